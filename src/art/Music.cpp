@@ -1,0 +1,199 @@
+#include "art/Music.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "art/Synth.h"
+
+namespace art {
+namespace {
+
+using synth::kRate;
+using synth::midi;
+using synth::phaseStep;
+using synth::Wavetable;
+
+// 84 beats a minute gives a whole number of samples per beat, so every note
+// and the loop length fall on exact samples.
+constexpr int kBeat = kRate * 60 / 84;
+constexpr int kBars = 8;
+constexpr int kLoop = kBars * 4 * kBeat;
+// Notes still sounding at the end of the loop ring on into this tail, which
+// is then added onto the start.
+constexpr int kTail = 4 * kRate;
+
+struct Bus {
+    std::vector<float> left = std::vector<float>(kLoop + kTail, 0.0f);
+    std::vector<float> right = std::vector<float>(kLoop + kTail, 0.0f);
+};
+
+// One sustained voice: raised-cosine attack, a level that sinks with
+// `holdDecay` (0: steady) while the note is held, then an exponential release.
+struct Voice {
+    float freq = 220;
+    float gain = 1;
+    float pan = 0.5f;  // 0 left, 1 right
+    float attack = 0.01f;
+    float hold = 1;
+    float holdDecay = 0;
+    float release = 0.2f;
+};
+
+void render(Bus& bus, int start, const Wavetable& table, const Voice& v) {
+    const int attack = std::max(1, synth::toSamples(v.attack));
+    const int hold = std::max(attack, synth::toSamples(v.hold));
+    const int end = std::min(static_cast<int>(bus.left.size()) - start, hold + synth::toSamples(v.release * 6.9f));
+    const float kHold = v.holdDecay > 0 ? std::exp(-1.0f / (v.holdDecay * kRate)) : 1.0f;
+    const float kRelease = std::exp(-1.0f / (v.release * kRate));
+    // Constant-power pan.
+    const float gl = v.gain * std::cos(v.pan * synth::kPi / 2), gr = v.gain * std::sin(v.pan * synth::kPi / 2);
+    const std::uint32_t step = phaseStep(v.freq);
+    std::uint32_t phase = 0;
+    float env = 1.0f;
+    float* left = bus.left.data() + start;
+    float* right = bus.right.data() + start;
+    for (int i = 0; i < end; ++i) {
+        float a = env;
+        if (i < attack) a *= 0.5f - 0.5f * std::cos(synth::kPi * i / attack);
+        const float s = a * table.at(phase);
+        left[i] += gl * s;
+        right[i] += gr * s;
+        phase += step;
+        env *= i < hold ? kHold : kRelease;
+    }
+}
+
+struct Chord {
+    int bass;
+    int notes[4];
+};
+
+// I - vi - ii - V - iii - vi - IV - V in C major; the last G leads home.
+constexpr Chord kChords[kBars] = {
+    {36, {60, 64, 67, 71}},  // Cmaj7
+    {45, {57, 60, 64, 67}},  // Am7
+    {38, {57, 60, 62, 65}},  // Dm7
+    {43, {55, 59, 62, 65}},  // G7
+    {40, {59, 62, 64, 67}},  // Em7
+    {45, {57, 60, 64, 67}},  // Am7
+    {41, {57, 60, 64, 65}},  // Fmaj7
+    {43, {55, 59, 62, 64}},  // G6
+};
+
+struct Note {
+    float beat;
+    int key;
+    float beats;
+};
+
+// Mostly chord tones, moving by step; the closing D resolves to the opening E.
+constexpr Note kMelody[] = {
+    {0, 76, 1.5f},   {1.5f, 79, 0.5f},  {2, 76, 1},      {3, 74, 1},     {4, 72, 1.5f},   {5.5f, 74, 0.5f},
+    {6, 76, 2},      {8, 77, 1.5f},     {9.5f, 76, 0.5f}, {10, 74, 1},    {11, 72, 1},     {12, 74, 3},
+    {15, 71, 1},     {16, 79, 1.5f},    {17.5f, 81, 0.5f}, {18, 79, 1},   {19, 76, 1},     {20, 72, 1.5f},
+    {21.5f, 76, 0.5f}, {22, 81, 2},     {24, 81, 1.5f},  {25.5f, 79, 0.5f}, {26, 77, 1},   {27, 76, 1},
+    {28, 74, 2},     {30, 71, 1},       {31, 74, 1},
+};
+
+void pad(Bus& bus) {
+    static const Wavetable warm({1.0f, 0.3f, 0.12f, 0.05f});
+    for (int bar = 0; bar < kBars; ++bar) {
+        for (int n = 0; n < 4; ++n) {
+            // Two voices a few cents apart, one to each side, for width.
+            for (int side = 0; side < 2; ++side) {
+                Voice v;
+                v.freq = midi(static_cast<float>(kChords[bar].notes[n]) + (side ? 0.04f : -0.04f));
+                v.gain = 0.075f;
+                v.pan = side ? 0.8f : 0.2f;
+                v.attack = 0.6f;
+                v.hold = 4.0f * kBeat / kRate;
+                v.release = 0.4f;
+                render(bus, bar * 4 * kBeat, warm, v);
+            }
+        }
+    }
+}
+
+void bass(Bus& bus) {
+    static const Wavetable round({1.0f, 0.35f, 0.1f});
+    for (int bar = 0; bar < kBars; ++bar) {
+        const int root = kChords[bar].bass;
+        // Root on one, fifth on three, root again on the "and" of four.
+        const struct { float beat; int key; float beats; } hits[] = {
+            {0, root, 1.8f}, {2, root + 7, 1.3f}, {3.5f, root + 12, 0.45f}};
+        for (const auto& h : hits) {
+            Voice v;
+            v.freq = midi(static_cast<float>(h.key));
+            v.gain = h.beat == 0 ? 0.30f : 0.22f;
+            v.attack = 0.012f;
+            v.hold = h.beats * kBeat / kRate;
+            v.holdDecay = 0.9f;
+            v.release = 0.07f;
+            render(bus, bar * 4 * kBeat + static_cast<int>(h.beat * kBeat), round, v);
+        }
+    }
+}
+
+void melody(Bus& bus) {
+    std::vector<float> dry(kLoop + kTail, 0.0f);
+    for (const Note& n : kMelody) {
+        synth::FmTone t;
+        t.freq = midi(static_cast<float>(n.key));
+        t.ratio = 1;
+        t.index = 0.9f;
+        t.indexDecay = 0.35f;
+        t.gain = 0.16f;
+        t.attack = 0.004f;
+        t.decay = 0.35f + 0.2f * n.beats;
+        synth::addFm(dry, static_cast<int>(n.beat * kBeat), t);
+    }
+    for (std::size_t i = 0; i < dry.size(); ++i) {
+        bus.left[i] += 0.6f * dry[i];
+        bus.right[i] += 0.5f * dry[i];
+    }
+    // Fold first so the echo of the last notes lands at the start too.
+    for (int i = 0; i < kTail; ++i) dry[i] += dry[kLoop + i];
+    // Ping-pong echo of a dotted eighth, read around the loop.
+    const int delay = kBeat * 3 / 4;
+    const struct { int taps; float gainL, gainR; } echoes[] = {{1, 0.05f, 0.3f}, {2, 0.18f, 0.04f}, {3, 0.03f, 0.1f}};
+    for (const auto& e : echoes) {
+        const int d = delay * e.taps;
+        for (int i = 0; i < kLoop; ++i) {
+            const float s = dry[(i - d + kLoop) % kLoop];
+            bus.left[i] += e.gainL * s;
+            bus.right[i] += e.gainR * s;
+        }
+    }
+}
+
+}  // namespace
+
+Clip makeMusic() {
+    Bus bus;
+    pad(bus);
+    bass(bus);
+    melody(bus);
+    for (int i = 0; i < kTail; ++i) {
+        bus.left[i] += bus.left[kLoop + i];
+        bus.right[i] += bus.right[kLoop + i];
+    }
+    float peak = 0;
+    for (int i = 0; i < kLoop; ++i) peak = std::max({peak, std::abs(bus.left[i]), std::abs(bus.right[i])});
+    // Background music sits lower than the effects: peaks at -7 dBFS.
+    const float gain = peak > 0 ? std::pow(10.0f, -7.0f / 20.0f) / peak : 0.0f;
+    Clip clip;
+    clip.channels = 2;
+    clip.samples.resize(2 * static_cast<std::size_t>(kLoop));
+    for (int i = 0; i < kLoop; ++i) {
+        clip.samples[2 * i] = static_cast<int16_t>(std::lround(bus.left[i] * gain * 32767.0f));
+        clip.samples[2 * i + 1] = static_cast<int16_t>(std::lround(bus.right[i] * gain * 32767.0f));
+    }
+    return clip;
+}
+
+const Clip& music() {
+    static const Clip loop = makeMusic();
+    return loop;
+}
+
+}  // namespace art

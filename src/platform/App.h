@@ -1,0 +1,33 @@
+#pragma once
+// Application services: frame rate, screen size, quit, opening addresses,
+// keeping the screen awake. The front end reads and fulfils these requests.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct App {
+    int targetFrameRate = 60;
+    int vSyncCount = 0;
+    int screenWidth = 540;  // window pixels
+    int screenHeight = 960;
+    bool keepScreenAwake = false;
+    bool quitRequested = false;
+
+    void quit() { quitRequested = true; }
+
+    // Opens an http or https address in the system browser; anything else is
+    // refused, so a server's text can never start a program or open a file.
+    bool openUrl(const std::string& url);
+    std::vector<std::string> openedUrls;           // what was asked, for tests
+    std::function<void(const std::string&)> opener;  // set by the front end
+
+    // System locale, e.g. "en" and "US"; the front end fills them.
+    std::string localeLanguage = "en";
+    std::string localeCountry = "US";
+};
+
+bool isWebAddress(const std::string& url);
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// The sound device as the game sees it. The front end plugs SDL_mixer in;
+// without it (tests, --headless) plays are only recorded.
+#include <functional>
+#include <vector>
+
+namespace art {
+struct Clip;
+}
+
+namespace platform {
+
+struct AudioPlay {
+    const art::Clip* clip = nullptr;
+    float volume = 1;
+    bool loop = false;
+};
+
+struct AudioDevice {
+    // Returns a channel handle (or -1).
+    std::function<int(const art::Clip&, float volume, bool loop)> play;
+    std::function<void(int channel, float volume)> setVolume;
+    std::function<void(int channel)> stop;
+
+    std::vector<AudioPlay> history;  // bounded record of plays, for tests
+    int playClip(const art::Clip& clip, float volume, bool loop);
+};
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#include "platform/AudioSource.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+
+namespace platform {
+
+void AudioSource::setVolume(float v) {
+    volume_ = std::clamp(v, 0.0f, 1.0f);
+    auto& dev = Engine::get().audio;
+    if (!dev.setVolume) return;
+    if (mainChannel_ >= 0) dev.setVolume(mainChannel_, volume_);
+    for (int c : channels_) dev.setVolume(c, volume_);
+}
+
+void AudioSource::play() {
+    if (!clip) return;
+    auto& dev = Engine::get().audio;
+    if (mainChannel_ >= 0 && dev.stop) dev.stop(mainChannel_);
+    mainChannel_ = dev.playClip(*clip, volume_, loop);
+}
+
+void AudioSource::playOneShot(const art::Clip& c) {
+    int ch = Engine::get().audio.playClip(c, volume_, false);
+    if (ch < 0) return;
+    // Only a handful of recent one-shots need their volume followed.
+    channels_.erase(std::remove(channels_.begin(), channels_.end(), ch), channels_.end());
+    if (channels_.size() >= 8) channels_.erase(channels_.begin());
+    channels_.push_back(ch);
+}
+
+AudioSource::~AudioSource() {
+    auto& dev = Engine::get().audio;
+    if (mainChannel_ >= 0 && dev.stop) dev.stop(mainChannel_);
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/Log.h"
+
+namespace platform::files {
+namespace {
+std::string& dir() {
+    static std::string d = ".";
+    return d;
+}
+bool& failNext() {
+    static bool f = false;
+    return f;
+}
+
+bool writeAll(int fd, const void* data, size_t size) {
+    auto p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool atomicWrite(const std::string& fullPath, const void* data, size_t size) {
+    std::string tmp = fullPath + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && failNext()) {
+        failNext() = false;
+        ok = false;
+    }
+    if (!ok || ::rename(tmp.c_str(), fullPath.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        log::error("could not write " + fullPath);
+        return false;
+    }
+    // The rename is durable only once the directory entry is.
+    std::string parent = std::filesystem::path(fullPath).parent_path().string();
+    int dfd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+std::optional<std::string> readAll(const std::string& fullPath, size_t maxBytes) {
+    FILE* f = std::fopen(fullPath.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string out;
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (out.size() + n > maxBytes) {
+            std::fclose(f);
+            log::error("file too large: " + fullPath);
+            return std::nullopt;
+        }
+        out.append(buf, n);
+    }
+    std::fclose(f);
+    return out;
+}
+}  // namespace
+
+void setDataDir(std::string d) {
+    std::error_code ec;
+    std::filesystem::create_directories(d, ec);
+    dir() = std::move(d);
+}
+const std::string& dataDir() { return dir(); }
+std::string path(const std::string& name) { return dir() + "/" + name; }
+
+bool exists(const std::string& fullPath) {
+    struct stat st{};
+    return ::stat(fullPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::vector<std::string>> readLines(const std::string& fullPath, size_t maxBytes) {
+    auto text = readAll(fullPath, maxBytes);
+    if (!text) return std::nullopt;
+    std::vector<std::string> lines;
+    std::string cur;
+    bool pending = false;
+    for (size_t i = 0; i < text->size(); ++i) {
+        char c = (*text)[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+            pending = false;
+            if (c == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n') ++i;
+        } else {
+            cur += c;
+            pending = true;
+        }
+    }
+    if (pending) lines.push_back(cur);
+    return lines;
+}
+
+std::optional<std::vector<std::uint8_t>> readBytes(const std::string& fullPath, size_t maxBytes) {
+    auto text = readAll(fullPath, maxBytes);
+    if (!text) return std::nullopt;
+    return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+bool writeText(const std::string& fullPath, const std::string& text) {
+    return atomicWrite(fullPath, text.data(), text.size());
+}
+bool writeBytes(const std::string& fullPath, const std::vector<std::uint8_t>& bytes) {
+    return atomicWrite(fullPath, bytes.data(), bytes.size());
+}
+void failNextWrite() { failNext() = true; }
+
+}  // namespace platform::files

@@ -1,0 +1,27 @@
+#pragma once
+// Files of the game's persistent data directory. Every write replaces the
+// file atomically (temporary file in the same directory, flush, fsync,
+// rename), so a crash never leaves a torn file. Names are plain file names.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::files {
+
+void setDataDir(std::string dir);
+const std::string& dataDir();
+// dataDir + "/" + name.
+std::string path(const std::string& name);
+
+bool exists(const std::string& fullPath);
+// Lines split at LF, CR or CR LF; a trailing line end adds no empty line.
+std::optional<std::vector<std::string>> readLines(const std::string& fullPath, size_t maxBytes = 1 << 20);
+std::optional<std::vector<std::uint8_t>> readBytes(const std::string& fullPath, size_t maxBytes = 8 << 20);
+bool writeText(const std::string& fullPath, const std::string& text);
+bool writeBytes(const std::string& fullPath, const std::vector<std::uint8_t>& bytes);
+
+// For tests: make the next atomic write fail after writing the temporary file.
+void failNextWrite();
+
+}  // namespace platform::files

@@ -1,0 +1,194 @@
+#include "platform/Http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+std::shared_ptr<HttpRequest> failed(std::shared_ptr<HttpRequest> request, const char* why) {
+    request->networkError = true;
+    request->errorText = why;
+    return request;
+}
+
+}  // namespace
+
+std::size_t HttpRequest::onBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* request = static_cast<HttpRequest*>(self);
+    const std::size_t bytes = size * count;
+    // A short count makes curl abort the transfer with CURLE_WRITE_ERROR.
+    if (bytes > request->maxBodyBytes_ - std::min(request->maxBodyBytes_, request->body.size())) {
+        request->tooLarge_ = true;
+        return 0;
+    }
+    request->body.insert(request->body.end(), data, data + bytes);
+    return bytes;
+}
+
+void HttpRequest::cancel() {
+    if (owner_ != nullptr) owner_->cancel(*this);
+}
+
+Http::Http(HttpSettings settings) : settings_(std::move(settings)) {
+    // Reference-counted by curl itself; paired with the cleanup in ~Http.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+}
+
+Http::~Http() {
+    for (auto& request : active_) {
+        request->networkError = true;
+        request->errorText = "cancelled";
+        detach(*request);
+    }
+    active_.clear();
+    if (multi_ != nullptr) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    curl_global_cleanup();
+}
+
+std::shared_ptr<HttpRequest> Http::postForm(const std::string& url, const Fields& fields) {
+    return start(url, &fields);
+}
+
+std::shared_ptr<HttpRequest> Http::getBytes(const std::string& url) {
+    return start(url, nullptr);
+}
+
+std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Fields* form) {
+    auto request = std::make_shared<HttpRequest>();
+    // Requests that cannot start are done at once, like any other network error.
+    request->finished_ = true;
+    if (multi_ == nullptr) return failed(request, "network unavailable");
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr) return failed(request, "network unavailable");
+
+    request->maxBodyBytes_ = settings_.maxBodyBytes;
+    request->curlError_.assign(CURL_ERROR_SIZE, '\0');
+
+    bool ok = true;
+    auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK; };
+    set(CURLOPT_URL, url.c_str());
+    set(CURLOPT_PRIVATE, static_cast<void*>(request.get()));
+    set(CURLOPT_ERRORBUFFER, request->curlError_.data());
+    set(CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(request.get()));
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_USERAGENT, settings_.userAgent.c_str());
+    set(CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
+    set(CURLOPT_TIMEOUT_MS, settings_.totalTimeoutMs);
+    // Addresses come from the server's reply: never let them reach file:// or
+    // any other scheme, not even through a redirect.
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, settings_.maxRedirects);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings_.caFile.empty()) set(CURLOPT_CAINFO, settings_.caFile.c_str());
+    // Stops early when the length is announced; onBody catches the rest.
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxBodyBytes));
+
+    if (form != nullptr) {
+        for (const auto& [name, value] : *form) {
+            char* n = curl_easy_escape(easy, name.c_str(), static_cast<int>(name.size()));
+            char* v = curl_easy_escape(easy, value.c_str(), static_cast<int>(value.size()));
+            ok = ok && n != nullptr && v != nullptr;
+            if (ok) {
+                if (!request->postData_.empty()) request->postData_ += '&';
+                request->postData_.append(n).append("=").append(v);
+            }
+            curl_free(n);
+            curl_free(v);
+        }
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->postData_.size()));
+        set(CURLOPT_POSTFIELDS, request->postData_.c_str());
+    } else {
+        set(CURLOPT_HTTPGET, 1L);
+    }
+
+    if (!ok || curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        curl_easy_cleanup(easy);
+        return failed(request, "could not set up the request");
+    }
+    request->easy_ = easy;
+    request->owner_ = this;
+    request->finished_ = false;
+    active_.push_back(request);
+    return request;
+}
+
+void Http::poll() {
+    if (active_.empty()) return;
+    auto* multi = static_cast<CURLM*>(multi_);
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        // The message dies with its handle: take what we need first.
+        const CURLcode result = message->data.result;
+        void* self = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &self);
+        if (self != nullptr) complete(*static_cast<HttpRequest*>(self), result);
+    }
+}
+
+void Http::complete(HttpRequest& request, int curlResult) {
+    const auto result = static_cast<CURLcode>(curlResult);
+    long code = 0;
+    curl_easy_getinfo(static_cast<CURL*>(request.easy_), CURLINFO_RESPONSE_CODE, &code);
+    request.status = code;
+    if (result == CURLE_OK) {
+        // Only a 2xx answer carries what was asked for; a 3xx here is a
+        // redirect that was not followed.
+        if (code < 200 || code >= 300) {
+            request.httpError = true;
+            request.errorText = "HTTP " + std::to_string(code);
+        }
+    } else {
+        request.networkError = true;
+        request.body.clear();
+        if (request.tooLarge_ || result == CURLE_FILESIZE_EXCEEDED) {
+            request.errorText = "body too large";
+        } else if (request.curlError_[0] != '\0') {
+            request.errorText = request.curlError_.data();
+        } else {
+            request.errorText = curl_easy_strerror(result);
+        }
+    }
+    detach(request);
+    release(request);
+}
+
+void Http::cancel(HttpRequest& request) {
+    if (request.owner_ != this) return;
+    request.networkError = true;
+    request.errorText = "cancelled";
+    request.body.clear();
+    detach(request);
+    release(request);
+}
+
+void Http::detach(HttpRequest& request) {
+    auto* easy = static_cast<CURL*>(request.easy_);
+    if (easy != nullptr) {
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+        curl_easy_cleanup(easy);
+    }
+    request.easy_ = nullptr;
+    request.owner_ = nullptr;
+    request.finished_ = true;
+}
+
+void Http::release(HttpRequest& request) {
+    // May drop the last reference: nothing may touch the request after this.
+    auto it = std::find_if(active_.begin(), active_.end(),
+                           [&](const std::shared_ptr<HttpRequest>& r) { return r.get() == &request; });
+    if (it != active_.end()) active_.erase(it);
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+// Touches and keys of the current frame. The front end (or a test, or the
+// script runner) queues raw pointer and key events; beginFrame() turns them
+// into per-frame phases: a finger is Began in its first frame, Moved in a
+// frame in which it moved, Stationary otherwise, Ended in its last frame.
+// Positions are screen pixels with the origin at the bottom left, y up.
+#include <bitset>
+#include <deque>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace platform {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position;
+};
+
+enum class Key : int {
+    Escape = 27,  // also the phone's back key
+    Space = 32,
+    Keypad1 = 257, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
+    Up = 273, Down, Right, Left,
+    F12 = 293,
+};
+
+class Input {
+public:
+    void pointerDown(int finger, Vec2 pos);
+    void pointerMove(int finger, Vec2 pos);
+    void pointerUp(int finger, Vec2 pos);
+    void keyEvent(Key k, bool down);
+
+    void beginFrame();
+    void clear();
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& touch(int i) const { return touches_[static_cast<size_t>(i)]; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    bool keyDown(Key k) const { return pressed_.test(index(k)); }  // went down this frame
+    bool key(Key k) const { return held_.test(index(k)); }         // held this frame
+
+private:
+    struct Event {
+        enum Kind { Down, Move, Up, KeyDown, KeyUp } kind;
+        int finger = 0;
+        Vec2 pos;
+        Key key = Key::Space;
+    };
+    static size_t index(Key k) { return static_cast<size_t>(k) & 511; }
+
+    std::deque<Event> queue_;
+    std::vector<Touch> touches_;
+    std::bitset<512> pressed_, held_;
+};
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+// Platform parts that the front end draws and the UI event system reads.
+// Objects under an object with a Canvas are screen-space UI: their positions
+// are canvas units (720 x 1280 reference, origin at the centre, y up).
+// Other objects are world objects seen through the main Camera.
+#include <functional>
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/Picture.h"
+
+namespace platform {
+
+class GameObject;
+
+struct Canvas {
+    bool enabled = true;
+    int sortOrder = 0;
+};
+
+// The size of a UI element or a world sprite (centred on its position).
+struct Rect {
+    float width = 100, height = 100;
+};
+
+enum class Align { Left, Center, Right };
+
+struct Text {
+    std::string text;
+    Color color{255, 255, 255, 255};
+    float size = 36;  // canvas units (UI) or world units (world text)
+    Align align = Align::Center;
+    bool bold = false;
+    bool wrap = false;  // wrap at the object's Rect width
+};
+
+struct Image {
+    PictureRef picture;  // null: a plain rectangle in `color`
+    Color color{255, 255, 255, 255};
+    bool preserveAspect = false;
+};
+
+struct Button {
+    bool interactable = true;
+    std::function<void()> onClick;
+};
+
+// A world-space picture; drawn by `order`, then by scene order.
+struct Sprite {
+    PictureRef picture;
+    Color color{255, 255, 255, 255};
+    int order = 0;
+};
+
+// Orthographic camera of the world. One world unit is `unitsToCanvas`
+// canvas units at zoom 1; the zoom factor scales that.
+struct Camera {
+    float zoom = 1;
+    float unitsToCanvas = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,205 @@
+// Banner picture decoding: real PNG and JPEG files made here with SDL_image,
+// and the malformed or hostile inputs a server could send instead.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/ImageDecode.h"
+
+using platform::decodeImage;
+using platform::DecodedImage;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// A w x h picture whose pixels all differ, alpha included.
+SDL_Surface* makeSurface(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            row[x * 4 + 0] = std::uint8_t(40 * x + 1);
+            row[x * 4 + 1] = std::uint8_t(70 * y + 2);
+            row[x * 4 + 2] = std::uint8_t(x * y + 3);
+            row[x * 4 + 3] = std::uint8_t(255 - 20 * (x + y));
+        }
+    }
+    return s;
+}
+
+enum class Kind { Png, Jpeg };
+
+Bytes encode(SDL_Surface* surface, Kind kind) {
+    std::vector<std::uint8_t> buffer(1 << 20);
+    SDL_RWops* rw = SDL_RWFromMem(buffer.data(), int(buffer.size()));
+    const int rc = kind == Kind::Png ? IMG_SavePNG_RW(surface, rw, 0) : IMG_SaveJPG_RW(surface, rw, 0, 95);
+    const Sint64 size = SDL_RWtell(rw);
+    SDL_RWclose(rw);
+    EXPECT_EQ(rc, 0) << IMG_GetError();
+    buffer.resize(rc == 0 && size > 0 ? std::size_t(size) : 0);
+    return buffer;
+}
+
+Bytes encodeSolid(int w, int h, Kind kind, std::uint32_t rgba) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, rgba >> 24, (rgba >> 16) & 255, (rgba >> 8) & 255, rgba & 255));
+    Bytes bytes = encode(s, kind);
+    SDL_FreeSurface(s);
+    return bytes;
+}
+
+// A PNG signature and IHDR chunk, nothing after.
+Bytes pngHeader(std::uint32_t w, std::uint32_t h) {
+    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (std::uint32_t v : {w, h}) {
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(std::uint8_t(v >> shift));
+    }
+    for (std::uint8_t v : {8, 6, 0, 0, 0, 0, 0, 0, 0}) b.push_back(v);  // depth, colour type, ..., CRC
+    return b;
+}
+
+TEST(ImageDecodeTest, PngKeepsEveryPixelAndItsAlpha) {
+    SDL_Surface* s = makeSurface(5, 3);
+    const Bytes png = encode(s, Kind::Png);
+    DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(decodeImage(png, image, 4096, 4096, &error)) << error;
+    ASSERT_EQ(image.w, 5);
+    ASSERT_EQ(image.h, 3);
+    ASSERT_EQ(image.rgba.size(), 5u * 3u * 4u);
+    for (int y = 0; y < 3; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int i = 0; i < 5 * 4; ++i) EXPECT_EQ(image.rgba[y * 20 + i], row[i]) << "y " << y << " byte " << i;
+    }
+    SDL_FreeSurface(s);
+}
+
+TEST(ImageDecodeTest, JpegDecodesToOpaqueRgba) {
+    const Bytes jpeg = encodeSolid(37, 23, Kind::Jpeg, 0xD02010FF);
+    DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(decodeImage(jpeg, image, 4096, 4096, &error)) << error;
+    ASSERT_EQ(image.w, 37);
+    ASSERT_EQ(image.h, 23);
+    ASSERT_EQ(image.rgba.size(), 37u * 23u * 4u);
+    const std::uint8_t* centre = &image.rgba[(11 * 37 + 18) * 4];
+    EXPECT_NEAR(centre[0], 0xD0, 8);
+    EXPECT_NEAR(centre[1], 0x20, 8);
+    EXPECT_NEAR(centre[2], 0x10, 8);
+    EXPECT_EQ(centre[3], 255);
+}
+
+TEST(ImageDecodeTest, HeaderSizeIsReadWithoutDecoding) {
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::imageHeaderSize(encodeSolid(37, 23, Kind::Jpeg, 0xFFFFFFFF), w, h));
+    EXPECT_EQ(w, 37);
+    EXPECT_EQ(h, 23);
+    ASSERT_TRUE(platform::imageHeaderSize(pngHeader(100000, 3), w, h));
+    EXPECT_EQ(w, 100000);
+    EXPECT_EQ(h, 3);
+}
+
+TEST(ImageDecodeTest, SizeCapIsInclusive) {
+    struct Case {
+        Kind kind;
+        int maxW, maxH;
+        bool ok;
+    };
+    const Case cases[] = {
+        {Kind::Png, 37, 23, true},   {Kind::Png, 36, 23, false},  {Kind::Png, 37, 22, false},
+        {Kind::Jpeg, 37, 23, true},  {Kind::Jpeg, 36, 23, false}, {Kind::Jpeg, 37, 22, false},
+    };
+    const Bytes png = encodeSolid(37, 23, Kind::Png, 0x102030FF);
+    const Bytes jpeg = encodeSolid(37, 23, Kind::Jpeg, 0x102030FF);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.kind == Kind::Png ? "png " : "jpeg ") << c.maxW << "x" << c.maxH);
+        DecodedImage image;
+        std::string error;
+        EXPECT_EQ(decodeImage(c.kind == Kind::Png ? png : jpeg, image, c.maxW, c.maxH, &error), c.ok) << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find("too large"), std::string::npos) << error;
+            EXPECT_TRUE(image.rgba.empty());
+            EXPECT_EQ(image.w, 0);
+        }
+    }
+}
+
+TEST(ImageDecodeTest, HugeClaimedSizeIsRefusedBeforeDecoding) {
+    DecodedImage image;
+    std::string error;
+    EXPECT_FALSE(decodeImage(pngHeader(100000, 100000), image, 4096, 4096, &error));
+    EXPECT_EQ(error, "image too large: 100000x100000");
+    EXPECT_TRUE(image.rgba.empty());
+}
+
+TEST(ImageDecodeTest, OtherFormatsAndJunkAreRefused) {
+    SDL_Surface* s = makeSurface(4, 4);
+    std::vector<std::uint8_t> bmp(1 << 16);
+    SDL_RWops* rw = SDL_RWFromMem(bmp.data(), int(bmp.size()));
+    ASSERT_EQ(SDL_SaveBMP_RW(s, rw, 0), 0);
+    bmp.resize(std::size_t(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!'}},
+        {"gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, ';'}},
+        {"bmp (a real one)", bmp},
+        {"png signature only", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}},
+        {"png with zero width", pngHeader(0, 10)},
+        {"png header without data", pngHeader(10, 10)},
+        {"jpeg start only", Bytes{0xFF, 0xD8, 0xFF}},
+        {"jpeg segment longer than the file", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x40, 0x00, 'J', 'F', 'I', 'F'}},
+        {"jpeg scan before any frame", Bytes{0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0x00}},
+        {"jpeg zero segment length", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x00, 0xFF, 0xC0}},
+        {"jpeg frame of zero height", Bytes{0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 8, 0, 0, 0, 16, 1, 1, 0x11, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedImage image;
+        std::string error;
+        EXPECT_FALSE(decodeImage(c.bytes, image, 4096, 4096, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(image.rgba.empty());
+    }
+}
+
+// Every prefix of real files: none may read past its end (run under ASan),
+// and any prefix that stops inside the header fails.
+TEST(ImageDecodeTest, TruncatedFilesNeverReadOutOfBounds) {
+    const Bytes files[] = {encodeSolid(9, 7, Kind::Png, 0x336699FF), encodeSolid(9, 7, Kind::Jpeg, 0x336699FF)};
+    for (const Bytes& full : files) {
+        // Where the size fields end: IHDR for PNG, the frame header for JPEG.
+        std::size_t headerEnd = 24;
+        if (full[0] == 0xFF) {
+            for (std::size_t i = 2; i + 1 < full.size(); ++i) {
+                if (full[i] == 0xFF && full[i + 1] == 0xC0) {
+                    headerEnd = i + 9;
+                    break;
+                }
+            }
+        }
+        for (std::size_t n = 0; n < full.size(); ++n) {
+            const Bytes prefix(full.begin(), full.begin() + std::ptrdiff_t(n));
+            int w = 0, h = 0;
+            const bool sized = platform::imageHeaderSize(prefix, w, h);
+            EXPECT_EQ(sized, n >= headerEnd) << "prefix " << n;
+            DecodedImage image;
+            if (n < headerEnd) EXPECT_FALSE(decodeImage(prefix, image)) << "prefix " << n;
+            else decodeImage(prefix, image);
+        }
+    }
+}
+
+}  // namespace
