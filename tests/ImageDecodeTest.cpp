@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../tools/promo-server/PngEncoder.h"
 #include "platform/ImageDecode.h"
 
 using platform::decodeImage;
@@ -78,6 +79,22 @@ TEST(ImageDecodeTest, PngKeepsEveryPixelAndItsAlpha) {
         for (int i = 0; i < 5 * 4; ++i) EXPECT_EQ(image.rgba[y * 20 + i], row[i]) << "y " << y << " byte " << i;
     }
     SDL_FreeSurface(s);
+}
+
+// The development server's own encoder: its pictures must reach the game intact,
+// also when the pixel data spans several stored deflate blocks.
+TEST(ImageDecodeTest, PromoServerPngsDecodeExactly) {
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{300, 70}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        Bytes rgba(std::size_t(w) * h * 4);
+        for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = std::uint8_t(i * 7 + i / 1000);
+        DecodedImage image;
+        std::string error;
+        ASSERT_TRUE(decodeImage(promo::encodePng(w, h, rgba), image, 4096, 4096, &error)) << error;
+        EXPECT_EQ(image.w, w);
+        EXPECT_EQ(image.h, h);
+        EXPECT_EQ(image.rgba, rgba);
+    }
 }
 
 TEST(ImageDecodeTest, JpegDecodesToOpaqueRgba) {

@@ -111,7 +111,7 @@ std::string trim(const std::string& s) {
 }
 
 // Read at every request, so pictures can be added while the server runs.
-std::vector<Banner> scanFolder(const Options& o, const std::string& base) {
+std::vector<Banner> scanFolder(const Options& o, const std::string& base, bool warn = false) {
     std::vector<Banner> banners;
     std::error_code ec;
     if (o.dir.empty() || !fs::is_directory(o.dir, ec)) return banners;
@@ -127,7 +127,7 @@ std::vector<Banner> scanFolder(const Options& o, const std::string& base) {
         b.name = path.stem().string();
         b.file = path.filename().string();
         if (!fitsReply(b.name) || !fitsReply(b.file)) {
-            logLine("skipping " + b.file + ": its name holds ';' or '^'");
+            if (warn) logLine("  skipping " + b.file + ": its name holds ';' or '^'");
             continue;
         }
         b.link = base + "/";
@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
     if (o.demo && scanFolder(o, base).empty()) demo = demoPictures();
 
     auto currentBanners = [&] {
-        std::vector<Banner> banners = scanFolder(o, base);
+        std::vector<Banner> banners = scanFolder(o, base, true);
         if (banners.empty()) {
             for (const auto& [file, bytes] : demo) banners.push_back({fs::path(file).stem().string(), file, base + "/"});
         }

@@ -1,0 +1,32 @@
+#include "game/Boot.h"
+
+#include "platform/Engine.h"
+#include "platform/Network.h"
+#include "platform/Settings.h"
+#include "scenes/Scenes.h"
+#include "state/Balance.h"
+
+namespace game {
+namespace {
+bool autoplay = false;
+}
+
+void setAutoplay(bool on) { autoplay = on; }
+bool autoplayOn() { return autoplay; }
+
+void boot() {
+    auto& engine = platform::Engine::get();
+    // The record is made before the first scene reads it.
+    Balance::get();
+    // Nobody wants the phone to dim in the middle of a shot.
+    engine.app.keepScreenAwake = true;
+
+    platform::HttpSettings http;
+    http.caFile = platform::Settings::get().caFile;
+    platform::installNetwork(http);
+
+    scenes::registerScenes();
+    engine.loadSceneNow(scenes::kStartup);
+}
+
+}  // namespace game

@@ -1,0 +1,107 @@
+#include "persist/loading.h"
+
+#include "persist/SettingsFile.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/Network.h"
+#include "platform/Settings.h"
+#include "platform/Widgets.h"
+#include "state/Balance.h"
+
+namespace {
+constexpr const char* kStatisticPath = "/Velmora/php/getstatistic.php";
+constexpr int kMenuScene = 1;
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out(1);
+    for (char c : s) {
+        if (c == sep)
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+}  // namespace
+
+void loading::start() {
+    auto& b = Balance::get();
+    fileVar = platform::files::path(b.fileVar);
+    if (nver)
+        if (auto t = nver->get<platform::Text>()) t->text = b.nVer;
+    if (canvasLogin)
+        if (auto c = canvasLogin->get<platform::Canvas>()) c->enabled = true;
+    auto& app = platform::Engine::get().app;
+    app.vSyncCount = 0;
+    app.targetFrameRate = b.framrate;
+    platform::invoke(*this, "loadVar", 0.8f);
+}
+
+void loading::loadVar() {
+    if (platform::files::exists(fileVar)) {
+        auto lines = platform::files::readLines(fileVar);
+        varData = lines && !lines->empty() ? lines->back() : std::string();
+        parsingVar(varData);
+        return;
+    }
+    persist::writeSettings(fileVar);
+    parsingVar(persist::settingsLine());
+}
+
+void loading::parsingVar(std::string line) {
+    if (!persist::applySettingsLine(line)) {
+        platform::log::info("error load");
+        platform::invoke(*this, "setMenu", 0.5f);
+        return;
+    }
+    platform::invoke(*this, Balance::get().onLogin == 1 ? "loginGP" : "setMenu", 0.5f);
+}
+
+void loading::loginGP() { platform::invoke(*this, "setMenu", 0.5f); }
+
+void loading::setMenu() {
+    const std::string& host = platform::Settings::get().serverHost;
+    if (host.empty()) {
+        // No server configured: the game runs without house banners.
+        platform::Engine::get().loadScene(kMenuScene);
+        return;
+    }
+    platform::startSequence(*gameObject, requestBanners(host + kStatisticPath));
+}
+
+platform::Task loading::requestBanners(std::string url) {
+    auto& b = Balance::get();
+    auto& app = platform::Engine::get().app;
+    std::string lang = app.localeLanguage + "-" + app.localeCountry;
+    std::string res = std::to_string(app.screenWidth) + "x" + std::to_string(app.screenHeight);
+    auto request = platform::network().postForm(url, {{"select", "statistic"},
+                                                      {"codeep", platform::Settings::get().identificationCode},
+                                                      {"mylang", lang},
+                                                      {"ver", b.nVer},
+                                                      {"res", res}});
+    co_await platform::until([request] { return request->done(); });
+    if (request->networkError || request->httpError) {
+        platform::log::info(request->errorText);
+    } else {
+        std::string text = request->text();
+        if (!text.empty()) parseBannerReply(text);
+    }
+    platform::Engine::get().loadScene(kMenuScene);
+}
+
+void parseBannerReply(const std::string& reply) {
+    auto& list = Balance::get().myBanners;
+    list.clear();
+    for (auto& piece : split(reply, ';')) {
+        auto f = split(piece, '^');
+        // An empty piece after a closing ";" or a cut entry carries no banner.
+        if (f.size() < 3) continue;
+        Banners banner;
+        banner.name = f[0];
+        banner.pic = f[1];
+        banner.link = f[2];
+        list.push_back(std::move(banner));
+    }
+    auto& turn = Balance::get().numShowBanner;
+    if (turn < 0 || turn >= static_cast<int>(list.size())) turn = 0;
+}

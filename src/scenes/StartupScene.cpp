@@ -1,0 +1,55 @@
+#include "persist/loading.h"
+#include "platform/Engine.h"
+#include "platform/Widgets.h"
+#include "scenes/Scenes.h"
+
+namespace scenes {
+
+using namespace platform;
+
+// The start-up scene: the game's name on the felt, the version, a quiet
+// "Loading..." while the settings are read and the banners asked for.
+void buildStartupScene(Scene& scene) {
+    auto& canvasLogin = scene.create("canvasLogin");
+    canvasLogin.add<Canvas>();
+
+    auto& back = scene.create("background", &canvasLogin);
+    back.add<Rect>() = {720, 1280};
+    back.add<Image>().color = {14, 64, 42, 255};
+
+    auto& band = scene.create("band", &canvasLogin);
+    band.setLocalPosition(Vec2{0, 120});
+    band.add<Rect>() = {720, 300};
+    band.add<Image>().color = {10, 48, 32, 255};
+
+    auto& title = scene.create("title", &canvasLogin);
+    title.setLocalPosition(Vec2{0, 170});
+    title.add<Rect>() = {680, 120};
+    auto& t = title.add<Text>();
+    t.text = "Six Pockets";
+    t.size = 88;
+    t.bold = true;
+    t.color = {246, 240, 226, 255};
+
+    auto& sub = scene.create("subtitle", &canvasLogin);
+    sub.setLocalPosition(Vec2{0, 70});
+    sub.add<Rect>() = {680, 60};
+    auto& s = sub.add<Text>();
+    s.text = "Loading...";
+    s.size = 34;
+    s.color = {200, 220, 205, 200};
+
+    auto& nver = scene.create("nver", &canvasLogin);
+    nver.setLocalPosition(Vec2{0, -560});
+    nver.add<Rect>() = {400, 60};
+    auto& v = nver.add<Text>();
+    v.size = 32;
+    v.color = {220, 230, 220, 255};
+
+    auto& controller = scene.create("loading");
+    auto& l = controller.add<loading>();
+    l.canvasLogin = &canvasLogin;
+    l.nver = &nver;
+}
+
+}  // namespace scenes

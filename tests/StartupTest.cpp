@@ -1,0 +1,125 @@
+// The start-up scene: the settings file and the timeline to the menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "persist/SettingsFile.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/Widgets.h"
+#include "scenes/Scenes.h"
+#include "state/Balance.h"
+#include "support/Harness.h"
+
+namespace {
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Settings::get().serverHost.clear();
+        scenes::registerScenes();
+    }
+    void boot() { h.engine().loadSceneNow(scenes::kStartup); }
+    // Seconds of game time from the start until the menu scene is loaded.
+    float secondsToMenu() {
+        for (int i = 0; i < 600; ++i) {
+            if (h.engine().sceneIndex() == scenes::kMenu) return i * support::Harness::kFrame;
+            h.step();
+        }
+        return -1;
+    }
+    support::Harness h;
+};
+
+TEST_F(Startup, FirstRunWritesTheInitialLineAndReachesTheMenuAfter1_3Seconds) {
+    boot();
+    h.run(0.1f);
+    auto v = h.scene().find("nver");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->get<platform::Text>()->text, "v 3.12");
+    EXPECT_NEAR(0.1f + secondsToMenu(), 1.3f, 0.05f);
+    EXPECT_EQ(h.readFile("vardata_v3.svd"), "0&0&True&True&0&0&False&0&0&0\n");
+}
+
+TEST_F(Startup, ReadsEveryFieldAndGoesThroughTheSignInStep) {
+    h.writeFile("vardata_v3.svd", "2&1&False&True&3&10&True&1&3&2\r\n");
+    boot();
+    float t = secondsToMenu();
+    EXPECT_NEAR(t, 1.8f, 0.05f);
+    auto& b = Balance::get();
+    EXPECT_EQ(b.isDiff, 2);
+    EXPECT_EQ(b.isLang, 1);
+    EXPECT_FALSE(b.isSound);
+    EXPECT_TRUE(b.isMusic);
+    EXPECT_EQ(b.contWin, 3);
+    EXPECT_EQ(b.contPlay, 10);
+    EXPECT_TRUE(b.onRate);
+    EXPECT_EQ(b.onLogin, 1);
+    EXPECT_EQ(b.typeGame, 3);
+    EXPECT_EQ(b.typeGameContinue, 2);
+}
+
+TEST_F(Startup, TheLastLineDecidesAndBooleanWordsIgnoreCase) {
+    h.writeFile("vardata_v3.svd", "1&0&True&True&0&0&False&0&0&0\n0&1&false&FALSE&0&5&true&0&1&0");
+    boot();
+    EXPECT_NEAR(secondsToMenu(), 1.3f, 0.05f);
+    auto& b = Balance::get();
+    EXPECT_EQ(b.isDiff, 0);
+    EXPECT_EQ(b.isLang, 1);
+    EXPECT_FALSE(b.isSound);
+    EXPECT_FALSE(b.isMusic);
+    EXPECT_TRUE(b.onRate);
+    EXPECT_EQ(b.contPlay, 5);
+    EXPECT_EQ(b.typeGame, 1);
+}
+
+TEST_F(Startup, ABadLineKeepsTheSettingsLogsAndStillReachesTheMenu) {
+    std::string huge(200000, '7');
+    for (std::string line : {std::string("0&0&True&True&0&0&False&0&0"), std::string(""),
+                             std::string("0&0&maybe&True&0&0&False&0&0&0"), std::string("x&0&True&True&0&0&False&0&0&0"),
+                             std::string("0&0&True&True&0&99999999999&False&0&0&0"), huge, std::string("&&&&&&&&&")}) {
+        support::Harness fresh;
+        scenes::registerScenes();
+        fresh.writeFile("vardata_v3.svd", line + "\n");
+        Balance::get().isDiff = 1;  // a value the bad line must not disturb
+        fresh.engine().loadSceneNow(scenes::kStartup);
+        bool reached = fresh.runUntil([&] { return fresh.engine().sceneIndex() == scenes::kMenu; }, 1.5f);
+        EXPECT_TRUE(reached) << line.substr(0, 40);
+        EXPECT_TRUE(platform::log::contains("error load")) << line.substr(0, 40);
+        EXPECT_EQ(Balance::get().isDiff, 1) << line.substr(0, 40);
+        EXPECT_TRUE(Balance::get().isSound);
+    }
+}
+
+TEST_F(Startup, MoreThanTenFieldsUseTheFirstTen) {
+    h.writeFile("vardata_v3.svd", "1&0&True&False&0&0&False&0&2&0&junk&more\n");
+    boot();
+    EXPECT_GT(secondsToMenu(), 0);
+    EXPECT_EQ(Balance::get().isDiff, 1);
+    EXPECT_FALSE(Balance::get().isMusic);
+    EXPECT_EQ(Balance::get().typeGame, 2);
+    EXPECT_FALSE(platform::log::contains("error load"));
+}
+
+TEST(SettingsLine, FollowsTheRecordFieldByField) {
+    support::Harness h;
+    auto& b = Balance::get();
+    EXPECT_EQ(persist::settingsLine(), "0&0&True&True&0&0&False&0&0&0");
+    b.isDiff = 2;
+    b.isLang = 1;
+    b.isSound = false;
+    b.contWin = 7;
+    b.contPlay = 12;
+    b.onRate = true;
+    b.typeGame = 3;
+    b.typeGameContinue = 2;
+    EXPECT_EQ(persist::settingsLine(), "2&1&False&True&7&12&True&0&3&2");
+    ASSERT_TRUE(persist::writeSettings(h.file("vardata_v3.svd")));
+    EXPECT_EQ(h.readFile("vardata_v3.svd"), "2&1&False&True&7&12&True&0&3&2\n");
+    b.reinit();
+    ASSERT_TRUE(persist::applySettingsLine("2&1&False&True&7&12&True&0&3&2"));
+    EXPECT_EQ(persist::settingsLine(), "2&1&False&True&7&12&True&0&3&2");
+}
+
+}  // namespace
