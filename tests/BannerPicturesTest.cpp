@@ -1,0 +1,128 @@
+// Banner pictures between levels: download once, cache in the data
+// directory, decode, and never trust a name or a picture from the network.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "../tools/promo-server/PngEncoder.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Network.h"
+#include "platform/Picture.h"
+#include "promo/BannerPictures.h"
+#include "state/Balance.h"
+#include "support/Harness.h"
+#include "support/LoopbackServer.h"
+
+namespace {
+
+std::string png(int w, int h) {
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(w * h * 4), 200);
+    auto bytes = promo::encodePng(w, h, rgba);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class BannerPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::HttpSettings s;
+        s.connectTimeoutMs = s.totalTimeoutMs = 2000;
+        s.maxBodyBytes = 64 * 1024;
+        platform::installNetwork(s);
+        server->Get(R"(/pics/(.*))", [this](const httplib::Request& q, httplib::Response& r) {
+            ++hits;
+            std::string f = q.matches[1];
+            if (f == "good.png") r.set_content(png(40, 20), "image/png");
+            else if (f == "bad.png") r.set_content("not a picture at all", "image/png");
+            else if (f == "huge.png") r.set_content(std::string(200 * 1024, 'x'), "image/png");
+            else r.status = 404;
+        });
+        server.start();
+        owner = &h.scene().create("controller");
+    }
+    void banner(const std::string& name, const std::string& file) {
+        Banners b;
+        b.name = name;
+        b.pic = server.url("/pics/" + file);
+        b.link = "https://example.org";
+        Balance::get().myBanners.push_back(b);
+    }
+    // Steps frames with real time for the network until nothing is left to do.
+    void settle() {
+        for (int i = 0; i < 3000 && (platform::network().pending() > 0 || h.engine().runningSequences() > 0); ++i) {
+            h.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        h.step();
+    }
+
+    support::Harness h;
+    support::LoopbackServer server;
+    std::atomic<int> hits{0};
+    platform::GameObject* owner = nullptr;
+};
+
+TEST_F(BannerPictures, DownloadsOnceCachesTheBytesAndUsesTheCacheNextRun) {
+    banner("promo1", "good.png");
+    promo::prepareCurrentBanner(*owner);
+    settle();
+    auto& b = Balance::get().myBanners[0];
+    ASSERT_TRUE(b.sprite);
+    EXPECT_EQ(b.sprite->width, 40);
+    EXPECT_TRUE(platform::files::exists(h.file("promo1.jpg")));
+    EXPECT_EQ(h.readFile("promo1.jpg"), png(40, 20));
+    EXPECT_EQ(hits, 1);
+
+    // A new process: the picture comes from the cache, the server is not asked.
+    b.sprite.reset();
+    server.stop();
+    promo::prepareCurrentBanner(*owner);
+    ASSERT_TRUE(b.sprite);
+    EXPECT_EQ(b.sprite->height, 20);
+}
+
+TEST_F(BannerPictures, APictureThatDoesNotDecodeIsKeptButNeverDownloadedAgain) {
+    banner("broken", "bad.png");
+    promo::prepareCurrentBanner(*owner);
+    settle();
+    EXPECT_FALSE(Balance::get().myBanners[0].sprite);
+    EXPECT_TRUE(platform::files::exists(h.file("broken.jpg")));
+    promo::prepareCurrentBanner(*owner);
+    settle();
+    EXPECT_EQ(hits, 1);
+    EXPECT_FALSE(Balance::get().myBanners[0].sprite);
+}
+
+TEST_F(BannerPictures, DownloadErrorsWriteNoFileAndTryAgainNextTime) {
+    banner("missing", "nope.png");
+    banner("toobig", "huge.png");
+    promo::prepareCurrentBanner(*owner);
+    settle();
+    EXPECT_FALSE(platform::files::exists(h.file("missing.jpg")));
+    EXPECT_TRUE(platform::log::contains("Ошибка: "));
+    Balance::get().numShowBanner = 1;
+    promo::prepareCurrentBanner(*owner);
+    settle();
+    EXPECT_FALSE(platform::files::exists(h.file("toobig.jpg"))) << "a body above the cap is refused";
+    Balance::get().numShowBanner = 0;
+    promo::prepareCurrentBanner(*owner);
+    settle();
+    EXPECT_EQ(hits, 3);
+}
+
+TEST_F(BannerPictures, NamesThatAreNotPlainFileNamesGetNoFileAndNoDownload) {
+    for (const char* name : {"", "../escape", "a/b", "a\\b", "..", "x..y"}) {
+        EXPECT_EQ(promo::cacheFile(name), "") << name;
+        Balance::get().myBanners.clear();
+        banner(name, "good.png");
+        promo::prepareCurrentBanner(*owner);
+        settle();
+        EXPECT_FALSE(Balance::get().myBanners[0].sprite) << name;
+    }
+    EXPECT_EQ(hits, 0);
+    EXPECT_EQ(promo::cacheFile("promo_2"), h.file("promo_2.jpg"));
+}
+
+}  // namespace
