@@ -179,14 +179,14 @@ Clip makeMusic() {
     }
     float peak = 0;
     for (int i = 0; i < kLoop; ++i) peak = std::max({peak, std::abs(bus.left[i]), std::abs(bus.right[i])});
-    // Background music sits lower than the effects: peaks at -7 dBFS.
-    const float gain = peak > 0 ? std::pow(10.0f, -7.0f / 20.0f) / peak : 0.0f;
+    // Background music sits well under the effects: peaks at -11 dBFS.
+    const float gain = peak > 0 ? std::pow(10.0f, -11.0f / 20.0f) / peak : 0.0f;
     Clip clip;
     clip.channels = 2;
     clip.samples.resize(2 * static_cast<std::size_t>(kLoop));
     for (int i = 0; i < kLoop; ++i) {
-        clip.samples[2 * i] = static_cast<int16_t>(std::lround(bus.left[i] * gain * 32767.0f));
-        clip.samples[2 * i + 1] = static_cast<int16_t>(std::lround(bus.right[i] * gain * 32767.0f));
+        clip.samples[2 * i] = synth::toPcm(bus.left[i] * gain);
+        clip.samples[2 * i + 1] = synth::toPcm(bus.right[i] * gain);
     }
     return clip;
 }

@@ -9,7 +9,7 @@
 
 namespace art {
 
-// Stereo, 44.1 kHz, about 23 s. Made on the first call and kept (about 60 ms).
+// Stereo, 44.1 kHz, about 23 s. Made on the first call and kept (about 90 ms).
 const Clip& music();
 
 // Synthesizes the loop afresh; always the same samples.

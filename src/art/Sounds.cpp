@@ -42,12 +42,12 @@ Biquad highpass(float hz, float q = 0.707f) {
 }
 
 // A struck glass or metal bar: inharmonic partials that die fast.
-const std::vector<Partial> kBell = {{1, 1, 1}, {2.76f, 0.28f, 0.35f}, {5.40f, 0.10f, 0.18f}, {8.93f, 0.04f, 0.1f}};
+constexpr Partial kBell[] = {{1, 1, 1}, {2.76f, 0.28f, 0.35f}, {5.40f, 0.10f, 0.18f}, {8.93f, 0.04f, 0.1f}};
 // A soft mallet on wood (marimba): the 4th and 10th partials of a tuned bar.
-const std::vector<Partial> kMarimba = {{1, 1, 1}, {3.93f, 0.22f, 0.15f}, {9.8f, 0.05f, 0.05f}};
+constexpr Partial kMarimba[] = {{1, 1, 1}, {3.93f, 0.22f, 0.15f}, {9.8f, 0.05f, 0.05f}};
 // A mellow brass-like lead: falling harmonics, the upper ones shorter.
-const std::vector<Partial> kHorn = {{1, 1, 1},       {2, 0.55f, 0.9f},  {3, 0.36f, 0.8f},
-                                    {4, 0.2f, 0.7f}, {5, 0.12f, 0.6f}, {6, 0.06f, 0.5f}};
+constexpr Partial kHorn[] = {{1, 1, 1},      {2, 0.55f, 0.9f},  {3, 0.36f, 0.8f},
+                             {4, 0.2f, 0.7f}, {5, 0.12f, 0.6f}, {6, 0.06f, 0.5f}};
 
 void bell(std::vector<float>& out, double at, float note, float gain, float decay) {
     Tone t;
@@ -55,7 +55,7 @@ void bell(std::vector<float>& out, double at, float note, float gain, float deca
     t.gain = gain;
     t.attack = 0.002f;
     t.decay = decay;
-    t.partials = kBell;
+    t.partials.assign(std::begin(kBell), std::end(kBell));
     addTone(out, toSamples(at), t);
 }
 
@@ -65,7 +65,7 @@ void marimba(std::vector<float>& out, double at, float note, float gain, float d
     t.gain = gain;
     t.attack = 0.003f;
     t.decay = decay;
-    t.partials = kMarimba;
+    t.partials.assign(std::begin(kMarimba), std::end(kMarimba));
     addTone(out, toSamples(at), t);
 }
 
@@ -98,7 +98,7 @@ Clip shoot() {
     wood.partials = {{1, 1, 1}, {2.28f, 0.55f, 0.55f}, {3.98f, 0.3f, 0.3f}, {6.3f, 0.14f, 0.18f}};
     addTone(out, 0, wood);
     addNoiseBurst(out, 0, 0.9f, 0.0015f, bandpass(2600, 0.9f), 11);
-    return finish(std::move(out), -4.5f, 0.0003f, 0.008f);
+    return finish(std::move(out), -3.5f, 0.0003f, 0.008f);
 }
 
 Clip luza() {
@@ -117,7 +117,7 @@ Clip luza() {
     const float gains[] = {0.55f, 0.40f, 0.28f, 0.18f, 0.1f};
     const float pitches[] = {1.0f, 1.06f, 0.97f, 1.04f, 1.0f};
     for (int i = 0; i < 5; ++i) knock(out, times[i], gains[i], pitches[i], 30 + i);
-    return finish(std::move(out), -4.0f);
+    return finish(std::move(out), -5.0f);
 }
 
 Clip applod() {
@@ -140,7 +140,7 @@ Clip applod() {
         const float env = std::min(1.0f, t / 0.1f) * std::max(0.0f, 1.0f - t / 1.15f);
         out[i] += 0.12f * env * wash.process(hiss.next());
     }
-    return finish(std::move(out), -6.0f, 0.003f, 0.03f);
+    return finish(std::move(out), -5.0f, 0.003f, 0.03f);
 }
 
 Clip bb() {
@@ -161,7 +161,7 @@ Clip bb() {
         t.partials = {{1, 1, 1}, {2, 0.22f, 0.8f}, {3, 0.1f, 0.6f}, {5, 0.03f, 0.5f}};
         addTone(out, toSamples(0.01), t);
     }
-    return finish(std::move(out), -5.0f, 0.005f, 0.05f);
+    return finish(std::move(out), -8.0f, 0.005f, 0.05f);
 }
 
 Clip bonus() {
@@ -206,7 +206,7 @@ Clip win() {
         t.decay = decay;
         t.vibratoHz = 5.5f;
         t.vibratoDepth = 0.004f;
-        t.partials = kHorn;
+        t.partials.assign(std::begin(kHorn), std::end(kHorn));
         addTone(out, toSamples(at), t);
     };
     // Pick-ups climbing the C major triad, then the long top note over the full chord.
@@ -262,7 +262,7 @@ Clip onBall() {
     click.partials = {{0.61f, 0.35f, 1.6f}, {1, 1, 1}, {1.57f, 0.6f, 0.7f}, {2.23f, 0.3f, 0.45f}};
     addTone(out, 0, click);
     addNoiseBurst(out, 0, 0.6f, 0.0012f, highpass(3000), 3, 0.0002f);
-    return finish(std::move(out), -8.0f, 0.0002f, 0.005f);
+    return finish(std::move(out), -6.0f, 0.0002f, 0.005f);
 }
 
 Clip onBort() {

@@ -206,8 +206,7 @@ Clip finish(std::vector<float> mix, float peakDb, float fadeInSeconds, float fad
         float g = gain;
         if (i < fadeIn) g *= static_cast<float>(i) / fadeIn;
         if (n - 1 - i < fadeOut) g *= static_cast<float>(n - 1 - i) / fadeOut;
-        const float v = std::clamp(mix[i] * g, -1.0f, 1.0f);
-        clip.samples[i] = static_cast<int16_t>(std::lround(v * 32767.0f));
+        clip.samples[i] = toPcm(mix[i] * g);
     }
     return clip;
 }

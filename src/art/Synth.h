@@ -3,6 +3,7 @@
 // oscillators, envelopes, seeded noise, filters and the step that turns a
 // float mix into a click-free 16-bit clip. Everything is deterministic: the
 // same calls give the same samples on every run.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,12 @@ constexpr float kPi = 3.14159265358979f;
 float midi(float note);
 
 inline int toSamples(double seconds) { return static_cast<int>(seconds * kRate + 0.5); }
+
+// A sample in [-1, 1] as 16-bit PCM, rounded to nearest.
+inline int16_t toPcm(float v) {
+    const float x = std::clamp(v, -1.0f, 1.0f) * 32767.0f;
+    return static_cast<int16_t>(x >= 0 ? x + 0.5f : x - 0.5f);
+}
 
 // One period of a waveform, 2048 points plus a guard point for interpolation.
 // A phase is a 32-bit fraction of a period, so it wraps by itself.
