@@ -37,8 +37,9 @@ bool contains(const GameObject& o, Vec2 screen) {
     Vec2 c = view::screenToCanvas(screen);
     Vec2 p = o.position().xy();
     Vec2 s = o.worldScale();
-    float hw = std::abs(r->width * s.x) * 0.5f, hh = std::abs(r->height * s.y) * 0.5f;
-    return c.x >= p.x - hw && c.x <= p.x + hw && c.y >= p.y - hh && c.y <= p.y + hh;
+    float w = std::abs(r->width * s.x), h = std::abs(r->height * s.y);
+    float left = p.x - w * r->pivotX, bottom = p.y - h * r->pivotY;
+    return c.x >= left && c.x <= left + w && c.y >= bottom && c.y <= bottom + h;
 }
 
 template <class Pred>

@@ -18,9 +18,12 @@ struct Canvas {
     int sortOrder = 0;
 };
 
-// The size of a UI element or a world sprite (centred on its position).
+// The size of a UI element or a world sprite. The pivot is the point of the
+// rectangle that sits on the object's position: (0.5, 0.5) the centre,
+// (0.5, 0) the bottom middle (a bar that grows upwards).
 struct Rect {
     float width = 100, height = 100;
+    float pivotX = 0.5f, pivotY = 0.5f;
 };
 
 enum class Align { Left, Center, Right };

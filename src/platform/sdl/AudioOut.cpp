@@ -1,0 +1,122 @@
+#include "platform/sdl/AudioOut.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "art/Sounds.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace platform::sdl {
+namespace {
+constexpr int kPlayLimit = 1 << 20;  // keeps handles positive ints
+
+int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+}  // namespace
+
+AudioOut::~AudioOut() {
+    auto& dev = Engine::get().audio;
+    if (open_) {
+        dev.play = nullptr;
+        dev.setVolume = nullptr;
+        dev.stop = nullptr;
+        Mix_HaltChannel(-1);
+        for (auto& [clip, c] : chunks_) Mix_FreeChunk(c);
+        Mix_CloseAudio();
+    }
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioOut::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log::error(std::string("no audio: ") + SDL_GetError());
+        return false;
+    }
+    subsystem_ = true;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        log::error(std::string("no audio: ") + Mix_GetError());
+        return false;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    rate_ = rate;
+    format_ = format;
+    channels_ = channels;
+    Mix_AllocateChannels(kChannels);
+    open_ = true;
+
+    auto& dev = Engine::get().audio;
+    dev.play = [this](const art::Clip& c, float v, bool loop) { return play(c, v, loop); };
+    dev.setVolume = [this](int h, float v) { setVolume(h, v); };
+    dev.stop = [this](int h) { stop(h); };
+    return true;
+}
+
+Mix_Chunk* AudioOut::chunk(const art::Clip& clip) {
+    auto it = chunks_.find(&clip);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* result = nullptr;
+    if (!clip.samples.empty() && clip.sampleRate > 0 && (clip.channels == 1 || clip.channels == 2)) {
+        ++conversions_;
+        int bytes = static_cast<int>(clip.samples.size() * sizeof(int16_t));
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate, format_,
+                              static_cast<Uint8>(channels_), rate_) >= 0) {
+            cvt.len = bytes;
+            cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(bytes) * static_cast<size_t>(cvt.len_mult)));
+            if (cvt.buf) {
+                std::memcpy(cvt.buf, clip.samples.data(), static_cast<size_t>(bytes));
+                if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
+                    // Mix_FreeChunk frees abuf with SDL_free because `allocated` is set.
+                    result = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+                    if (result) {
+                        result->allocated = 1;
+                        result->abuf = cvt.buf;
+                        result->alen = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : bytes);
+                        result->volume = MIX_MAX_VOLUME;
+                        cvt.buf = nullptr;
+                    }
+                }
+                SDL_free(cvt.buf);
+            }
+        }
+        if (!result) log::error(std::string("cannot convert a sound: ") + SDL_GetError());
+    }
+    chunks_.emplace(&clip, result);
+    return result;
+}
+
+int AudioOut::play(const art::Clip& clip, float volume, bool loop) {
+    if (!open_) return -1;
+    Mix_Chunk* c = chunk(clip);
+    if (!c) return -1;
+    int ch = Mix_GroupAvailable(-1);
+    if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: this sound is dropped
+    Mix_Volume(ch, mixVolume(volume));
+    if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) return -1;
+    plays_[static_cast<size_t>(ch)] = (plays_[static_cast<size_t>(ch)] + 1) % kPlayLimit;
+    return plays_[static_cast<size_t>(ch)] * kChannels + ch;
+}
+
+int AudioOut::channelOf(int handle) const {
+    if (!open_ || handle < 0) return -1;
+    int ch = handle % kChannels;
+    return plays_[static_cast<size_t>(ch)] == handle / kChannels ? ch : -1;
+}
+
+void AudioOut::setVolume(int handle, float volume) {
+    int ch = channelOf(handle);
+    if (ch >= 0) Mix_Volume(ch, mixVolume(volume));
+}
+
+void AudioOut::stop(int handle) {
+    int ch = channelOf(handle);
+    if (ch >= 0) Mix_HaltChannel(ch);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,74 @@
+#include "platform/sdl/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace platform::sdl {
+
+const char* CommandLine::usage() {
+    return "usage: sixpockets [--data-dir DIR] [--headless] [--fast] [--autoplay] [--script FILE]\n"
+           "                  [--screenshots DIR] [--quit-after SECONDS] [--seed N] [--server-host URL]\n"
+           "                  [--ca-file FILE] [--verbose]\n";
+}
+
+bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    out = CommandLine{};
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = a + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--fast") {
+            out.fast = true;
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--data-dir") {
+            if (!value(out.dataDir)) return false;
+        } else if (a == "--script") {
+            if (!value(out.script)) return false;
+        } else if (a == "--screenshots") {
+            if (!value(out.screenshots)) return false;
+        } else if (a == "--server-host") {
+            if (!value(out.serverHost)) return false;
+        } else if (a == "--ca-file") {
+            if (!value(out.caFile)) return false;
+        } else if (a == "--quit-after") {
+            if (!value(v)) return false;
+            double t = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), t);
+            if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(t) || t < 0) {
+                error = "--quit-after needs seconds, not '" + v + "'";
+                return false;
+            }
+            out.quitAfter = t;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            std::uint64_t n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size()) {
+                error = "--seed needs a whole number, not '" + v + "'";
+                return false;
+            }
+            out.seed = n;
+            out.hasSeed = true;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,33 @@
+#pragma once
+// The game's command line:
+//   sixpockets [--data-dir DIR] [--headless] [--fast] [--autoplay]
+//              [--script FILE] [--screenshots DIR] [--quit-after SECONDS]
+//              [--seed N] [--server-host URL] [--ca-file FILE] [--verbose]
+// Parsing is pure; main.cpp applies the result.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::sdl {
+
+struct CommandLine {
+    std::string dataDir;
+    bool headless = false;
+    bool fast = false;
+    bool autoplay = false;
+    std::string script;
+    std::string screenshots;
+    double quitAfter = -1;  // unscaled seconds; negative: never
+    bool hasSeed = false;
+    std::uint64_t seed = 0;
+    std::string serverHost;
+    std::string caFile;
+    bool verbose = false;
+    bool help = false;
+
+    // False with `error` set for an unknown option or a missing or bad value.
+    static bool parse(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+    static const char* usage();
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,42 @@
+#include "platform/sdl/FramePacer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace platform::sdl {
+
+FramePacer::FramePacer(bool fast) : fast_(fast), frequency_(SDL_GetPerformanceFrequency()) {
+    last_ = deadline_ = now();
+}
+
+double FramePacer::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(frequency_);
+}
+
+float FramePacer::nextDelta() {
+    if (fast_) return kFastDelta;
+    double t = now();
+    double dt = t - last_;
+    last_ = t;
+    return static_cast<float>(std::clamp(dt, 0.0, static_cast<double>(kMaxDelta)));
+}
+
+void FramePacer::wait(int targetFrameRate) {
+    if (fast_ || targetFrameRate <= 0) return;
+    double period = 1.0 / targetFrameRate;
+    double t = now();
+    deadline_ += period;
+    // Far behind (a stall, a breakpoint): start counting afresh instead of racing to catch up.
+    if (deadline_ < t - period) deadline_ = t;
+    // Sleep in whole milliseconds, re-measuring after each; what is left
+    // under a millisecond is not worth a wake-up that may come late.
+    for (;;) {
+        double left = deadline_ - t;
+        if (left < 0.001) return;
+        SDL_Delay(std::max<Uint32>(1, static_cast<Uint32>((left - 0.0005) * 1000.0)));
+        t = now();
+    }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,56 @@
+#pragma once
+// The game's window and its SDL renderer. Portrait 540 x 960 by default and
+// resizable; the 720 x 1280 canvas is letterboxed into whatever size it has.
+// It keeps Engine::app.screenWidth/Height equal to the renderer's pixel size
+// (platform::view does its maths from those), fills the locale and honours
+// keepScreenAwake. Headless runs use SDL's dummy drivers and the software
+// renderer, so screenshots work without a display.
+#include <string>
+
+#include "platform/Math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace platform::sdl {
+
+class Window {
+public:
+    struct Config {
+        int width = 540, height = 960;
+        bool headless = false;
+        std::string title = "Six Pockets";
+    };
+
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Sets the dummy drivers first when headless, so call it before SDL_Init.
+    static void prepareDrivers(bool headless);
+
+    // Needs SDL's video subsystem. False (and a log line) when no window or
+    // renderer could be made.
+    bool open(const Config& config);
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+    // Re-reads the pixel size after a resize.
+    void updateSize();
+    // Window coordinates (SDL's points, y down) to screen pixels (y up).
+    Vec2 toScreen(float x, float y) const;
+    // Follows app.keepScreenAwake; cheap, called every frame.
+    void applyAppRequests();
+
+    static void fillLocale();
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool headless_ = false;
+    int awake_ = -1;  // last applied keepScreenAwake, -1 before the first
+};
+
+}  // namespace platform::sdl

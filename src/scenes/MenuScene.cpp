@@ -1,0 +1,397 @@
+#include <cmath>
+#include <string>
+
+#include "art/Pictures.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundBut.h"
+#include "menu/HelpObj.h"
+#include "menu/MainMenu.h"
+#include "menu/TextObject.h"
+#include "persist/MyRecord.h"
+#include "persist/ScoreEntryLocal.h"
+#include "platform/Animator.h"
+#include "platform/AudioSource.h"
+#include "platform/Engine.h"
+#include "platform/Widgets.h"
+#include "scenes/ArtPictures.h"
+#include "scenes/Scenes.h"
+#if __has_include("stats/LevelStatistic.h")
+#include "stats/LevelStatistic.h"
+#define SIXPOCKETS_HAS_LEVEL_STATISTIC 1
+#endif
+
+namespace scenes {
+
+using namespace platform;
+
+namespace {
+
+// Palette: dark felt, a lighter felt for controls, warm gold for the main action.
+constexpr Color kFelt{12, 58, 38, 255};
+constexpr Color kFeltDark{8, 40, 26, 255};
+constexpr Color kPanel{6, 32, 21, 236};
+constexpr Color kControl{30, 112, 74, 255};
+constexpr Color kGoldFill{226, 180, 78, 255};
+constexpr Color kGrey{70, 84, 76, 255};
+constexpr Color kInk{246, 240, 226, 255};
+constexpr Color kInkDark{30, 26, 18, 255};
+constexpr Color kInkDim{170, 190, 176, 255};
+
+constexpr float kButtonW = 460, kButtonH = 92, kGap = 116;
+constexpr float kPanelW = 640, kPanelH = 900, kPanelY = -40;
+constexpr float kTitleY = 372;
+
+uint32_t packed(Color c) {
+    return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | uint32_t{c.a};
+}
+
+// Named pictures come from the shared cache; the name keeps them apart.
+PictureRef picture(const std::string& name, const art::Image& img) {
+    return scenes::picture(name, [&] { return img; });
+}
+
+// Rounded pictures are drawn at half size and stretched: the corners stay round.
+PictureRef rounded(const std::string& name, float w, float h, float radius, Color c) {
+    return picture(name, art::roundedRect(static_cast<int>(w / 2), static_cast<int>(h / 2),
+                                          static_cast<int>(radius / 2), packed(c)));
+}
+
+struct Builder {
+    Scene& scene;
+
+    GameObject& box(GameObject* parent, const std::string& name, float x, float y, float w, float h) {
+        auto& o = scene.create(name, parent);
+        o.setLocalPosition(Vec2{x, y});
+        o.add<Rect>() = {w, h};
+        return o;
+    }
+
+    GameObject& label(GameObject* parent, const std::string& name, float x, float y, float w, float h, float size,
+                      Color color = kInk, bool bold = false) {
+        auto& o = box(parent, name, x, y, w, h);
+        auto& t = o.add<Text>();
+        t.size = size;
+        t.color = color;
+        t.bold = bold;
+        return o;
+    }
+
+    GameObject& title(GameObject* parent, const std::string& name) {
+        return label(parent, name, 0, kTitleY, 600, 80, 48, kInk, true);
+    }
+
+    GameObject& panel(GameObject* parent, const std::string& name, float x) {
+        auto& o = box(parent, name, x, kPanelY, kPanelW, kPanelH);
+        o.add<Image>().picture = rounded("menu.panel", kPanelW, kPanelH, 48, kPanel);
+        return o;
+    }
+
+    enum class Style { Plain, Main, Off };
+    GameObject& button(GameObject* parent, const std::string& name, float x, float y, std::function<void()> click,
+                       Style style = Style::Plain, float w = kButtonW, float h = kButtonH) {
+        auto& o = box(parent, name, x, y, w, h);
+        Color fill = style == Style::Main ? kGoldFill : style == Style::Off ? kGrey : kControl;
+        o.add<Image>().picture = rounded("menu.button." + std::to_string(static_cast<int>(style)) + "." +
+                                             std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h)),
+                                         w, h, 28, fill);
+        auto& b = o.add<Button>();
+        b.onClick = std::move(click);
+        b.interactable = style != Style::Off;
+        auto& t = o.add<Text>();
+        t.size = 38;
+        t.bold = true;
+        t.color = style == Style::Main ? kInkDark : style == Style::Off ? kInkDim : kInk;
+        return o;
+    }
+
+    GameObject& icon(GameObject* parent, const std::string& name, float x, float y, float size, PictureRef pic) {
+        auto& o = box(parent, name, x, y, size, size);
+        auto& img = o.add<Image>();
+        img.picture = std::move(pic);
+        img.preserveAspect = true;
+        return o;
+    }
+};
+
+// The switch buttons: one look for on, one for off, as children.
+GameObject& soundToggle(Builder& k, GameObject* parent, const std::string& name, const std::string& nameBut,
+                        float x, float y, bool music) {
+    auto& o = k.box(parent, name, x, y, 120, 120);
+    o.add<Image>().picture = rounded("menu.toggle", 120, 120, 36, kControl);
+    auto& but = o.add<SoundBut>();
+    but.nameBut = nameBut;
+    auto pic = [&](bool on) {
+        std::string id = std::string(music ? "menu.note." : "menu.speaker.") + (on ? "on" : "off");
+        return picture(id, music ? art::noteIcon(72, on) : art::speakerIcon(72, on));
+    };
+    but.soundOn = &k.icon(&o, "soundOn", 0, 0, 72, pic(true));
+    but.soundOff = &k.icon(&o, "soundOff", 0, 0, 72, pic(false));
+    but.soundOff->setActive(false);
+    o.add<Button>().onClick = [&o] { o.send("setSound"); };
+    return o;
+}
+
+}  // namespace
+
+// The menu scene: fourteen windows on one canvas, one on screen at a time,
+// the frame buttons above them, and the controller, the record keeper, the
+// label setter and the music player as objects of their own.
+void buildMenuScene(Scene& scene) {
+    Builder k{scene};
+    auto& canvas = scene.create("menuCanvas");
+    canvas.add<Canvas>();
+
+    auto& back = k.box(&canvas, "background", 0, 0, 720, 1280);
+    back.add<Image>().color = kFelt;
+    auto& band = k.box(&canvas, "topBand", 0, 560, 720, 160);
+    band.add<Image>().color = kFeltDark;
+    auto& name = k.label(&canvas, "gameTitle", 0, 560, 420, 90, 54, kInk, true);
+    name.get<Text>()->text = "Six Pockets";
+
+    auto& menuObj = scene.create("mainMenu");
+    auto& menu = menuObj.add<MainMenu>();
+    MainMenu* m = &menu;
+
+    // --- 0 loading
+    auto& loadingW = k.panel(&canvas, "loading", 0);
+    k.label(&loadingW, "loadingText", 0, 40, 500, 80, 44, kInk, true).get<Text>()->text = "Loading...";
+    menu.verLoad = &k.label(&loadingW, "verLoad", 0, -60, 400, 60, 30, kInkDim);
+
+    // --- 1 main window
+    auto& general = k.panel(&canvas, "generalMenu", 1000);
+    k.icon(&general, "menuBall", 0, 250, 150, picture("menu.ball", art::ball(75, art::kBlackBallColor)));
+    k.button(&general, "NewGame", 0, 80, [m] { m->selectZone(13); }, Builder::Style::Main);
+    menu.contgame = &k.button(&general, "Continue", 0, 80 - kGap, [m] { m->startContGame(); });
+    menu.contgamefon = &k.button(&general, "Continuefon", 0, 80 - kGap, {}, Builder::Style::Off);
+    k.button(&general, "TOPRating", 0, 80 - 2 * kGap, [m] { m->selectZone(9); });
+    auto& helpButton = k.button(&general, "Help", 0, 80 - 3 * kGap, {});
+    menu.ver = &k.label(&general, "ver", 0, -410, 300, 50, 26, kInkDim);
+
+    // --- 2 exit confirmation
+    auto& exitW = k.panel(&canvas, "exitMenu", 1000);
+    k.label(&exitW, "Line_DoYouWant", 0, 140, 560, 100, 44, kInk, true);
+    k.button(&exitW, "Yes", 0, -20, [m] { m->quitApp(); }, Builder::Style::Main);
+    k.button(&exitW, "No", 0, -20 - kGap, [m] { m->selectZone(1); });
+
+    // --- 3 settings
+    auto& settingsW = k.panel(&canvas, "settings", 1000);
+    k.title(&settingsW, "Line_Setting");
+    k.button(&settingsW, "Language", 0, 220, [m] { m->selectZone(4); });
+    k.button(&settingsW, "Difficulty", 0, 220 - kGap, [m] { m->selectZone(6); });
+    k.button(&settingsW, "ResetRating", 0, 220 - 2 * kGap, [m] { m->selectZone(5); });
+    menu.musicButton = &soundToggle(k, &settingsW, "musicButton", "Music", -90, -140, true);
+    menu.soundButton = &soundToggle(k, &settingsW, "soundButton", "Sound", 90, -140, false);
+    auto& pp = k.box(&settingsW, "privacyPolicy", 0, -380, 360, 60);
+    pp.add<Button>().onClick = [m] { m->setPP(); };
+    auto& ppText = pp.add<Text>();
+    ppText.text = "Privacy Policy";
+    ppText.size = 28;
+    ppText.color = kInkDim;
+
+    // --- 4 language
+    auto& languageW = k.panel(&canvas, "language", 1000);
+    k.title(&languageW, "Line_Language");
+    k.button(&languageW, "English", 0, 120, [m] { m->setLanguage(0); });
+    k.button(&languageW, "Russian", 0, 120 - kGap, [m] { m->setLanguage(1); });
+
+    // --- 5 rating reset
+    auto& resetW = k.panel(&canvas, "resetmenu", 1000);
+    k.title(&resetW, "Line_ResetLocalRating");
+    k.button(&resetW, "ResetALL", 0, 120, [m] { m->setResetAll(); });
+    k.button(&resetW, "Wo3", 0, 120 - kGap, [m] { m->setResetW3(); });
+
+    // --- 6 difficulty: the chosen button shows the gold picture
+    auto& diffW = k.panel(&canvas, "difficulty", 1000);
+    k.title(&diffW, "Line_Difficulty");
+    menu.onActive = rounded("menu.dif.on", kButtonW, kButtonH, 28, {196, 146, 40, 255});
+    menu.offActive = rounded("menu.dif.off", kButtonW, kButtonH, 28, kControl);
+    menu.dif0 = &k.button(&diffW, "Easy", 0, 200, [m] { m->setDiff(0); });
+    menu.dif1 = &k.button(&diffW, "Normal", 0, 200 - kGap, [m] { m->setDiff(1); });
+    menu.dif2 = &k.button(&diffW, "Hard", 0, 200 - 2 * kGap, [m] { m->setDiff(2); });
+
+    // --- 7 one game's chart
+    auto& statW = k.panel(&canvas, "statistic", 1000);
+    k.title(&statW, "line_Statistic");
+    k.label(&statW, "LevelStatistic", 0, 290, 560, 60, 32, kInkDim);
+    auto& dateText = k.label(&statW, "myDataText", 0, 230, 560, 50, 30, kInk);
+    auto& chart = k.box(&statW, "myStatistic", 0, -40, 600, 460);
+    chart.add<Image>().color = {0, 0, 0, 60};
+    {
+        constexpr float kBarW = 26, kPitch = 76, kBase = -170;
+        for (int i = 1; i <= 9; ++i) {
+            float x = -268 + (i - 1) * kPitch;
+            bool played = i <= 7;  // bars 8 and 9 exist but are never drawn
+            auto& l = k.box(&chart, "l" + std::to_string(i), x - 15, kBase, kBarW, 0);
+            l.add<Image>().color = {120, 150, 130, 255};
+            auto& lt = k.box(&chart, "l" + std::to_string(i) + "t", x + 15, kBase, kBarW, 0);
+            lt.add<Image>().color = {240, 240, 230, 150};
+            l.setActive(played);
+            lt.setActive(played);
+            if (played) k.label(&chart, "levelNo" + std::to_string(i), x, kBase - 30, 60, 40, 26, kInkDim)
+                            .get<Text>()->text = std::to_string(i);
+        }
+        k.label(&chart, "totalScore", -140, 200, 300, 50, 30, kInk, true);
+        k.label(&chart, "bestResult", 140, 200, 300, 50, 30, kGoldFill, true);
+        auto& plus = k.label(&chart, "plusText", 0, 0, 140, 40, 28, kGoldFill, true);
+        plus.setActive(false);
+        k.box(&chart, "plusTextEffect", 0, 0, 10, 10).add<Animator>();
+#ifdef SIXPOCKETS_HAS_LEVEL_STATISTIC
+        auto& ls = chart.add<LevelStatistic>();
+        ls.l1 = chart.findChild("l1"); ls.l2 = chart.findChild("l2"); ls.l3 = chart.findChild("l3");
+        ls.l4 = chart.findChild("l4"); ls.l5 = chart.findChild("l5"); ls.l6 = chart.findChild("l6");
+        ls.l7 = chart.findChild("l7"); ls.l8 = chart.findChild("l8"); ls.l9 = chart.findChild("l9");
+        ls.l1t = chart.findChild("l1t"); ls.l2t = chart.findChild("l2t"); ls.l3t = chart.findChild("l3t");
+        ls.l4t = chart.findChild("l4t"); ls.l5t = chart.findChild("l5t"); ls.l6t = chart.findChild("l6t");
+        ls.l7t = chart.findChild("l7t"); ls.l8t = chart.findChild("l8t"); ls.l9t = chart.findChild("l9t");
+        ls.totalScore = chart.findChild("totalScore");
+        ls.bestResult = chart.findChild("bestResult");
+        ls.plusText = chart.findChild("plusText");
+        ls.plusTextEffect = chart.findChild("plusTextEffect");
+        ls.maxHeight = 340;
+#endif
+    }
+    // Sharing a chart is an online feature this game does not have: labels only.
+    auto& statOnline = scene.create("statisticOnline", &statW);
+    statOnline.setActive(false);
+    for (const char* n : {"ShareStatisticFon", "ShareStatistic", "SendShareStatistic"})
+        k.label(&statOnline, n, 0, -360, 500, 60, 28, kInkDim);
+
+    // --- 8 local top list
+    auto& localW = k.panel(&canvas, "localrating", 1000);
+    k.title(&localW, "Line_LocalTopRating");
+    auto& scroll = scene.create("scoreScrollList", &localW);
+    auto& row = k.box(&localW, "scoreEntryPanel", 0, 290, 580, 58);
+    row.setActive(false);
+    row.add<Image>().color = ScoreEntryLocal::kBlack;
+    row.add<Button>();
+    k.label(&row, "ListNumber", -240, 0, 80, 50, 30, kInkDim, true);
+    auto& pname = k.label(&row, "playerName", -60, 0, 260, 50, 30, kInk);
+    pname.get<Text>()->align = Align::Left;
+    k.label(&row, "playerScore", 150, 0, 140, 50, 32, kGoldFill, true);
+    auto& graph = k.icon(&row, "myGraph", 250, 0, 40, picture("menu.graph", art::arrow(40, 28, packed(kGoldFill))));
+    auto& anim = graph.add<Animator>();
+    anim.states.push_back({"StrelkaGraph", 1.0f, true, [](GameObject& g, float t) {
+                               g.setLocalPosition(Vec2{250 + 8 * std::sin(t * 6.2831853f), 0});
+                           }});
+    auto& emptyText = k.label(&localW, "Ratingempty", 0, 60, 560, 80, 40, kInkDim);
+    emptyText.setActive(false);
+
+    // --- 9 rating menu
+    auto& ratingW = k.panel(&canvas, "ratingmenu", 1000);
+    k.title(&ratingW, "Line_RaitingMenu");
+    k.button(&ratingW, "LocalRating", 0, 120, [m] { m->setlocalRaitng(); });
+    menu.gPrating = &k.button(&ratingW, "FBrating", 0, 120 - kGap, {}, Builder::Style::Off);
+    // Labels of the online rating service, which this game does not reach.
+    auto& online = scene.create("ratingOnline", &ratingW);
+    online.setActive(false);
+    for (const char* n : {"FBOptions", "Line_FBRating", "SendRating", "Line_FBOptions", "FBShare", "FBInvite",
+                          "Line_FBSend", "Saveresult", "ResetFB"})
+        k.label(&online, n, 0, -200, 500, 60, 28, kInkDim);
+    menu.LogoutButtonfon = &k.button(&ratingW, "LogoutButtonfon", 0, -300, {}, Builder::Style::Off);
+    k.label(menu.LogoutButtonfon, "Logout", 0, 0, 400, 60, 34, kInkDim);
+
+    // --- 10 "Rate our App"
+    auto& rateW = k.panel(&canvas, "rateSend", 1000);
+    k.title(&rateW, "Line_rate");
+    k.icon(&rateW, "rateStar", 0, 170, 180, picture("menu.star", art::star(90, 5, art::kGold)));
+    k.button(&rateW, "Rate", 0, -40, [m] { m->setRate(); }, Builder::Style::Main);
+    k.button(&rateW, "Norate", 0, -40 - kGap, [m] { m->noRate(); });
+
+    // --- 11 help: four gesture pages and two rule pages
+    auto& helpW = k.panel(&canvas, "helpObj", 1000);
+    auto& help = helpW.add<HelpObj>();
+    help.mainMenu = &menuObj;
+    // Opening the help window always starts on its first page.
+    helpButton.get<Button>()->onClick = [m, &help] {
+        m->selectZone(11);
+        help.showObj();
+    };
+    GameObject* pages[6];
+    const art::HelpGesture gestures[4] = {art::HelpGesture::SmallTurn, art::HelpGesture::NormalTurn,
+                                          art::HelpGesture::BigTurn, art::HelpGesture::Shot};
+    for (int p = 1; p <= 6; ++p) {
+        std::string id = "Page0" + std::to_string(p);
+        auto& page = scene.create("page_0" + std::to_string(p), &helpW);
+        pages[p - 1] = &page;
+        k.label(&page, id + "_t1", 0, kTitleY, 600, 80, 46, kInk, true);
+        if (p <= 4) {
+            k.icon(&page, "helpPicture0" + std::to_string(p), 0, 80, 512,
+                   picture("menu.help." + std::to_string(p), art::helpPicture(gestures[p - 1])))
+                .get<Rect>()->height = 384;
+            k.label(&page, id + "_t2", 0, -180, 560, 70, 36, kGoldFill, true);
+            if (p == 1) k.label(&page, id + "_t3", 0, -250, 560, 70, 36, kGoldFill, true);
+        } else {
+            auto& body = k.label(&page, id + "_t2", 0, 20, 560, 620, 32, kInk);
+            body.get<Text>()->wrap = true;
+            body.get<Text>()->align = Align::Left;
+        }
+        auto& pageNo = k.label(&page, "pageNumber0" + std::to_string(p), 0, -400, 200, 50, 28, kInkDim);
+        pageNo.get<Text>()->text = std::to_string(p) + " / 6";
+    }
+    help.page_01 = pages[0];
+    help.page_02 = pages[1];
+    help.page_03 = pages[2];
+    help.page_04 = pages[3];
+    help.page_05 = pages[4];
+    help.page_06 = pages[5];
+    auto arrowPic = picture("menu.arrow", art::arrow(64, 64));
+    auto& left = k.icon(&helpW, "helpLeft", -250, -400, 80, arrowPic);
+    left.setLocalScale(Vec3{-1, 1, 1});
+    left.add<Button>().onClick = [&help] { help.strLeft(); };
+    k.icon(&helpW, "helpRight", 250, -400, 80, arrowPic).add<Button>().onClick = [&help] { help.strRight(); };
+
+    // --- 13 bonus type before a new game
+    auto& selectW = k.panel(&canvas, "selectGame", 1000);
+    k.title(&selectW, "Line_Facebook");
+    k.button(&selectW, "Login", 0, 120, [m] { m->setGameType(3); }, Builder::Style::Main);
+    k.button(&selectW, "FBRating", 0, 120 - kGap, [m] { m->setGameType(0); });
+
+    // --- frame buttons, above every window
+    auto& krestik = k.icon(&canvas, "krestik", 300, 560, 84, picture("menu.cross", art::cross(64)));
+    krestik.add<Button>().onClick = [m] { m->numZone == 1 ? m->selectZone(2) : m->selectZone(1); };
+    auto& setting = k.icon(&canvas, "setting", -300, 560, 84, picture("menu.gear", art::gear(64)));
+    setting.add<Button>().onClick = [m] { m->selectZone(3); };
+    auto& backBut = k.icon(&canvas, "backBut", -300, 560, 84, picture("menu.back", art::backArrow(64)));
+    backBut.add<Button>().onClick = [m] { m->setBack(); };
+
+    // --- the other components
+    auto& music = scene.create("musicManadger");
+    music.add<AudioSource>();
+    music.add<MusicManager>();
+
+    auto& textObj = scene.create("textObject");
+    textObj.add<TextObject>();
+
+    auto& keeper = scene.create("myRecord");
+    auto& rec = keeper.add<MyRecord>();
+    rec.mainMenu = &menuObj;
+    rec.scoreEntryPanel = &row;
+    rec.scoreScrollList = &scroll;
+    rec.myStatistic = &chart;
+    rec.myDataText = &dateText;
+    rec.emptyText = &emptyText;
+    rec.rowSpacing = 64;
+    row.add<ScoreEntryLocal>().localrating = &keeper;
+
+    menu.loading = &loadingW;
+    menu.generalMenu = &general;
+    menu.exitMenu = &exitW;
+    menu.settings = &settingsW;
+    menu.language = &languageW;
+    menu.resetmenu = &resetW;
+    menu.difficulty = &diffW;
+    menu.statistic = &statW;
+    menu.localrating = &localW;
+    menu.ratingmenu = &ratingW;
+    menu.rateSend = &rateW;
+    menu.helpObj = &helpW;
+    menu.selectGame = &selectW;
+    menu.krestik = &krestik;
+    menu.setting = &setting;
+    menu.backBut = &backBut;
+    menu.musicManadger = &music;
+    menu.myRecord = &keeper;
+    menu.textObject = &textObj;
+}
+
+}  // namespace scenes

@@ -1,0 +1,188 @@
+// The effect player, the music player and the on/off buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "art/Music.h"
+#include "art/Sounds.h"
+#include "audio/MusicManager.h"
+#include "audio/SoundBut.h"
+#include "audio/SoundManadger.h"
+#include "platform/AudioSource.h"
+#include "platform/GameObject.h"
+#include "state/Balance.h"
+#include "support/Harness.h"
+
+namespace {
+
+using platform::AudioSource;
+using platform::GameObject;
+
+class Audio : public ::testing::Test {
+protected:
+    const platform::AudioPlay& lastPlay() { return h.engine().audio.history.back(); }
+    size_t plays() { return h.engine().audio.history.size(); }
+    support::Harness h;
+};
+
+TEST_F(Audio, EveryEffectNamePlaysItsOwnClipAsAOneShot) {
+    struct Case {
+        const char* op;
+        art::SoundId id;
+    };
+    const Case cases[] = {
+        {"sndWin", art::SoundId::Win},         {"sndShoot", art::SoundId::Shoot},
+        {"sndLuza", art::SoundId::Luza},       {"sndApplod", art::SoundId::Applod},
+        {"sndBB", art::SoundId::BB},           {"sndBonus", art::SoundId::Bonus},
+        {"sndGameOver", art::SoundId::GameOver}, {"sndWinLevel", art::SoundId::WinLevel},
+        {"sndstars", art::SoundId::Stars},     {"sndonBall", art::SoundId::OnBall},
+        {"sndonBort", art::SoundId::OnBort},   {"sndLoad", art::SoundId::Load},
+        {"sndMagic", art::SoundId::Magic},
+    };
+    auto& obj = h.scene().create("soundMn");
+    obj.add<AudioSource>();
+    obj.add<SoundManadger>();
+    h.step();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op);
+        size_t before = plays();
+        EXPECT_TRUE(obj.send(c.op));
+        ASSERT_EQ(plays(), before + 1);
+        EXPECT_EQ(lastPlay().clip, &art::sound(c.id));
+        EXPECT_FALSE(lastPlay().loop);
+    }
+}
+
+TEST_F(Audio, AnEffectAskedForBeforeThePlayerStartedStillPlays) {
+    auto& obj = h.scene().create("soundMn");
+    obj.add<AudioSource>();
+    obj.add<SoundManadger>();
+    obj.send("sndLoad");
+    ASSERT_EQ(plays(), 1u);
+    EXPECT_EQ(lastPlay().clip, &art::sound(art::SoundId::Load));
+}
+
+TEST_F(Audio, SoundOffMutesFromTheNextFrameAndEffectsStillStartSilently) {
+    auto& obj = h.scene().create("soundMn");
+    auto& src = obj.add<AudioSource>();
+    obj.add<SoundManadger>();
+    h.step();
+    obj.send("sndShoot");
+    EXPECT_FLOAT_EQ(lastPlay().volume, 1.0f);
+
+    Balance::get().isSound = false;
+    obj.send("sndLuza");  // same frame: not yet noticed
+    EXPECT_FLOAT_EQ(lastPlay().volume, 1.0f);
+    h.step();
+    EXPECT_FLOAT_EQ(src.volume(), 0.0f);
+    obj.send("sndBB");
+    EXPECT_FLOAT_EQ(lastPlay().volume, 0.0f);
+
+    Balance::get().isSound = true;
+    h.step();
+    EXPECT_FLOAT_EQ(src.volume(), 1.0f);
+}
+
+class Music : public Audio {
+protected:
+    void SetUp() override {
+        auto& obj = h.scene().create("musicManadger");
+        src = &obj.add<AudioSource>();
+        music = &obj.add<MusicManager>();
+        h.step();
+    }
+    AudioSource* src = nullptr;
+    MusicManager* music = nullptr;
+};
+
+TEST_F(Music, StartsTheLoopWithAShortFadeIn) {
+    music->gameObject->send("startMusic");
+    ASSERT_EQ(plays(), 1u);
+    EXPECT_EQ(lastPlay().clip, &art::music());
+    EXPECT_TRUE(lastPlay().loop);
+    EXPECT_FLOAT_EQ(lastPlay().volume, 0.0f);
+    h.step(MusicManager::kFadeInFrames);
+    EXPECT_FLOAT_EQ(src->volume(), 1.0f);
+}
+
+TEST_F(Music, OffAndOnAgainResumesAtFullVolumeWithoutRestarting) {
+    music->startMusic();
+    h.step(5);
+    Balance::get().isMusic = false;
+    h.step();
+    EXPECT_FLOAT_EQ(src->volume(), 0.0f);
+    EXPECT_FALSE(music->isMusic);
+    Balance::get().isMusic = true;
+    h.step();
+    EXPECT_FLOAT_EQ(src->volume(), 1.0f);
+    EXPECT_EQ(plays(), 1u);  // the loop ran on silently
+}
+
+TEST_F(Music, VolumeStepsOnlyWhileMusicIsOn) {
+    music->startMusic();
+    h.step(5);
+    music->gameObject->send("musicVol", 0.5f);
+    EXPECT_FLOAT_EQ(src->volume(), 0.5f);
+
+    Balance::get().isMusic = false;
+    h.step();
+    music->gameObject->send("musicVol", 0.92f);
+    EXPECT_FLOAT_EQ(src->volume(), 0.0f);
+}
+
+TEST_F(Music, MusicOffBeforeTheStartKeepsTheLoopSilent) {
+    Balance::get().isMusic = false;
+    h.step();
+    music->startMusic();
+    h.step(MusicManager::kFadeInFrames + 2);
+    EXPECT_FLOAT_EQ(src->volume(), 0.0f);
+}
+
+class Toggle : public Audio {
+protected:
+    SoundBut& make(const std::string& nameBut) {
+        auto& b = h.scene().create("button");
+        on = &h.scene().create("soundOn", &b);
+        off = &h.scene().create("soundOff", &b);
+        auto& t = b.add<SoundBut>();
+        t.nameBut = nameBut;
+        h.step();
+        return t;
+    }
+    GameObject* on = nullptr;
+    GameObject* off = nullptr;
+};
+
+TEST_F(Toggle, AButtonNeverToldStartsOffSoItsFirstPressSwitchesOn) {
+    Balance::get().isMusic = false;
+    auto& t = make("Music");
+    EXPECT_FALSE(t.isSound);
+    t.gameObject->send("setSound");
+    EXPECT_TRUE(Balance::get().isMusic);
+    EXPECT_TRUE(on->activeSelf());
+    EXPECT_FALSE(off->activeSelf());
+}
+
+TEST_F(Toggle, PressFlipsTheSwitchItStandsFor) {
+    auto& sound = make("Sound");
+    sound.onSound();
+    EXPECT_TRUE(on->activeSelf());
+    EXPECT_FALSE(off->activeSelf());
+    sound.setSound();
+    EXPECT_FALSE(Balance::get().isSound);
+    EXPECT_TRUE(Balance::get().isMusic);  // the other switch is left alone
+    EXPECT_FALSE(on->activeSelf());
+    EXPECT_TRUE(off->activeSelf());
+    sound.setSound();
+    EXPECT_TRUE(Balance::get().isSound);
+}
+
+TEST_F(Toggle, ShowingAStateDoesNotTouchTheSwitch) {
+    auto& music = make("Music");
+    music.offSound();
+    EXPECT_TRUE(Balance::get().isMusic);
+    EXPECT_TRUE(off->activeSelf());
+    EXPECT_FALSE(on->activeSelf());
+}
+
+}  // namespace

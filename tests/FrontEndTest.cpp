@@ -1,0 +1,404 @@
+// The SDL front end, headless: the renderer drawing a small scene into a
+// software surface, its picture and text caches, SDL events turned into
+// input, sound handles, the command line and a PNG screenshot.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "art/Sounds.h"
+#include "platform/Engine.h"
+#include "platform/View.h"
+#include "platform/Widgets.h"
+#include "platform/sdl/AudioOut.h"
+#include "platform/sdl/CommandLine.h"
+#include "platform/sdl/EventPump.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/Screenshots.h"
+#include "platform/sdl/Window.h"
+#include "support/Harness.h"
+
+using namespace platform;
+using platform::sdl::CommandLine;
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// A 600 x 960 target: the canvas (scale 0.75) leaves 30-pixel bars left and right.
+class RendererTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 600, kH = 960;
+
+    void SetUp() override {
+        sdl::Window::prepareDrivers(true);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        sdlRenderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(sdlRenderer, nullptr);
+        h.engine().app.screenWidth = kW;
+        h.engine().app.screenHeight = kH;
+        renderer = std::make_unique<sdl::Renderer>(sdlRenderer);
+        canvas = &h.scene().create("canvas");
+        canvas->add<Canvas>();
+    }
+    void TearDown() override {
+        renderer.reset();
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+
+    void draw() { renderer->draw(h.scene()); }
+
+    Rgba pixel(int x, int y) const {
+        auto p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    Rgba pixelAt(Vec2 screen) const {
+        return pixel(static_cast<int>(screen.x), kH - 1 - static_cast<int>(screen.y));
+    }
+    // Pixels in a box around a screen point that differ from the background.
+    int changedPixels(Vec2 screen, int halfW, int halfH) const {
+        int n = 0;
+        auto bg = sdl::Renderer::kBackground;
+        int cx = static_cast<int>(screen.x), cy = kH - 1 - static_cast<int>(screen.y);
+        for (int y = cy - halfH; y <= cy + halfH; ++y)
+            for (int x = cx - halfW; x <= cx + halfW; ++x) {
+                auto p = pixel(x, y);
+                if (std::abs(p.r - bg.r) + std::abs(p.g - bg.g) + std::abs(p.b - bg.b) > 60) ++n;
+            }
+        return n;
+    }
+
+    GameObject& uiText(const std::string& text, Vec2 at, Color color = {255, 255, 255, 255}) {
+        auto& o = h.scene().create("label", canvas);
+        o.setLocalPosition(at);
+        o.add<Rect>() = {400, 80};
+        auto& t = o.add<Text>();
+        t.text = text;
+        t.size = 40;
+        t.color = color;
+        return o;
+    }
+    GameObject& uiBox(Vec2 at, Color color, GameObject* parent = nullptr) {
+        auto& o = h.scene().create("box", parent ? parent : canvas);
+        o.setLocalPosition(at);
+        o.add<Rect>() = {200, 100};
+        o.add<Image>().color = color;
+        return o;
+    }
+    static PictureRef solidPicture(int w, int hgt, Color c) {
+        auto p = std::make_shared<Picture>();
+        p->width = w;
+        p->height = hgt;
+        for (int i = 0; i < w * hgt; ++i) p->rgba.insert(p->rgba.end(), {c.r, c.g, c.b, c.a});
+        return p;
+    }
+
+    support::Harness h;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<sdl::Renderer> renderer;
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(RendererTest, DrawsTextAndImageInsideTheLetterbox) {
+    auto& label = uiText("v 3.12", {0, 300});
+    auto& box = uiBox({0, -300}, {220, 30, 30, 255});
+    draw();
+
+    Vec2 textAt = view::screenPositionOf(label);
+    EXPECT_GT(changedPixels(textAt, 60, 20), 40) << "the text left no mark";
+    EXPECT_EQ(changedPixels(textAt + Vec2{0, 120}, 60, 20), 0) << "nothing should be drawn above the text";
+
+    auto c = pixelAt(view::screenPositionOf(box));
+    EXPECT_EQ(c.r, 220);
+    EXPECT_EQ(c.g, 30);
+
+    auto bar = pixel(5, kH / 2), inside = pixel(kW / 2, 10);
+    EXPECT_EQ(bar.r + bar.g + bar.b, 0) << "letterbox bars are black";
+    EXPECT_EQ(inside.r, sdl::Renderer::kBackground.r);
+    EXPECT_EQ(inside.b, sdl::Renderer::kBackground.b);
+}
+
+TEST_F(RendererTest, TextIsRasterisedOnceAndRecolouredWithoutRasterising) {
+    auto& label = uiText("v 3.12", {0, 300});
+    draw();
+    int first = renderer->texts().rasterCount();
+    EXPECT_EQ(first, 1);
+    draw();
+    EXPECT_EQ(renderer->texts().rasterCount(), first);
+
+    label.get<Text>()->color = {255, 0, 0, 128};
+    draw();
+    EXPECT_EQ(renderer->texts().rasterCount(), first) << "a colour or alpha change must not rasterise";
+
+    label.get<Text>()->text = "v 3.13";
+    draw();
+    EXPECT_EQ(renderer->texts().rasterCount(), first + 1);
+}
+
+TEST_F(RendererTest, UnusedTextIsEvictedAfterAboutTwoSeconds) {
+    auto& label = uiText("gone soon", {0, 0});
+    draw();
+    EXPECT_EQ(renderer->texts().size(), 1u);
+    label.setActive(false);
+    for (int i = 0; i < sdl::TextCache::kUnusedFrames + 40; ++i) draw();
+    EXPECT_EQ(renderer->texts().size(), 0u);
+}
+
+TEST_F(RendererTest, PictureIsUploadedOnceAndDroppedWhenItDies) {
+    auto& o = h.scene().create("pic", canvas);
+    o.add<Rect>() = {100, 100};
+    o.add<Image>().picture = solidPicture(4, 4, {0, 200, 0, 255});
+    draw();
+    draw();
+    EXPECT_EQ(renderer->pictures().uploads(), 1);
+    EXPECT_EQ(pixelAt(view::screenPositionOf(o)).g, 200);
+
+    o.get<Image>()->picture = nullptr;
+    for (int i = 0; i < 60; ++i) draw();
+    EXPECT_EQ(renderer->pictures().size(), 0u);
+}
+
+TEST_F(RendererTest, SkipsInactiveObjectsAndDisabledCanvases) {
+    auto& hidden = uiBox({0, 200}, {250, 250, 0, 255});
+    hidden.setActive(false);
+    auto& other = h.scene().create("other canvas");
+    other.add<Canvas>().enabled = false;
+    auto& off = uiBox({0, -200}, {250, 250, 0, 255}, &other);
+    draw();
+    EXPECT_EQ(changedPixels(view::screenPositionOf(hidden), 20, 20), 0);
+    EXPECT_EQ(changedPixels(view::screenPositionOf(off), 20, 20), 0);
+}
+
+TEST_F(RendererTest, CanvasOrderAndDisabledButtonTint) {
+    // The later-sorted canvas lies on top, whatever the scene order.
+    auto& top = h.scene().create("top");
+    top.add<Canvas>().sortOrder = 5;
+    uiBox({0, 0}, {0, 0, 250, 255}, &top);
+    canvas->get<Canvas>()->sortOrder = 1;
+    auto& under = uiBox({0, 0}, {250, 0, 0, 255});
+    auto& button = uiBox({0, -400}, {200, 200, 200, 255});
+    button.add<Button>().interactable = false;
+    draw();
+    EXPECT_EQ(pixelAt(view::screenPositionOf(under)).b, 250);
+    auto dim = pixelAt(view::screenPositionOf(button));
+    EXPECT_EQ(dim.r, 100) << "a disabled button is drawn at half brightness";
+}
+
+TEST_F(RendererTest, WorldSpritesGoThroughTheCameraInOrder) {
+    auto& cam = h.scene().create("Main Camera");
+    cam.setPosition(Vec2{100, 0});
+    cam.add<Camera>().zoom = 2;
+    h.engine().mainCamera = &cam;
+
+    // Scene order says red on top; the sprite order puts green there.
+    auto& green = h.scene().create("green");
+    green.setPosition(Vec2{100, 0});
+    auto& g = green.add<Sprite>();
+    g.picture = solidPicture(20, 20, {0, 255, 0, 255});
+    g.order = 2;
+    auto& red = h.scene().create("red");
+    red.setPosition(Vec2{100, 0});
+    red.add<Sprite>().picture = solidPicture(20, 20, {255, 0, 0, 255});
+
+    draw();
+    Vec2 centre = view::worldToScreen({100, 0});
+    EXPECT_NEAR(centre.x, kW / 2.0f, 0.5f);
+    EXPECT_EQ(pixelAt(centre).g, 255);
+    // 20 units at zoom 2 and canvas scale 0.75 are 30 pixels: 12 pixels out is
+    // still the sprite, 18 is not.
+    EXPECT_EQ(pixelAt(centre + Vec2{12, 0}).g, 255);
+    EXPECT_EQ(pixelAt(centre + Vec2{18, 0}).g, sdl::Renderer::kBackground.g);
+}
+
+TEST_F(RendererTest, AlignsTextWithinItsRect) {
+    auto& left = uiText("Left", {0, 300});
+    left.get<Text>()->align = Align::Left;
+    auto& right = uiText("Right", {0, -300});
+    right.get<Text>()->align = Align::Right;
+    draw();
+    // The Rect is 400 units (300 pixels) wide: left text hugs its left edge.
+    Vec2 l = view::screenPositionOf(left), r = view::screenPositionOf(right);
+    EXPECT_GT(changedPixels(l + Vec2{-120, 0}, 25, 15), 10);
+    EXPECT_EQ(changedPixels(l + Vec2{120, 0}, 25, 15), 0);
+    EXPECT_GT(changedPixels(r + Vec2{120, 0}, 25, 15), 10);
+    EXPECT_EQ(changedPixels(r + Vec2{-120, 0}, 25, 15), 0);
+}
+
+TEST(EventPumpTest, MouseFingersAndKeysBecomeInput) {
+    support::Harness h;
+    h.engine().app.screenWidth = 540;
+    h.engine().app.screenHeight = 960;
+    sdl::Window window;  // no SDL window: one point is one pixel
+    sdl::EventPump pump(window);
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 100;
+    e.button.y = 200;
+    pump.handle(e);
+    e = {};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 77;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.25f;
+    pump.handle(e);
+    for (auto [sym, down] : {std::pair{SDLK_AC_BACK, true}, {SDLK_5, true}, {SDLK_KP_3, true}, {SDLK_a, true}}) {
+        e = {};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        pump.handle(e);
+    }
+    h.engine().input.beginFrame();
+
+    auto& in = h.engine().input;
+    ASSERT_EQ(in.touchCount(), 2);
+    EXPECT_EQ(in.touch(0).fingerId, 0);
+    EXPECT_EQ(in.touch(0).position, (Vec2{100, 760})) << "y counts up from the bottom";
+    EXPECT_EQ(in.touch(1).fingerId, 1);
+    EXPECT_EQ(in.touch(1).position, (Vec2{270, 720}));
+    EXPECT_TRUE(in.keyDown(Key::Escape));
+    EXPECT_TRUE(in.keyDown(Key::Keypad5));
+    EXPECT_TRUE(in.keyDown(Key::Keypad3));
+
+    // A motion without a held button is no drag; SDL's mouse copy of a touch is ignored.
+    e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 100;
+    e.button.y = 200;
+    pump.handle(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.which = SDL_TOUCH_MOUSEID;
+    e.button.button = SDL_BUTTON_LEFT;
+    pump.handle(e);
+    e = {};
+    e.type = SDL_QUIT;
+    pump.handle(e);
+    in.beginFrame();
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touch(0).fingerId, 1);
+    EXPECT_TRUE(h.engine().app.quitRequested);
+}
+
+TEST(AudioOutTest, StaleHandlesLeaveTheNextSoundOnTheirChannelAlone) {
+    support::Harness h;
+    sdl::Window::prepareDrivers(true);
+    sdl::AudioOut audio;
+    ASSERT_TRUE(audio.open());
+    art::Clip clip;
+    clip.sampleRate = 22050;  // not the device rate: converted once
+    clip.samples.assign(22050 * 2, 1000);
+
+    int first = h.engine().audio.playClip(clip, 0.5f, false);
+    ASSERT_GE(first, 0);
+    h.engine().audio.stop(first);
+    int second = h.engine().audio.playClip(clip, 1.0f, true);
+    ASSERT_GE(second, 0);
+    ASSERT_NE(first, second);
+    int channel = second % sdl::AudioOut::kChannels;
+    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME);
+
+    h.engine().audio.stop(first);
+    h.engine().audio.setVolume(first, 0.0f);
+    EXPECT_EQ(Mix_Playing(channel), 1);
+    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME);
+    h.engine().audio.setVolume(second, 0.25f);
+    EXPECT_EQ(Mix_Volume(channel, -1), 32);
+    EXPECT_EQ(audio.conversions(), 1);
+}
+
+TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadOnes) {
+    CommandLine c;
+    std::string err;
+    ASSERT_TRUE(CommandLine::parse({"--data-dir", "/tmp/d", "--headless", "--fast", "--autoplay", "--script", "s.txt",
+                                    "--screenshots", "shots", "--quit-after", "2.5", "--seed", "42", "--server-host",
+                                    "http://127.0.0.1:9", "--ca-file", "ca.pem", "--verbose"},
+                                   c, err))
+        << err;
+    EXPECT_EQ(c.dataDir, "/tmp/d");
+    EXPECT_TRUE(c.headless && c.fast && c.autoplay && c.verbose);
+    EXPECT_EQ(c.script, "s.txt");
+    EXPECT_EQ(c.screenshots, "shots");
+    EXPECT_DOUBLE_EQ(c.quitAfter, 2.5);
+    EXPECT_TRUE(c.hasSeed);
+    EXPECT_EQ(c.seed, 42u);
+    EXPECT_EQ(c.serverHost, "http://127.0.0.1:9");
+    EXPECT_EQ(c.caFile, "ca.pem");
+
+    ASSERT_TRUE(CommandLine::parse({}, c, err));
+    EXPECT_LT(c.quitAfter, 0);
+    EXPECT_FALSE(c.hasSeed);
+
+    for (auto bad : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"--data-dir"}, {"--quit-after", "soon"}, {"--quit-after", "-1"}, {"--seed", "12x"}}) {
+        EXPECT_FALSE(CommandLine::parse(bad, c, err)) << bad[0];
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+TEST(ScreenshotsTest, SavesTheRenderTargetAsPng) {
+    support::Harness h;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    SDL_SetRenderDrawColor(r, 10, 200, 30, 255);
+    SDL_RenderClear(r);
+    std::string path = h.dataDir() + "/shot.png";
+    ASSERT_TRUE(sdl::Screenshots::save(r, path));
+    SDL_Surface* back = IMG_Load(path.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 64);
+    EXPECT_EQ(back->h, 48);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_RGBA32, 0);
+    auto p = static_cast<const Uint8*>(rgba->pixels);
+    EXPECT_EQ(p[1], 200);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(back);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+}
+
+// Runs the game binary; returns its exit status, with stderr in `output`.
+int runGame(const std::string& args, std::string& output) {
+    std::string cmd = std::string(SIXPOCKETS_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) output += buf;
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GameProcessTest, HeadlessFastRunPlaysItsScriptAndWritesScreenshots) {
+    support::Harness h;  // for a temporary folder
+    std::string dir = h.dataDir();
+    std::ofstream(dir + "/s.txt") << "# smoke\nat 0.5 screenshot half\nat 1 bogus\nat 1.5 quit\n";
+    std::string out;
+    int code = runGame("--headless --fast --seed 7 --data-dir " + dir + "/data --screenshots " + dir +
+                           "/shots --script " + dir + "/s.txt",
+                       out);
+    EXPECT_EQ(code, 0) << out;
+    for (auto name : {"scene0-1.png", "half.png", "quit.png"})
+        EXPECT_TRUE(std::filesystem::exists(dir + "/shots/" + name)) << name << "\n" << out;
+    EXPECT_NE(out.find("line 3: unknown command 'bogus'"), std::string::npos) << out;
+
+    out.clear();
+    EXPECT_EQ(runGame("--no-such-option", out), 2);
+    EXPECT_NE(out.find("usage:"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The saved game: written when the player has left a game for the menu, read
+// back after a restart, cleared by Continue; bad lines are no saved game.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu/MainMenu.h"
+#include "persist/MyRecord.h"
+#include "platform/Format.h"
+#include "platform/Log.h"
+#include "scenes/Scenes.h"
+#include "state/Balance.h"
+#include "support/GameReset.h"
+#include "support/Harness.h"
+
+namespace {
+
+std::vector<std::string> fields(const std::string& text) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == '\n') break;
+        if (c == '&') out.emplace_back();
+        else out.back() += c;
+    }
+    return out;
+}
+
+std::string join(const std::vector<std::string>& f) {
+    std::string s;
+    for (size_t i = 0; i < f.size(); ++i) s += (i ? "&" : "") + f[i];
+    return s;
+}
+
+// A game as the table leaves it: level 3, 2 black balls, 180 points.
+void leaveGameAtLevel3() {
+    auto& b = Balance::get();
+    b.numLevel = 3;
+    b.numBlackBall = 2;
+    b.myScore = 180;
+    b.myScoreStat = 40;
+    b.starLuza = 4;
+    (*b.levelStat)[1] = 60;
+    (*b.levelStat)[2] = 80;
+    for (int i = 0; i < 7; ++i) b.ballArrayPos[static_cast<size_t>(i)] = {12.345678f * i - 100, -160.0f + 33.3f * i};
+    b.saveGame();
+    b.onContinue = true;
+}
+
+class SavedGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::format::pinToday(platform::format::Date{2026, 7, 4});
+        scenes::registerScenes();
+    }
+    void TearDown() override { platform::format::pinToday(std::nullopt); }
+    void visitMenu() {
+        h.engine().loadSceneNow(scenes::kMenu);
+        h.run(1.2f);
+    }
+    MainMenu& menu() { return *h.scene().find("mainMenu")->get<MainMenu>(); }
+    bool continueShown() { return h.scene().find("Continue")->activeSelf(); }
+    support::Harness h;
+};
+
+TEST_F(SavedGame, FreshInstallCreatesTheEmptyMarkerAndOffersNoContinue) {
+    visitMenu();
+    EXPECT_EQ(h.readFile("gamedata_v3.svd"), "0\n");
+    EXPECT_FALSE(Balance::get().onContinue);
+    EXPECT_FALSE(continueShown());
+    EXPECT_TRUE(h.scene().find("Continuefon")->activeSelf());
+}
+
+TEST_F(SavedGame, LeavingAGameWritesAllFiftyFields) {
+    h.writeFile("gamedata_v3.svd", "0\n");
+    leaveGameAtLevel3();
+    visitMenu();
+    auto f = fields(h.readFile("gamedata_v3.svd"));
+    ASSERT_EQ(f.size(), 50u);
+    EXPECT_EQ(f[0], "-100");
+    EXPECT_EQ(f[1], "-87.65432");
+    EXPECT_EQ(f[7], "-160");
+    EXPECT_EQ(f[14], "2");
+    EXPECT_EQ(f[16], "3");
+    EXPECT_EQ(f[21], "4");
+    EXPECT_EQ(f[24], "180");
+    for (int i = 30; i <= 38; ++i) EXPECT_TRUE(f[static_cast<size_t>(i)] == "True" || f[static_cast<size_t>(i)] == "False");
+    EXPECT_EQ(f[40], "60");
+    EXPECT_EQ(f[49], "0");
+    EXPECT_TRUE(continueShown());
+    EXPECT_TRUE(platform::log::contains("записываем новое состояние"));
+}
+
+TEST_F(SavedGame, AWonGameIsNeverWritten) {
+    h.writeFile("gamedata_v3.svd", "0\n");
+    leaveGameAtLevel3();
+    Balance::get().onWin = true;
+    visitMenu();
+    EXPECT_EQ(h.readFile("gamedata_v3.svd"), "0\n");
+}
+
+TEST_F(SavedGame, ContinueAfterARestartRestoresTheGameAndKeepsTheRandomLevelsType) {
+    h.writeFile("gamedata_v3.svd", "0\n");
+    leaveGameAtLevel3();
+    auto saved = Balance::get().ballArrayPos;
+    visitMenu();
+
+    // A new process: the record is fresh, the settings file said Random with Target saved.
+    support::resetGameState();
+    auto& b = Balance::get();
+    b.typeGame = 3;
+    b.typeGameContinue = 2;
+    visitMenu();
+    ASSERT_TRUE(b.onContinue);
+    EXPECT_TRUE(continueShown());
+    EXPECT_EQ(b.numLevel, 3);
+    EXPECT_EQ(b.numBlackBall, 2);
+    EXPECT_EQ(b.myScore, 180);
+    EXPECT_EQ(b.myScoreStat, 40);
+    EXPECT_EQ(b.starLuza, 4);
+    EXPECT_EQ((*b.levelStat)[2], 80);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_FLOAT_EQ(b.ballArrayPos[i].x, saved[i].x);
+        EXPECT_FLOAT_EQ(b.ballArrayPos[i].y, saved[i].y);
+    }
+
+    for (int round = 0; round < 5; ++round) {  // whatever the random draw gives
+        menu().onPauseMenu = false;
+        menu().startContGame();
+        EXPECT_EQ(b.gameType[3], 2);
+    }
+    EXPECT_TRUE(b.blockTopSend);
+    EXPECT_EQ(h.readFile("gamedata_v3.svd"), "0\n");
+    h.run(1.1f);
+    EXPECT_EQ(h.engine().sceneIndex(), scenes::kTable);
+}
+
+std::vector<std::string> goodFields() {
+    std::vector<std::string> f;
+    for (int i = 0; i < 14; ++i) f.push_back("1.5");
+    for (int v : {2, 3, 3, 1, 4, 2, 0, 4, 1, 10, 180, 40, 0, 0, 0, 0}) f.push_back(std::to_string(v));
+    for (int i = 0; i < 9; ++i) f.push_back(i == 2 ? "True" : "False");
+    for (int i = 0; i < 11; ++i) f.push_back("0");
+    return f;
+}
+
+std::string withField(size_t i, const std::string& v) {
+    auto f = goodFields();
+    f[i] = v;
+    return join(f);
+}
+
+std::string shortLine() {
+    auto f = goodFields();
+    f.pop_back();
+    return join(f);
+}
+
+struct BadLine {
+    const char* what;
+    std::string text;
+};
+
+class DamagedSave : public SavedGame, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(DamagedSave, CountsAsNoSavedGameAndTheMenuComesUp) {
+    h.writeFile("gamedata_v3.svd", GetParam().text);
+    int scoreBefore = Balance::get().myScore;
+    visitMenu();
+    EXPECT_FALSE(Balance::get().onContinue);
+    EXPECT_FALSE(continueShown());
+    EXPECT_EQ(menu().numZone, 1);
+    EXPECT_EQ(Balance::get().myScore, scoreBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedSave,
+    ::testing::Values(BadLine{"empty", ""}, BadLine{"blank_line", "\n"}, BadLine{"garbage", "hello\n"},
+                      BadLine{"zero_with_blanks", " 0 \n"},
+                      BadLine{"forty_nine_fields", shortLine()},
+                      BadLine{"word_for_a_count", withField(16, "three")},
+                      BadLine{"bool_word", withField(31, "maybe")},
+                      BadLine{"real_not_a_number", withField(3, "nan")},
+                      BadLine{"real_with_comma", withField(3, "1,5")},
+                      BadLine{"int_overflow", withField(24, "99999999999")},
+                      BadLine{"huge_file", std::string(3u << 20, '7')}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(SavedGame, ValuesOutsideTheTablesAreClamped) {
+    struct Case {
+        size_t field;
+        const char* value;
+        int Balance::*target;
+        int expected;
+    };
+    const Case cases[] = {
+        {16, "12", &Balance::numLevel, 7},     {16, "0", &Balance::numLevel, 1},
+        {16, "-4", &Balance::numLevel, 1},     {21, "9", &Balance::starLuza, 6},
+        {21, "-1", &Balance::starLuza, 0},     {14, "-3", &Balance::numBlackBall, 0},
+        {24, "-50", &Balance::myScore, 0},     {18, "40", &Balance::numActiveBall, 6},
+        {17, "0", &Balance::xBonus, 1},        {22, "99", &Balance::starCont, 5},
+    };
+    MyRecord rec;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + "=" + c.value);
+        support::resetGameState();
+        ASSERT_TRUE(rec.parsingCont(withField(c.field, c.value)));
+        EXPECT_EQ(Balance::get().*c.target, c.expected);
+    }
+    support::resetGameState();
+    ASSERT_TRUE(rec.parsingCont(withField(45, "-7")));  // a level score
+    EXPECT_EQ((*Balance::get().levelStat)[6], 0);
+}
+
+}  // namespace
