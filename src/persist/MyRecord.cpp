@@ -27,19 +27,7 @@ constexpr int kDateEntry = 24;  // "Date: " in the general text table
 // A saved game is one line of about 300 bytes; anything far larger is not ours.
 constexpr size_t kSaveMaxBytes = 64 * 1024;
 
-std::vector<std::string> split(std::string_view s, char sep) {
-    std::vector<std::string> out;
-    size_t from = 0;
-    for (;;) {
-        size_t at = s.find(sep, from);
-        if (at == std::string_view::npos) {
-            out.emplace_back(s.substr(from));
-            return out;
-        }
-        out.emplace_back(s.substr(from, at - from));
-        from = at + 1;
-    }
-}
+using platform::format::split;
 
 struct RecordLine {
     std::vector<std::string> fields;

@@ -8,19 +8,6 @@
 #include "state/Balance.h"
 
 namespace persist {
-namespace {
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
-}  // namespace
-
 std::string settingsLine() {
     using platform::format::boolean;
     using platform::format::integer;
@@ -35,7 +22,7 @@ bool writeSettings(const std::string& fullPath) { return platform::files::writeT
 bool applySettingsLine(const std::string& line) {
     using platform::format::parseBool;
     using platform::format::parseInt;
-    auto f = split(line, '&');
+    auto f = platform::format::split(line, '&');
     if (f.size() < 10) return false;
     // Parse every field before storing any, so a bad line keeps the current settings.
     auto diff = parseInt(f[0]), lang = parseInt(f[1]);

@@ -3,6 +3,7 @@
 #include "persist/SettingsFile.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
+#include "platform/Format.h"
 #include "platform/Network.h"
 #include "platform/Settings.h"
 #include "platform/Widgets.h"
@@ -12,16 +13,6 @@ namespace {
 constexpr const char* kStatisticPath = "/Velmora/php/getstatistic.php";
 constexpr int kMenuScene = 1;
 
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
 }  // namespace
 
 void loading::start() {
@@ -92,8 +83,8 @@ platform::Task loading::requestBanners(std::string url) {
 void parseBannerReply(const std::string& reply) {
     auto& list = Balance::get().myBanners;
     list.clear();
-    for (auto& piece : split(reply, ';')) {
-        auto f = split(piece, '^');
+    for (auto& piece : platform::format::split(reply, ';')) {
+        auto f = platform::format::split(piece, '^');
         // An empty piece after a closing ";" or a cut entry carries no banner.
         if (f.size() < 3) continue;
         Banners banner;

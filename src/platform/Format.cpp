@@ -21,6 +21,20 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+std::vector<std::string> split(std::string_view s, char sep) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (;;) {
+        size_t at = s.find(sep, from);
+        if (at == std::string_view::npos) {
+            out.emplace_back(s.substr(from));
+            return out;
+        }
+        out.emplace_back(s.substr(from, at - from));
+        from = at + 1;
+    }
+}
+
 std::string integer(long long v) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::format {
 
@@ -31,5 +32,7 @@ void pinToday(std::optional<Date> d);
 std::string date(const Date& d);
 
 std::string_view trim(std::string_view s);
+// Every piece between separators, empty ones included ("a&&b" gives three).
+std::vector<std::string> split(std::string_view s, char sep);
 
 }  // namespace platform::format
