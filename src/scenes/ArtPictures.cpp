@@ -1,0 +1,43 @@
+#include "scenes/ArtPictures.h"
+
+#include <unordered_map>
+
+namespace scenes {
+
+namespace {
+platform::Picture convert(const art::Image& img) {
+    platform::Picture p;
+    p.width = img.w;
+    p.height = img.h;
+    p.rgba.resize(img.rgba.size() * 4);
+    for (size_t i = 0; i < img.rgba.size(); ++i) {
+        uint32_t px = img.rgba[i];
+        p.rgba[4 * i + 0] = static_cast<uint8_t>(px >> 24);
+        p.rgba[4 * i + 1] = static_cast<uint8_t>(px >> 16);
+        p.rgba[4 * i + 2] = static_cast<uint8_t>(px >> 8);
+        p.rgba[4 * i + 3] = static_cast<uint8_t>(px);
+    }
+    return p;
+}
+}  // namespace
+
+platform::PictureRef picture(const art::Image& img) { return std::make_shared<const platform::Picture>(convert(img)); }
+
+platform::PictureRef picture(const std::string& name, const std::function<art::Image()>& draw) {
+    if (auto p = platform::pictures::get(name)) return p;
+    platform::pictures::add(name, convert(draw()));
+    return platform::pictures::get(name);
+}
+
+std::vector<platform::PictureRef> pictures(const std::string& name,
+                                           const std::function<std::vector<art::Image>()>& draw) {
+    static std::unordered_map<std::string, std::vector<platform::PictureRef>> cache;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    std::vector<platform::PictureRef> out;
+    for (auto& img : draw()) out.push_back(picture(img));
+    cache[name] = out;
+    return out;
+}
+
+}  // namespace scenes

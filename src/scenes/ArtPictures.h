@@ -1,0 +1,19 @@
+#pragma once
+// Turns the procedural art (art::Image, 0xRRGGBBAA pixels) into platform
+// pictures (RGBA bytes), once per name: scenes ask for "ball.white" every
+// time they are built and get the same picture back.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "art/Pictures.h"
+#include "platform/Picture.h"
+
+namespace scenes {
+
+platform::PictureRef picture(const art::Image& img);
+// Cached by name: the image is drawn only on the first request.
+platform::PictureRef picture(const std::string& name, const std::function<art::Image()>& draw);
+std::vector<platform::PictureRef> pictures(const std::string& name, const std::function<std::vector<art::Image>()>& draw);
+
+}  // namespace scenes

@@ -1,0 +1,535 @@
+// The table scene's screen-space parts as data.
+//
+// Button bindings:
+//   infoText             -> controller "showInfo"
+//   levelInfo (panel)    -> MyInfo.showOff (tap on the panel)
+//   closeStat            -> LevelStatistic.setOff
+//   ResumeGame           -> controller "setGamePausa" false
+//   MainMenu             -> controller "setMenu"
+//   SaveExit             -> controller "setContMenu"
+//   Exit                 -> controller "quitApp"
+//   musicButton, soundButton -> SoundBut.setSound ("Music", "Sound")
+//   Continue (winner)    -> GameWin.yesSaveRecord      (backBut; ContinueFon its shadow)
+//   Continue_S (game over) -> GameOver.sendRecord      (backBut; Continue_Sfon its shadow)
+//   MainMenu_S (game over) -> GameOver.yesSaveRecord
+//   banner_1 / banner_2  -> MyAdv.setBanner_1 / setBanner_2
+//   closeBut (Exit_S)    -> MyAdv.closeAdv
+//   Free                 -> VideoAdsv.addBalls
+//   butVideo             -> VideoAdsv.ShowVideo
+//   toClick              -> VideoAdsv.setExit
+// The end screens' continueBut and the online rating button gPlay exist for
+// the screens' rules but stay hidden: there is no online service behind them.
+#include "scenes/TableHud.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "art/Pictures.h"
+#include "hud/UIX.h"
+#include "hud/myPopup.h"
+#include "menu/GameOver.h"
+#include "menu/GameWin.h"
+#include "platform/Animator.h"
+#include "platform/Scene.h"
+#include "platform/SpriteAnim.h"
+#include "platform/Widgets.h"
+#include "promo/MyAdv.h"
+#include "promo/VideoAdsv.h"
+#include "scenes/ArtPictures.h"
+#include "state/Balance.h"
+#include "state/TextTables.h"
+#include "stats/LevelStatistic.h"
+#include "stats/MyInfo.h"
+#if __has_include("audio/SoundBut.h")
+#include "audio/SoundBut.h"
+#define SIXPOCKETS_HAS_SOUND_BUT 1
+#endif
+
+namespace scenes {
+
+using namespace platform;
+
+namespace {
+
+// The menu's palette: dark felt panels, lighter felt controls, gold for the main action.
+constexpr Color kPanel{6, 32, 21, 236};
+constexpr Color kPanelSoft{6, 32, 21, 200};
+constexpr Color kControl{30, 112, 74, 255};
+constexpr Color kGoldFill{226, 180, 78, 255};
+constexpr Color kInk{246, 240, 226, 255};
+constexpr Color kInkDark{30, 26, 18, 255};
+constexpr Color kInkDim{170, 190, 176, 255};
+constexpr Color kShadow{0, 0, 0, 110};
+constexpr Color kScrim{0, 0, 0, 150};
+constexpr Color kTopBar{240, 240, 230, 150};
+constexpr Color kPlayerBar{120, 150, 130, 255};
+
+uint32_t packed(Color c) {
+    return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | uint32_t{c.a};
+}
+
+// Rounded pictures are drawn at half size and stretched: the corners stay round.
+PictureRef rounded(float w, float h, float radius, Color c) {
+    int iw = static_cast<int>(w / 2), ih = static_cast<int>(h / 2), ir = static_cast<int>(radius / 2);
+    std::string name = "hud.round." + std::to_string(iw) + "x" + std::to_string(ih) + "r" + std::to_string(ir) + "." +
+                       std::to_string(packed(c));
+    return picture(name, [=] { return art::roundedRect(iw, ih, ir, packed(c)); });
+}
+
+PictureRef clear() {
+    return picture("hud.clear", [] {
+        art::Image img;
+        img.w = img.h = 1;
+        img.rgba = {0};
+        return img;
+    });
+}
+
+// A clip that ends on an empty frame, so a finished effect leaves nothing behind.
+std::vector<PictureRef> clip(const std::string& name, const std::function<std::vector<art::Image>()>& draw) {
+    auto frames = pictures(name, draw);
+    frames.push_back(clear());
+    return frames;
+}
+
+const std::string& general(size_t i) {
+    static const std::string none;
+    const auto& t = Balance::get().isLang == 0 ? textTables::myTextEng() : textTables::myTextRus();
+    return i < t.size() ? t[i] : none;
+}
+
+struct Kit {
+    Scene& scene;
+    GameObject* gameLogic;
+
+    GameObject& box(GameObject* parent, const std::string& name, float x, float y, float w, float h) {
+        auto& o = scene.create(name, parent);
+        o.setLocalPosition(Vec2{x, y});
+        o.add<Rect>() = {w, h};
+        return o;
+    }
+
+    GameObject& label(GameObject* parent, const std::string& name, float x, float y, float w, float h, float size,
+                      Color color = kInk, bool bold = false, Align align = Align::Center) {
+        auto& o = box(parent, name, x, y, w, h);
+        auto& t = o.add<Text>();
+        t.size = size;
+        t.color = color;
+        t.bold = bold;
+        t.align = align;
+        return o;
+    }
+
+    GameObject& panel(GameObject* parent, const std::string& name, float x, float y, float w, float h,
+                      Color c = kPanel, float radius = 40) {
+        auto& o = box(parent, name, x, y, w, h);
+        o.add<Image>().picture = rounded(w, h, radius, c);
+        return o;
+    }
+
+    GameObject& button(GameObject* parent, const std::string& name, float x, float y, std::function<void()> click,
+                       bool main = false, float w = 460, float h = 92) {
+        auto& o = panel(parent, name, x, y, w, h, main ? kGoldFill : kControl, 28);
+        o.add<Button>().onClick = std::move(click);
+        auto& t = o.add<Text>();
+        t.size = 36;
+        t.bold = true;
+        t.color = main ? kInkDark : kInk;
+        return o;
+    }
+
+    GameObject& icon(GameObject* parent, const std::string& name, float x, float y, float size, PictureRef pic) {
+        auto& o = box(parent, name, x, y, size, size);
+        auto& img = o.add<Image>();
+        img.picture = std::move(pic);
+        img.preserveAspect = true;
+        return o;
+    }
+
+    std::function<void()> toLogic(std::string op) {
+        GameObject* g = gameLogic;
+        return [g, op] {
+            if (g) g->send(op);
+        };
+    }
+
+    // A world object with a sprite-animation player, drawn above the table.
+    GameObject& worldEffect(const std::string& name, Vec2 at, float size, std::vector<PictureRef> frames, int order) {
+        auto& o = scene.create(name);
+        o.setPosition(Vec3{at.x, at.y, 0});
+        o.add<Rect>() = {size, size};
+        auto& sp = o.add<Sprite>();
+        sp.order = order;
+        sp.picture = clear();  // a sprite without a picture would draw a plain box
+        auto& a = o.add<SpriteAnim>();
+        a.frames = std::move(frames);
+        a.fps = 24;
+        return o;
+    }
+};
+
+// A pulse that pops up and vanishes again: the new-record celebration.
+Animator::State topAnim() {
+    return {"TopAnim", 1.2f, false, [](GameObject& g, float t) {
+                float k = t >= 1.2f ? 0.0f : std::sin(3.14159265f * t / 1.2f) * 1.4f;
+                g.setLocalScale(k);
+                g.setLocalAngle(t * 120);
+            }};
+}
+
+// A chart bar grows upwards from its position: the object keeps the size the
+// chart gives it, its child draws it from the base line up in its colour.
+void barFill(Kit& k, GameObject& bar, float width) {
+    auto& fill = k.box(&bar, bar.name + "Fill", 0, 0, width, 0);
+    fill.add<Image>();
+    auto& a = fill.add<Animator>();
+    a.states.push_back({"Follow", 1.0f, true, [](GameObject& f, float) {
+                            GameObject* b = f.parent();
+                            auto src = b->get<Rect>();
+                            auto dst = f.get<Rect>();
+                            dst->height = src->height;
+                            dst->width = src->width;
+                            f.get<Image>()->color = b->get<Image>()->color;
+                            f.setLocalPosition(Vec2{0, src->height / 2});
+                        }});
+    a.play("Follow");
+}
+
+#ifdef SIXPOCKETS_HAS_SOUND_BUT
+GameObject& soundToggle(Kit& k, GameObject* parent, const std::string& name, const std::string& nameBut, float x,
+                        float y, bool music) {
+    auto& o = k.panel(parent, name, x, y, 120, 120, kControl, 36);
+    auto& but = o.add<SoundBut>();
+    but.nameBut = nameBut;
+    auto pic = [&](bool on) {
+        std::string id = std::string(music ? "hud.note." : "hud.speaker.") + (on ? "on" : "off");
+        return picture(id, [=] { return music ? art::noteIcon(72, on) : art::speakerIcon(72, on); });
+    };
+    but.soundOn = &k.icon(&o, "soundOn", 0, 0, 72, pic(true));
+    but.soundOff = &k.icon(&o, "soundOff", 0, 0, 72, pic(false));
+    but.soundOff->setActive(false);
+    o.add<Button>().onClick = [&o] { o.send("setSound"); };
+    return o;
+}
+#endif
+
+}  // namespace
+
+TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
+    TableHud h;
+    Kit k{scene, in.gameLogic};
+
+    auto& canvas = scene.create("tableCanvas");
+    canvas.add<Canvas>();
+
+    // --- score display: counters at the top, per-pocket effects and texts
+    auto& top = k.panel(&canvas, "hudTop", 0, 580, 680, 96, kPanelSoft, 40);
+    auto& bonusText = k.label(&top, "bonusText", -230, 0, 160, 60, 30, kInkDim, false, Align::Right);
+    auto& xBonus = k.label(&top, "xBonus", -100, 0, 100, 60, 44, kGoldFill, true, Align::Left);
+    auto& bbText = k.label(&top, "bbText", 110, 0, 220, 60, 30, kInkDim, false, Align::Right);
+    auto& xBBall = k.label(&top, "xBBall", 270, 0, 100, 60, 44, kInk, true, Align::Left);
+    k.box(&top, "myEffPos_01", -70, 0, 10, 10);
+    k.box(&top, "myEffPos_02", 300, 0, 10, 10);
+
+    auto& uixObj = scene.create("myUIX");
+    auto& uix = uixObj.add<UIX>();
+    uix.xBonus = &xBonus;
+    uix.xBBall = &xBBall;
+    uix.bonusText = &bonusText;
+    uix.bbText = &bbText;
+    uix.gameLogic = in.gameLogic;
+    uix.soundMn = in.soundMn;
+    h.myUIX = &uixObj;
+
+    auto scoreFrames = clip("hud.scoreEffect", [] { return art::scoreEffectFrames(128); });
+    GameObject* effects[7] = {};
+    GameObject* texts[7] = {};
+    for (int i = 1; i <= 6; ++i) {
+        std::string n = "0" + std::to_string(i);
+        effects[i] = &k.worldEffect("Effect_Score_" + n, in.pocket[i], 110, scoreFrames, 50);
+        auto& t = k.label(&canvas, "Text_Score_" + n, 0, 0, 220, 60, 40, kGoldFill, true);
+        t.get<Text>()->color.a = 0;
+        t.setLocalScale(0.0f);
+        texts[i] = &t;
+    }
+    uix.Effect_Score_01 = effects[1], uix.Effect_Score_02 = effects[2], uix.Effect_Score_03 = effects[3];
+    uix.Effect_Score_04 = effects[4], uix.Effect_Score_05 = effects[5], uix.Effect_Score_06 = effects[6];
+    uix.Text_Score_01 = texts[1], uix.Text_Score_02 = texts[2], uix.Text_Score_03 = texts[3];
+    uix.Text_Score_04 = texts[4], uix.Text_Score_05 = texts[5], uix.Text_Score_06 = texts[6];
+
+    uix.myEffect_1 = &k.worldEffect("myEffect_1", {}, 120,
+                                    clip("hud.fx.up", [] { return art::changeEffectFrames(art::ChangeKind::MultiplierUp); }), 60);
+    uix.myEffect_2 = &k.worldEffect("myEffect_2", {}, 120,
+                                    clip("hud.fx.lost", [] { return art::changeEffectFrames(art::ChangeKind::BlackLost); }), 60);
+    uix.myEffect_3 = &k.worldEffect("myEffect_3", {}, 120,
+                                    clip("hud.fx.gain", [] { return art::changeEffectFrames(art::ChangeKind::BlackGained); }), 60);
+    auto& eff5 = k.worldEffect("myEffect_5", {}, 140,
+                               clip("hud.fx.star", [] { return art::changeEffectFrames(art::ChangeKind::MultiplierUp); }), 45);
+    eff5.setActive(false);
+    uix.myEffect_5 = &eff5;
+    auto& star = k.worldEffect("star", in.pocket[1], 64, pictures("hud.star", [] { return art::starFrames(32); }), 40);
+    star.setActive(false);
+    uix.star = &star;
+    h.star = &star;
+
+    // --- the table's info button, the power marker
+    auto& info = k.panel(&canvas, "infoText", 0, -590, 400, 70, kPanelSoft, 35);
+    {
+        auto& t = info.add<Text>();
+        t.text = "i  " + general(18);
+        t.size = 28;
+        t.color = kInk;
+        info.add<Button>().onClick = k.toLogic("showInfo");
+    }
+    h.infoText = &info;
+    auto& ugolok = k.icon(&canvas, "ugolok", 300, -590, 56, picture("hud.ugolok", [] {
+                              return art::arrow(56, 56, packed(kGoldFill));
+                          }));
+    ugolok.setLocalAngle(90);
+    ugolok.setActive(false);
+    h.ugolok = &ugolok;
+
+    // --- level information panel (slides on local x inside its holder)
+    auto& infoHolder = scene.create("levelInfoHolder", &canvas);
+    infoHolder.setLocalPosition(Vec2{0, 330});
+    auto& infoPanel = k.panel(&infoHolder, "levelInfo", 1000, 0, 560, 330);
+    infoPanel.setLocalPosition(Vec3{1000, 0, 0});
+    auto& mi = infoPanel.add<MyInfo>();
+    mi.levelInfo = &k.label(&infoPanel, "levelInfoTitle", 0, 115, 500, 56, 36, kGoldFill, true);
+    mi.levelText = &k.label(&infoPanel, "levelText", 0, 50, 460, 46, 30, kInk, false, Align::Left);
+    mi.bonusTypeText = &k.label(&infoPanel, "bonusTypeText", 0, 0, 460, 46, 30, kInk, false, Align::Left);
+    mi.priceBallObj = &k.label(&infoPanel, "priceBallObj", 0, -50, 460, 46, 30, kInk, false, Align::Left);
+    mi.difficulty = &k.label(&infoPanel, "difficulty", 0, -100, 460, 46, 30, kInk, false, Align::Left);
+    {
+        MyInfo* p = &mi;
+        infoPanel.add<Button>().onClick = [p] { p->showOff(); };
+    }
+    h.levelInfo = &infoPanel;
+
+    // --- level chart (world x: -2 on screen, parked to the right)
+    auto& chart = k.panel(&canvas, "levelStat", 1000, 40, 660, 640);
+    auto& ls = chart.add<LevelStatistic>();
+    k.label(&chart, "Statistic", 0, 270, 560, 60, 38, kGoldFill, true);
+    ls.totalScore = &k.label(&chart, "totalScore", -150, 205, 300, 50, 28, kInk, true);
+    ls.bestResult = &k.label(&chart, "bestResult", 150, 205, 300, 50, 28, kGoldFill, true);
+    auto& plot = k.panel(&chart, "statPlot", 0, -30, 600, 380, Color{0, 0, 0, 70}, 24);
+    {
+        constexpr float kBarW = 24, kPitch = 66, kBase = -150;
+        GameObject* bars[10] = {};
+        GameObject* tops[10] = {};
+        for (int i = 1; i <= 9; ++i) {
+            float x = -264 + (i - 1) * kPitch;
+            auto& l = k.box(&plot, "l" + std::to_string(i), x - 13, kBase, kBarW, 0);
+            l.add<Image>() = {clear(), kPlayerBar, false};
+            barFill(k, l, kBarW);
+            auto& lt = k.box(&plot, "l" + std::to_string(i) + "t", x + 13, kBase, kBarW, 0);
+            lt.add<Image>() = {clear(), kTopBar, false};
+            barFill(k, lt, kBarW);
+            k.label(&plot, "levelNo" + std::to_string(i), x, kBase - 24, 60, 36, 24, kInkDim).get<Text>()->text =
+                std::to_string(i);
+            bars[i] = &l;
+            tops[i] = &lt;
+        }
+        ls.l1 = bars[1], ls.l2 = bars[2], ls.l3 = bars[3], ls.l4 = bars[4], ls.l5 = bars[5];
+        ls.l6 = bars[6], ls.l7 = bars[7], ls.l8 = bars[8], ls.l9 = bars[9];
+        ls.l1t = tops[1], ls.l2t = tops[2], ls.l3t = tops[3], ls.l4t = tops[4], ls.l5t = tops[5];
+        ls.l6t = tops[6], ls.l7t = tops[7], ls.l8t = tops[8], ls.l9t = tops[9];
+        auto& plus = k.label(&plot, "plusText", 0, 0, 140, 40, 28, kGoldFill, true);
+        plus.setActive(false);
+        auto& fx = k.icon(&plus, "plusTextEffect", 0, 0, 90,
+                          picture("hud.recordStar", [] { return art::star(45, 5, art::kGold); }));
+        fx.setLocalScale(0.0f);
+        fx.add<Animator>().states.push_back(topAnim());
+        ls.plusText = &plus;
+        ls.plusTextEffect = &fx;
+    }
+    ls.maxHeight = 160;
+    ls.myGameLogic = in.gameLogic;
+    ls.soundMn = in.soundMn;
+    {
+        LevelStatistic* p = &ls;
+        auto& close = k.button(&chart, "closeStat", 0, -265, [p] { p->setOff(); }, true, 300, 80);
+        close.get<Text>()->text = "OK";
+    }
+    h.levelStat = &chart;
+
+    // --- loading overlay (under the popup, so the level announcement shows)
+    auto& loadingObj = k.box(&canvas, "myLoading", 0, 0, 720, 1280);
+    loadingObj.add<Image>().color = Color{4, 24, 16, 235};
+    k.icon(&loadingObj, "loadingBall", 0, 60, 120, picture("hud.loadingBall", [] {
+               return art::ball(60, art::kBlackBallColor);
+           }));
+    k.label(&loadingObj, "loadingText", 0, -40, 400, 60, 36, kInkDim).get<Text>()->text = "...";
+    h.myLoading = &loadingObj;
+
+    // --- message popup (slides on local x inside its holder)
+    auto& popupHolder = scene.create("myPopupHolder", &canvas);
+    popupHolder.setLocalPosition(Vec2{0, 420});
+    auto& popupPanel = k.panel(&popupHolder, "myPopup", 1000, 0, 620, 110, kPanel, 55);
+    popupPanel.setLocalPosition(Vec3{1000, 0, 0});
+    auto& pop = popupPanel.add<myPopup>();
+    pop.myText = &k.label(&popupPanel, "popupText", 0, 0, 580, 90, 34, kInk, true);
+    pop.myText->get<Text>()->wrap = true;
+    pop.myGameLogic = in.gameLogic;
+    h.myPopup = &popupPanel;
+
+    // --- pause window
+    auto& pause = k.box(&canvas, "pauseMenu", 0, 0, 720, 1280);
+    pause.add<Image>().color = kScrim;
+    {
+        auto& p = k.panel(&pause, "pausePanel", 0, 0, 600, 760);
+        k.label(&p, "Line_PauseMenu", 0, 300, 540, 70, 46, kInk, true);
+        auto& resume = k.button(&p, "ResumeGame", 0, 170, [g = in.gameLogic] {
+            if (g) g->send("setGamePausa", false);
+        }, true);
+        (void)resume;
+        k.button(&p, "MainMenu", 0, 60, k.toLogic("setMenu"));
+        k.button(&p, "SaveExit", 0, -50, k.toLogic("setContMenu"));
+        k.button(&p, "Exit", 0, -160, k.toLogic("quitApp"));
+#ifdef SIXPOCKETS_HAS_SOUND_BUT
+        h.musicButton = &soundToggle(k, &p, "musicButton", "Music", -90, -290, true);
+        h.soundButton = &soundToggle(k, &p, "soundButton", "Sound", 90, -290, false);
+#endif
+    }
+    pause.setActive(false);
+    h.pauseMenu = &pause;
+
+    // --- the end screens share one look; the busy overlay goes on top of everything else
+    struct EndParts {
+        GameObject *screen, *panel, *burst, *score, *warning, *cont, *gplay;
+    };
+    auto endScreen = [&](const std::string& name) {
+        EndParts e{};
+        e.screen = &k.box(&canvas, name, 0, 0, 720, 1280);
+        e.screen->add<Image>().color = kScrim;
+        e.panel = &k.panel(e.screen, name + "Panel", 0, 0, 620, 820);
+        e.burst = &k.icon(e.panel, name + "Effect", 0, 130, 200,
+                          picture("hud.recordStar", [] { return art::star(45, 5, art::kGold); }));
+        e.burst->setLocalScale(0.0f);
+        e.burst->add<Animator>().states.push_back(topAnim());
+        e.score = &k.label(e.panel, name + "Score", 0, 130, 560, 80, 50, kGoldFill, true);
+        e.warning = &k.label(e.panel, name + "Warning", 0, -300, 540, 140, 24, kInkDim);
+        e.warning->get<Text>()->wrap = true;
+        e.cont = &k.box(e.panel, name + "ContinueBut", 0, 0, 10, 10);
+        e.cont->add<Button>();
+        e.cont->setActive(false);
+        e.gplay = &k.box(e.panel, name + "GPlay", 0, 0, 10, 10);
+        e.gplay->add<Button>();
+        e.gplay->setActive(false);
+        return e;
+    };
+    auto busyOverlay = [&](GameObject* screen) {
+        auto& b = k.box(screen, screen->name + "Busy", 0, 0, 720, 1280);
+        b.add<Image>().color = kScrim;
+        k.label(&b, screen->name + "BusyText", 0, 0, 300, 60, 40, kInk).get<Text>()->text = "...";
+        return &b;
+    };
+
+    // Winner
+    {
+        EndParts e = endScreen("winner");
+        auto& w = e.screen->add<GameWin>();
+        k.icon(e.panel, "winnerCup", 0, 290, 130, picture("hud.winStar", [] { return art::star(65, 5, art::kGold); }));
+        k.label(e.panel, "Winner", 0, 200, 560, 70, 46, kInk, true);
+        k.label(e.panel, "ContinueFon", 3, -43, 460, 92, 36, kShadow, true);
+        GameWin* g = &w;
+        w.backBut = &k.button(e.panel, "Continue", 0, -40, [g] { g->yesSaveRecord(); }, true);
+        w.continueBut = e.cont;
+        w.gPlay = e.gplay;
+        w.infoText = e.score;
+        w.warningText = e.warning;
+        w.plusTextEffect = e.burst;
+        w.gameLogic = in.gameLogic;
+        w.soundMn = in.soundMn;
+        w.myPopup = &popupPanel;
+        w.loadingwin = busyOverlay(e.screen);
+        e.screen->setActive(false);
+        h.winner = e.screen;
+    }
+
+    // Game over
+    {
+        EndParts e = endScreen("gameOverObj");
+        auto& o = e.screen->add<GameOver>();
+        k.label(e.panel, "gameOverTitle", 0, 260, 560, 80, 52, kInk, true).get<Text>()->text = general(17);
+        GameOver* g = &o;
+        k.label(e.panel, "Continue_Sfon", 3, -33, 460, 92, 34, kShadow, true);
+        auto& send = k.button(e.panel, "Continue_S", 0, -30, [g] { g->sendRecord(); }, true);
+        send.get<Text>()->size = 34;
+        k.button(e.panel, "MainMenu_S", 0, -150, [g] { g->yesSaveRecord(); });
+        o.backBut = &send;
+        o.continueBut = e.cont;
+        o.gPlay = e.gplay;
+        o.infoText = e.score;
+        o.warningText = e.warning;
+        o.gameLogic = in.gameLogic;
+        o.soundMn = in.soundMn;
+        o.myPopup = &popupPanel;
+        o.loadingwin = busyOverlay(e.screen);
+        e.screen->setActive(false);
+        h.gameOverObj = e.screen;
+    }
+
+    // --- banner window, on its own canvas above the loading overlay
+    auto& advCanvas = scene.create("myAdvCanvas");
+    advCanvas.add<Canvas>().sortOrder = 10;
+    auto& adv = k.box(&advCanvas, "myAdv", 0, 0, 720, 1280);
+    adv.add<Image>().color = kScrim;
+    {
+        auto& a = adv.add<MyAdv>();
+        MyAdv* p = &a;
+        auto& frame = k.panel(&adv, "advFrame", 0, 0, 640, 900);
+        auto& b1 = k.box(&frame, "banner_1", 0, 40, 580, 700);
+        b1.add<Image>().preserveAspect = true;
+        b1.add<Button>().onClick = [p] { p->setBanner_1(); };
+        auto& b2 = k.panel(&frame, "banner_2", 0, 40, 580, 700, kControl, 36);
+        b2.add<Button>().onClick = [p] { p->setBanner_2(); };
+        k.icon(&b2, "houseBall", 0, 130, 220, picture("hud.houseBall", [] { return art::ball(110, art::kBlackBallColor); }));
+        k.label(&b2, "houseTitle", 0, -60, 520, 80, 56, kInk, true).get<Text>()->text = "Six Pockets";
+        k.label(&b2, "houseLink", 0, -150, 520, 50, 28, kGoldFill).get<Text>()->text = "velmora";
+        auto& close = k.button(&frame, "closeBut", 0, -380, [p] { p->closeAdv(); }, true, 300, 80);
+        k.label(&close, "Exit_S", 0, 0, 280, 70, 34, kInkDark, true);
+        a.banner_1 = &b1;
+        a.banner_2 = &b2;
+        a.closeBut = &close;
+    }
+    adv.setActive(false);
+    h.myAdv = &adv;
+    h.myAdvCanvas = &advCanvas;
+
+    // --- video offer window: its own canvas, switched on by the controller
+    auto& video = scene.create("videoCanvas");
+    video.add<Canvas>() = {false, 20};
+    {
+        auto& v = video.add<VideoAdsv>();
+        VideoAdsv* p = &v;
+        auto& back = k.box(&video, "videoScrim", 0, 0, 720, 1280);
+        back.add<Image>().color = kScrim;
+        auto& w = k.panel(&video, "videoPanel", 0, 0, 620, 760);
+        k.label(&w, "andGet", 0, 300, 560, 70, 44, kInk, true);
+        v.tvSearch = &k.label(&w, "ContinueGame", 0, 200, 400, 50, 30, kInkDim);
+        v.tvOn = &k.label(&w, "ContinueGameFon", 0, 200, 400, 50, 30, kGoldFill);
+        v.tvOff = &k.icon(&w, "tvOff", 0, 200, 70, picture("hud.noVideo", [] { return art::cross(70, 0xAABEB0FF); }));
+        v.tvSearch->setActive(false);
+        v.tvOn->setActive(false);
+        v.tvOff->setActive(false);
+        v.butVideo = &k.panel(&w, "butVideo", 0, 70, 160, 160, kControl, 80);
+        v.butVideo->add<Button>().onClick = [p] { p->ShowVideo(); };
+        k.icon(v.butVideo, "videoIcon", 8, 0, 80, picture("hud.play", [] { return art::arrow(80, 80); }));
+        v.refresh = &k.icon(&w, "refresh", 130, 70, 60, picture("hud.refresh", [] { return art::backArrow(60); }));
+        v.refresh->setActive(false);
+        k.button(&w, "Free", 0, -100, [p] { p->addBalls(); }, true);
+        k.button(&w, "toClick", 0, -220, [p] { p->setExit(); });
+        auto& busy = k.box(&video, "videoLoading", 0, -330, 300, 50);
+        busy.add<Text>() = {"...", kInkDim, 30};
+        busy.setActive(false);
+        v.loading = &busy;
+        v.myLogic = in.gameLogic;
+    }
+    h.videoCanvas = &video;
+
+    return h;
+}
+
+}  // namespace scenes

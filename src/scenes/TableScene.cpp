@@ -1,0 +1,373 @@
+// The table scene: felt, cushions, six pockets with their holes, magnet zones
+// and targets, the seven balls, the cue, the power ruler and the touch areas,
+// the camera, then the HUD. World units: the play area is 480 x 960 around
+// the origin; the rack stands at y -160 to 212.
+#include <string>
+
+#include "art/Pictures.h"
+#include "art/Sounds.h"
+#include "audio/SoundManadger.h"
+#include "balls/Balls.h"
+#include "balls/CenterBall.h"
+#include "balls/Luza.h"
+#include "balls/Lunka.h"
+#include "balls/LunkaMag.h"
+#include "platform/Animator.h"
+#include "platform/AudioSource.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/Scene.h"
+#include "platform/SpriteAnim.h"
+#include "platform/Widgets.h"
+#include "scenes/ArtPictures.h"
+#include "scenes/Scenes.h"
+#include "scenes/TableHud.h"
+#include "table/MyGameLogic.h"
+
+#if __has_include("balls/TouchManager.h")
+#include "balls/TouchManager.h"
+#define SIXPOCKETS_HAS_TOUCH 1
+#endif
+#if __has_include("balls/myLineika.h")
+#include "balls/myLineika.h"
+#define SIXPOCKETS_HAS_LINEIKA 1
+#endif
+
+using platform::Body;
+using platform::Collider;
+using platform::GameObject;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace scenes {
+
+namespace table {
+// Play area (felt) half extents; cushions stand outside it.
+constexpr float kHalfW = 240, kHalfH = 480;
+constexpr float kCushion = 50;     // collider depth of a cushion, well over a step of the fastest ball
+constexpr float kCushionShow = 26; // the visible rubber
+constexpr float kBallRadius = 19.5f;
+// Ball physics: mass so that a power-5 strike (5 x 3900 / 60 / 0.5 = 650
+// units/s) crosses the table in about two seconds.
+constexpr float kBallMass = 0.5f;
+constexpr float kRolling = 220;  // units/s^2: a break at power 12 settles in ~7 s
+constexpr float kRulerY = -560;
+constexpr float kUnitsToCanvas = 0.95f;
+
+// Pocket holes, numbered 1 top left, 2 top right, 3 middle left, 4 middle
+// right, 5 bottom left, 6 bottom right.
+constexpr Vec2 kHole[7] = {{0, 0}, {-258, 498}, {258, 498}, {-266, 0}, {266, 0}, {-258, -498}, {258, -498}};
+constexpr float kHoleRadius[7] = {0, 28, 28, 20, 20, 28, 28};
+// Targets sit in the pocket mouths, a little towards the table.
+constexpr Vec2 kTarget[7] = {{0, 0}, {-246, 486}, {246, 486}, {-250, 0}, {250, 0}, {-246, -486}, {246, -486}};
+constexpr float kMagnetRadius = 75;
+}  // namespace table
+
+namespace {
+
+using namespace table;
+
+platform::Sprite& sprite(GameObject& o, platform::PictureRef pic, float w, float h, int order,
+                         platform::Color c = {255, 255, 255, 255}) {
+    auto& s = o.add<platform::Sprite>();
+    s.picture = std::move(pic);
+    s.order = order;
+    s.color = c;
+    auto& r = o.add<platform::Rect>();
+    r.width = w;
+    r.height = h;
+    return s;
+}
+
+Collider& box(GameObject& o, float w, float h, bool trigger) {
+    auto& c = o.add<Collider>();
+    c.shape = Collider::Shape::Box;
+    c.size = {w, h};
+    c.isTrigger = trigger;
+    return c;
+}
+
+Collider& circle(GameObject& o, float r, bool trigger) {
+    auto& c = o.add<Collider>();
+    c.shape = Collider::Shape::Circle;
+    c.radius = r;
+    c.isTrigger = trigger;
+    return c;
+}
+
+GameObject& cushion(platform::Scene& scene, GameObject& group, const std::string& name, Vec2 centre, Vec2 size,
+                    Vec2 showSize, Vec2 showOffset) {
+    auto& o = scene.create(name, &group);
+    o.tag = "Stol";
+    o.setPosition(Vec3{centre.x, centre.y, 0});
+    auto& c = box(o, size.x, size.y, false);
+    c.restitution = 0.8f;
+    c.friction = 0;
+    c.restitutionThreshold = 1;
+    auto& look = scene.create(name + "Look", &o);
+    look.setLocalPosition(Vec3{showOffset.x, showOffset.y, 0});
+    sprite(look, picture("table.cushion", [] { return art::roundedRect(64, 64, 10, 0x1F6B3AFF); }), showSize.x,
+           showSize.y, 2);
+    return o;
+}
+
+}  // namespace
+
+void buildTableScene(platform::Scene& scene) {
+    auto& engine = platform::Engine::get();
+
+    // Camera: the table and the ruler with room for the HUD above and below.
+    auto& cam = scene.create("myCamera");
+    cam.setPosition(Vec3{0, -20, 0});
+    auto& camera = cam.add<platform::Camera>();
+    camera.unitsToCanvas = kUnitsToCanvas;
+    engine.mainCamera = &cam;
+
+    // Wood frame and felt.
+    auto& frame = scene.create("tableFrame");
+    sprite(frame, picture("table.wood", [] { return art::woodTile(128); }), 2 * kHalfW + 100, 2 * kHalfH + 100, -2);
+    auto& felt = scene.create("tableFelt");
+    sprite(felt, picture("table.felt", [] { return art::feltTile(128); }), 2 * kHalfW, 2 * kHalfH, -1);
+
+    // Cushions, on only while a shot runs. The outer rail behind the pockets
+    // keeps every ball on the table whatever it misses.
+    auto& stol = scene.create("stolColliders");
+    const float cx = kHalfW + kCushion / 2, cy = kHalfH + kCushion / 2;
+    const float sideLen = 438 - 36;                // side cushion between the corner and middle pockets
+    const float sideMid = (438 + 36) / 2.0f;
+    const float showOff = kCushionShow / 2 - kCushion / 2;
+    for (int sx : {-1, 1}) {
+        for (int sy : {-1, 1}) {
+            cushion(scene, stol, "cushionSide", {sx * cx, sy * sideMid}, {kCushion, sideLen}, {kCushionShow, sideLen},
+                    {-sx * showOff, 0});
+        }
+        (void)sx;
+    }
+    for (int sy : {-1, 1})
+        cushion(scene, stol, "cushionEnd", {0, sy * cy}, {396, kCushion}, {396, kCushionShow}, {0, -sy * showOff});
+    const float railX = kHalfW + kCushion + 20, railY = kHalfH + kCushion + 20;
+    for (int s : {-1, 1}) {
+        auto& l = scene.create("rail", &stol);
+        l.tag = "Stol";
+        l.setPosition(Vec3{s * railX, 0, 0});
+        box(l, 40, 2 * railY + 40, false).restitution = 0.5f;
+        auto& t = scene.create("rail", &stol);
+        t.tag = "Stol";
+        t.setPosition(Vec3{0, s * railY, 0});
+        box(t, 2 * railX + 40, 40, false).restitution = 0.5f;
+    }
+
+    // The controller and the sound player first: balls and pockets point at them.
+    auto& logicObj = scene.create("gameLogic");
+    auto& logic = logicObj.add<MyGameLogic>();
+    auto& snd = scene.create("soundMn");
+    snd.add<platform::AudioSource>();
+    snd.add<SoundManadger>();
+    logic.soundMn = &snd;
+    logic.stolColliders = &stol;
+
+    // Pockets.
+    auto whiteFrames = pictures("capture.white", [] { return art::captureFrames(false, 20); });
+    auto blackFrames = pictures("capture.black", [] { return art::captureFrames(true, 20); });
+    TableHudInputs hudIn;
+    hudIn.gameLogic = &logicObj;
+    hudIn.soundMn = &snd;
+    for (int i = 1; i <= 6; ++i) {
+        std::string n = std::to_string(i);
+        Vec2 hp = kHole[i];
+        auto& luzaObj = scene.create("luza_" + n);
+        luzaObj.setPosition(Vec3{hp.x, hp.y, 0});
+        sprite(luzaObj, picture("table.pocket", [] { return art::pocketHole(32); }), 2 * kHoleRadius[i] + 22,
+               2 * kHoleRadius[i] + 22, 1);
+        auto& luza = luzaObj.add<Luza>();
+        luza.myNumber = i;
+        for (bool black : {false, true}) {
+            auto& clip = scene.create(black ? "myBlack" : "myWhite", &luzaObj);
+            sprite(clip, (black ? blackFrames : whiteFrames).front(), 2 * kBallRadius, 2 * kBallRadius, 4);
+            auto& anim = clip.add<platform::SpriteAnim>();
+            anim.frames = black ? blackFrames : whiteFrames;
+            anim.fps = 24;
+            (black ? luza.myBlack : luza.myWhite) = &clip;
+        }
+
+        auto& hole = scene.create("lunka_" + n);
+        hole.tag = "Lunka";
+        hole.setPosition(Vec3{hp.x, hp.y, 0});
+        circle(hole, kHoleRadius[i], true).raycastable = false;
+        auto& lunka = hole.add<Lunka>();
+        lunka.myLuza = &luzaObj;
+        lunka.myNumber = i;
+
+        auto& mag = scene.create("lunka_" + n + "mag");
+        mag.tag = "Magnit";
+        mag.setPosition(Vec3{hp.x, hp.y, 0});
+        circle(mag, kMagnetRadius, true).raycastable = false;
+        auto& magLink = mag.add<LunkaMag>();
+        magLink.myNumber = i;
+        magLink.myLunka = &hole;
+
+        auto& target = scene.create("lunka_" + n + "target");
+        target.tag = "Target";
+        target.setPosition(Vec3{kTarget[i].x, kTarget[i].y, 0});
+        circle(target, 24, true);
+        auto& tLink = target.add<LunkaMag>();
+        tLink.myNumber = i;
+        tLink.myLunka = &hole;
+
+        logic.luzas[static_cast<size_t>(i)] = &luzaObj;
+        logic.lunkaTargets[static_cast<size_t>(i)] = &target;
+        hudIn.pocket[i] = hp;
+    }
+
+    // The cue: turned around the black ball; its collider is the aim line,
+    // a trigger that marks the ball whose centre it crosses.
+    auto& cue = scene.create("myCue");
+    cue.tag = "myCue";
+    auto& cueBody = cue.add<Body>();
+    cueBody.type = Body::Type::Kinematic;
+    cueBody.mass = 1;
+    cueBody.inertia = 0.01f;  // a flick of ~300 units spins the cue a good part of a turn
+    cueBody.angularDamping = 2.5f;
+    cueBody.linearDamping = 50;
+    auto& aim = box(cue, 1100, 2, true);
+    aim.offset = {kBallRadius + 2 + 550, 0};
+    aim.raycastable = false;
+    auto& stick = scene.create("cueStick", &cue);
+    stick.setLocalPosition(Vec3{-(kBallRadius + 6 + 200), 0, 0});
+    sprite(stick, picture("table.cue", [] { return art::cue(512, 16); }), 400, 12, 8);
+    auto& guide = scene.create("myLineika", &cue);
+    for (const char* part : {"white", "red"}) {
+        auto& line = scene.create(part, &guide);
+        line.setLocalPosition(Vec3{kBallRadius + 2 + 160, 0, 0});
+        bool red = std::string(part) == "red";
+        sprite(line, nullptr, 320, 2, 6, red ? platform::Color{230, 60, 50, 170} : platform::Color{255, 255, 255, 120});
+        line.setActive(!red);
+    }
+    auto& stolColor = scene.create("stolColor", &guide);
+    stolColor.setActive(true);
+#if defined(SIXPOCKETS_HAS_LINEIKA)
+    {
+        auto& ml = guide.add<myLineika>();
+        if constexpr (requires { ml.red = guide.findChild("red"); }) ml.red = guide.findChild("red");
+        if constexpr (requires { ml.white = guide.findChild("white"); }) ml.white = guide.findChild("white");
+        if constexpr (requires { ml.stolColor = &stolColor; }) ml.stolColor = &stolColor;
+    }
+#endif
+    logic.myLineika = &guide;
+    logic.myCue = &cue;
+
+    // Balls.
+    auto whitePic = picture("ball.white", [] { return art::ball(20, art::kWhiteBallColor); });
+    auto blackPic = picture("ball.black", [] { return art::ball(20, art::kBlackBallColor); });
+    std::vector<Balls*> ballParts;
+    for (int i = 0; i <= 6; ++i) {
+        auto& o = scene.create(i == 0 ? std::string("BlackBall") : "ball_" + std::to_string(i));
+        Vec2 p = MyGameLogic::kRack[static_cast<size_t>(i)];
+        o.setPosition(Vec3{p.x, p.y, 0});
+        sprite(o, i == 0 ? blackPic : whitePic, 2 * kBallRadius, 2 * kBallRadius, 5);
+        auto& b = o.add<Body>();
+        b.bullet = true;
+        b.mass = kBallMass;
+        b.linearDamping = 0.15f;
+        b.angularDamping = 3;
+        b.rollingResistance = kRolling;
+        auto& c = circle(o, kBallRadius, false);
+        c.restitution = 0.95f;
+        c.friction = 0;
+        c.restitutionThreshold = 1;
+        o.add<platform::AudioSource>();
+        auto& ball = o.add<Balls>();
+        ball.myNumber = i;
+        ball.myGameLogic = &logicObj;
+        ballParts.push_back(&ball);
+        auto& centre = scene.create("CenterBall", &o);
+        circle(centre, 2, true).raycastable = false;
+        auto& cb = centre.add<CenterBall>();
+        cb.myCue = &cue;
+        cb.myBall = &o;
+        if (i == 0) {
+            logic.blackBall = &o;
+            auto& shade = scene.create("blackBallSwadows", &o);
+            sprite(shade, picture("ball.shade", [] { return art::ring(20, 3, 0x00000055); }), 2 * kBallRadius + 2,
+                   2 * kBallRadius + 2, 6);
+            logic.blackBallSwadows = &shade;
+        } else {
+            logic.balls[static_cast<size_t>(i)] = &o;
+        }
+    }
+    cue.setPosition(Vec3{MyGameLogic::kRack[0].x, MyGameLogic::kRack[0].y, 0});
+    cue.setAngle(90);
+
+    // Touch areas, on only between shots. The power ruler is one of them: it
+    // goes away with them while a shot runs.
+    auto& touch = scene.create("touchColliders");
+    auto& left = scene.create("turnLeft", &touch);
+    left.setPosition(Vec3{-kHalfW / 2 - 30, 0, 0});
+    box(left, kHalfW + 60, 2 * kHalfH + 100, true);
+    auto& right = scene.create("turnRight", &touch);
+    right.setPosition(Vec3{kHalfW / 2 + 30, 0, 0});
+    box(right, kHalfW + 60, 2 * kHalfH + 100, true);
+    auto& info = scene.create("infoText", &touch);
+    box(info, 220, 60, true);
+    auto& lineika = scene.create("lineika", &touch);
+    lineika.setPosition(Vec3{20, kRulerY, 0});
+    sprite(lineika, picture("table.ruler", [] { return art::roundedRect(256, 32, 14, 0xC9A15EFF); }), 440, 28, 6);
+    auto& grip = scene.create("powerPoint", &lineika);
+    sprite(grip, picture("table.grip", [] { return art::roundedRect(64, 64, 16, 0xF2EFE6FF); }), 70, 46, 7);
+    box(grip, 150, 80, true);
+    // Behind everything: a finger anywhere on the table side still hits an area.
+    auto& pad = scene.create("touchPad", &touch);
+    pad.setPosition(Vec3{0, -20, 0});
+    box(pad, 1400, 1600, true);
+
+    auto& ugolokTarget = scene.create("ugolokTarget");
+    ugolokTarget.setPosition(Vec3{160, kRulerY + 40, 0});
+
+    auto& arrow = scene.create("strelkaHelp");
+    arrow.setPosition(Vec3{-150, kRulerY, 0});
+    sprite(arrow, picture("table.arrow", [] { return art::arrow(96, 64, art::kGold); }), 70, 46, 9);
+    auto& anim = arrow.add<platform::Animator>();
+    anim.states.push_back({"Strelka", 1.0f, true, [](GameObject& o, float t) {
+                               float k = t < 0.5f ? t * 2 : (1 - t) * 2;  // to and fro
+                               o.setLocalPosition(Vec3{-150 + 30 * k, kRulerY, 0});
+                           }});
+
+    auto& touchM = scene.create("touchM");
+#if defined(SIXPOCKETS_HAS_TOUCH)
+    {
+        auto& t = touchM.add<TouchManager>();
+        if constexpr (requires { t.gameLogic = &logicObj; }) t.gameLogic = &logicObj;
+        if constexpr (requires { t.myCue = &cue; }) t.myCue = &cue;
+        if constexpr (requires { t.lineika = &lineika; }) t.lineika = &lineika;
+    }
+#endif
+
+    logic.touchM = &touchM;
+    logic.touchColliders = &touch;
+    logic.infoTextCollider = &info;
+    logic.ugolokTarget = &ugolokTarget;
+    logic.strelkaHelp = &arrow;
+    logic.myCamera = &cam;
+
+    // Screen parts.
+    TableHud hud = buildTableHud(scene, hudIn);
+    logic.myUIX = hud.myUIX;
+    logic.star = hud.star;
+    logic.myPopup = hud.myPopup;
+    logic.levelStat = hud.levelStat;
+    logic.levelInfo = hud.levelInfo;
+    logic.pauseMenu = hud.pauseMenu;
+    logic.musicButton = hud.musicButton;
+    logic.soundButton = hud.soundButton;
+    logic.winner = hud.winner;
+    logic.gameOverObj = hud.gameOverObj;
+    logic.myAdv = hud.myAdv;
+    logic.myAdvCanvas = hud.myAdvCanvas;
+    logic.videoCanvas = hud.videoCanvas;
+    logic.myLoading = hud.myLoading;
+    logic.infoText = hud.infoText;
+    logic.ugolok = hud.ugolok;
+    for (auto b : ballParts) b->myUIX = hud.myUIX;
+}
+
+}  // namespace scenes

@@ -1,0 +1,166 @@
+#include "stats/LevelStatistic.h"
+
+#include <algorithm>
+
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Widgets.h"
+#include "state/Balance.h"
+#include "state/ScoreText.h"
+
+using platform::GameObject;
+
+namespace {
+
+constexpr platform::Color kPlayed{249, 198, 132, 255};
+
+const std::string& txt(size_t i) {
+    static const std::string none;
+    auto& t = Balance::get().myText;
+    return i < t.size() ? t[i] : none;
+}
+
+void setHeight(GameObject* bar, float h) {
+    if (!bar) return;
+    if (auto r = bar->get<platform::Rect>()) r->height = h;
+}
+
+void colour(GameObject* bar) {
+    if (!bar) return;
+    if (auto i = bar->get<platform::Image>()) i->color = kPlayed;
+}
+
+void say(GameObject* label, const std::string& s) {
+    if (!label) return;
+    if (auto t = label->get<platform::Text>()) t->text = s;
+}
+
+int levelsShown() { return std::clamp(Balance::get().maxNumLevel, 0, 9); }
+
+}  // namespace
+
+void LevelStatistic::fillLines() {
+    statLine = {nullptr, l1, l2, l3, l4, l5, l6, l7, l8, l9};
+    statLineTop = {nullptr, l1t, l2t, l3t, l4t, l5t, l6t, l7t, l8t, l9t};
+}
+
+void LevelStatistic::start() {
+    if (plusText) plusText->setActive(false);
+    fillLines();
+}
+
+std::string LevelStatistic::setToString(int v) { return scoreText(v); }
+
+float LevelStatistic::heightOf(int score) const {
+    int full = Balance::get().maxForStat;
+    float h = full > 0 ? maxHeight / static_cast<float>(full) * static_cast<float>(score) : maxHeight;
+    return std::min(h, maxHeight);
+}
+
+void LevelStatistic::showStatistic() {
+    auto& b = Balance::get();
+    fillLines();
+    setPause = true;
+    if (plusText) plusText->setActive(false);
+    const auto& stat = *b.levelStat;
+    for (int i = 1; i <= levelsShown(); ++i) {
+        if (stat[i] != 0) {
+            colour(statLine[i]);
+            setHeight(statLine[i], heightOf(stat[i]));
+        } else {
+            setHeight(statLine[i], 0);
+        }
+    }
+    int sum = 0;
+    for (int i = 1; i <= levelsShown(); ++i) {
+        if (b.levelStatTop[i] != 0) {
+            setHeight(statLineTop[i], heightOf(b.levelStatTop[i]));
+            sum += b.levelStatTop[i];
+        } else {
+            setHeight(statLineTop[i], 0);
+        }
+    }
+    say(bestResult, txt(3) + setToString(sum + b.levelStatTop[10]));
+    platform::tween::moveX(*gameObject, -2, 0.6f, platform::Ease::OutCubic, 0,
+                           [this] { platform::startSequence(*gameObject, scoreAnim()); });
+}
+
+void LevelStatistic::addScore() { platform::startSequence(*gameObject, scoreAnim()); }
+
+platform::Task LevelStatistic::scoreAnim() {
+    auto& b = Balance::get();
+    int level = std::clamp(b.numLevel, 1, 9);
+    GameObject* bar = statLine[static_cast<size_t>(level)];
+    colour(bar);
+    float h = 0;
+    int d = 0;
+    while (d < b.myScoreStat) {
+        d += 3;
+        h = heightOf(d);
+        setHeight(bar, h);
+        say(totalScore, txt(23) + setToString(b.myScore - b.myScoreStat + d));
+        co_await platform::nextFrame();
+    }
+    say(totalScore, txt(23) + setToString(b.myScore));
+    (*b.levelStat)[static_cast<size_t>(level)] = b.myScoreStat;
+    if (plusText) {
+        platform::Vec3 at = bar ? bar->localPosition() : platform::Vec3{};
+        plusText->setLocalPosition(platform::Vec2{at.x - 3, at.y + 15 + h});
+        say(plusText, "+" + std::to_string(b.myScoreStat));
+    }
+    platform::Animator* anim = plusTextEffect ? plusTextEffect->get<platform::Animator>() : nullptr;
+    if (anim) anim->speed = 0;
+    if (plusText) plusText->setActive(true);
+    if (b.levelStatTop[static_cast<size_t>(level)] < b.myScoreStat) {
+        if (anim) {
+            anim->speed = 1;
+            anim->play("TopAnim", 0, 0);
+        }
+        if (soundMn) soundMn->send("sndstars");
+        b.numNewRecord += 1;
+    }
+    platform::invoke(*this, "clearPause", 1.5f);
+}
+
+void LevelStatistic::setOff() {
+    if (setPause) return;
+    setPause = true;
+    float w = static_cast<float>(platform::Engine::get().app.screenWidth);
+    platform::tween::moveX(*gameObject, -2 * w, 0.6f, platform::Ease::InCubic, 0, [this, w] {
+        if (plusText) plusText->setActive(false);
+        // Parked on the right, ready to come in from there next time.
+        gameObject->setPosition(platform::Vec3{2 * w, gameObject->position().y, 0});
+        if (myGameLogic) myGameLogic->send("showAd");
+    });
+}
+
+void LevelStatistic::clearPause() { setPause = false; }
+
+void LevelStatistic::showMenuStatistic(const std::vector<int>& line) {
+    auto& b = Balance::get();
+    fillLines();
+    auto at = [&](size_t i) { return i < line.size() ? line[i] : 0; };
+    if (plusText) plusText->setActive(false);
+    int player = 0;
+    for (int i = 1; i <= levelsShown(); ++i) {
+        int s = at(static_cast<size_t>(i));
+        if (s != 0) {
+            colour(statLine[i]);
+            setHeight(statLine[i], heightOf(s));
+            player += s;
+        } else {
+            setHeight(statLine[i], 0);
+        }
+    }
+    int top = 0;
+    for (int i = 1; i <= levelsShown(); ++i) {
+        if (b.levelStatTop[i] != 0) {
+            setHeight(statLineTop[i], heightOf(b.levelStatTop[i]));
+            top += b.levelStatTop[i];
+        } else {
+            setHeight(statLineTop[i], 5);
+        }
+    }
+    say(bestResult, txt(3) + setToString(top + b.levelStatTop[10]));
+    say(totalScore, txt(23) + setToString(player + at(10)));
+}

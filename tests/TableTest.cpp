@@ -1,0 +1,295 @@
+// The table controller through the real table scene and physics: level
+// start, strikes that roll, pocket, come to rest and are closed, the
+// evaluation rules, zoom, and the keyboard.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "balls/Balls.h"
+#include "balls/Luza.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+#include "platform/Widgets.h"
+#include "scenes/Scenes.h"
+#include "state/Balance.h"
+#include "support/Harness.h"
+#include "table/MyGameLogic.h"
+
+using platform::Key;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+
+// Counts the star steps the controller asks of the score display.
+struct StarSpy {
+    platform::GameObject* gameObject = nullptr;
+    int* n = nullptr;
+    void randomStar() { ++*n; }
+    static constexpr auto operations = platform::ops("randomStar", &StarSpy::randomStar);
+};
+
+class Table : public ::testing::Test {
+protected:
+    support::Harness h;
+    Balance& b = Balance::get();
+
+    void SetUp() override {
+        platform::random::seed(7);
+        scenes::registerScenes();
+        h.engine().loadSceneNow(scenes::kTable);
+    }
+    // Down this frame, up the next (the input takes one change per key and frame).
+    void press(Key k) {
+        h.pressKey(k);
+        h.step(2);
+    }
+    MyGameLogic& logic() { return *h.scene().find("gameLogic")->get<MyGameLogic>(); }
+    platform::GameObject& ball(int i) {
+        return *h.scene().find(i == 0 ? std::string("BlackBall") : "ball_" + std::to_string(i));
+    }
+    // Until the level is playable (closeLoading ran).
+    void toPlay() { ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5)); }
+    // Strikes at the angle with the power and steps until the shot is closed.
+    bool shoot(float angle, float power, float maxSeconds = 20) {
+        logic().myCue->setAngle(angle);
+        logic().setShoot(power);
+        return h.runUntil([&] { return !b.onShoot; }, maxSeconds);
+    }
+};
+
+TEST_F(Table, StartRacksTheBallsAndOpensLevelOneAfterTheLoading) {
+    EXPECT_TRUE(b.onPause);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(ball(i).position().xy(), MyGameLogic::kRack[static_cast<size_t>(i)]);
+    toPlay();
+    EXPECT_EQ(b.numLevel, 1);
+    EXPECT_EQ(b.numBlackBall, 3);
+    EXPECT_EQ(b.numActiveBall, 6);
+    EXPECT_FALSE(h.scene().find("stolColliders")->activeSelf());
+    EXPECT_TRUE(h.scene().find("touchColliders")->activeSelf());
+    EXPECT_FLOAT_EQ(logic().myCue->angle(), 90);
+    auto r = h.scene().find("lunka_1target")->get<platform::Collider>()->getRadius();
+    EXPECT_FLOAT_EQ(r, static_cast<float>(b.targetRadius[1]));
+}
+
+TEST_F(Table, ABreakRollsCollidesComesToRestAndIsClosed) {
+    toPlay();
+    ASSERT_TRUE(shoot(90, 5));
+    EXPECT_GT(b.numBlackBallContact, 0);
+    EXPECT_EQ(b.numShoot, 1);
+    EXPECT_FALSE(b.onShoot);
+    EXPECT_TRUE(logic().myCue->activeSelf());
+    EXPECT_EQ(logic().myCue->position().xy(), ball(0).position().xy());
+    int moved = 0;
+    for (int i = 1; i <= 6; ++i)
+        if (!(ball(i).position().xy() == MyGameLogic::kRack[static_cast<size_t>(i)])) ++moved;
+    EXPECT_GT(moved, 0);
+}
+
+TEST_F(Table, AFoulOnTheFirstShotCostsABallAndKeepsTheRackAsTheFirstShot) {
+    toPlay();
+    // Straight down, away from the rack: no white ball is touched.
+    ASSERT_TRUE(shoot(270, 2));
+    EXPECT_EQ(b.numBlackBall, 2);
+    EXPECT_EQ(b.numShoot, 0) << "the rack still stands: the next shot is the first again";
+    EXPECT_TRUE(platform::log::contains("небыло удара"));
+    // The black ball is back on its point at once; the cue follows 0.5 s later, at 90 degrees.
+    EXPECT_EQ(ball(0).position().xy(), MyGameLogic::kRack[0]);
+    EXPECT_FALSE(logic().myCue->activeSelf());
+    h.run(0.45f);
+    EXPECT_FALSE(logic().myCue->activeSelf());
+    h.run(0.1f);
+    EXPECT_TRUE(logic().myCue->activeSelf());
+    EXPECT_FLOAT_EQ(logic().myCue->angle(), 90);
+}
+
+TEST_F(Table, ABlackBallLostSkipsTheStarStepOfThatEvaluation) {
+    toPlay();
+    int randomStars = 0;
+    auto& spyObj = h.scene().create("spyUIX");
+    spyObj.add<StarSpy>().n = &randomStars;
+    logic().myUIX = &spyObj;
+    ASSERT_TRUE(shoot(270, 2));  // foul
+    EXPECT_EQ(randomStars, 0);
+    h.run(1.0f);
+    ASSERT_TRUE(shoot(90, 5));  // a real break
+    EXPECT_EQ(randomStars, 1);
+}
+
+TEST_F(Table, ASpaceShotIsStruckWithPowerFiveClosedAndJudged) {
+    toPlay();
+    press(Key::Space);
+    EXPECT_TRUE(b.onShoot);
+    EXPECT_TRUE(b.onPower);
+    EXPECT_EQ(b.numShoot, 1);
+    ASSERT_TRUE(h.runUntil([&] { return !b.onShoot; }, 20));
+    EXPECT_FALSE(b.onPower);
+    EXPECT_EQ(b.numBlackBall, 3) << "the break touched the rack";
+}
+
+TEST_F(Table, KeysTurnTheCueSetThePowerAndAreDeadDuringAShot) {
+    toPlay();
+    h.holdKey(Key::Left, true);
+    h.step(10);
+    h.holdKey(Key::Left, false);
+    h.step();
+    EXPECT_NEAR(logic().myCue->angle(), 96, 1e-3);
+    h.holdKey(Key::Down, true);
+    h.step(2);
+    h.holdKey(Key::Down, false);
+    h.step();
+    EXPECT_NEAR(logic().myCue->angle(), 90, 1e-3);
+    press(Key::Keypad3);
+    EXPECT_EQ(logic().shootPower, 3);
+    press(Key::Space);
+    ASSERT_TRUE(b.onShoot);
+    press(Key::Keypad9);
+    EXPECT_EQ(logic().shootPower, 3);
+    press(Key::Space);
+    EXPECT_EQ(b.numShoot, 1);
+}
+
+TEST_F(Table, EscapePausesOnlyAtRestAndTogglesBack) {
+    toPlay();
+    logic().setShoot(5);
+    h.step(5);
+    press(Key::Escape);
+    EXPECT_FALSE(b.onPause) << "balls roll: no pause";
+    ASSERT_TRUE(h.runUntil([&] { return !b.onShoot; }, 20));
+    h.run(0.5f);
+    press(Key::Escape);
+    EXPECT_TRUE(b.onPause);
+    EXPECT_EQ(h.engine().timeScale, 0);
+    press(Key::Escape);
+    EXPECT_FALSE(b.onPause);
+    EXPECT_EQ(h.engine().timeScale, 1);
+    b.onWin = true;
+    press(Key::Escape);
+    EXPECT_FALSE(b.onPause) << "no pause after the game was won";
+}
+
+TEST_F(Table, TheRestTestWaitsForTheCaptureClipAndTheScoreEffect) {
+    toPlay();
+    b.onShoot = true;
+    ball(2).get<Balls>()->onTriggerEnter(*h.scene().find("lunka_4")->get<platform::Collider>());
+    ASSERT_TRUE(b.onEffectScore);
+    auto& luza = *h.scene().find("luza_4")->get<Luza>();
+    ASSERT_TRUE(h.runUntil([&] { return ball(2).get<platform::Body>()->isSleeping(); }, 2));
+    if (luza.isAnimated()) EXPECT_FALSE(logic().changeStop()) << "the clip still plays";
+    ASSERT_TRUE(h.runUntil([&] { return !luza.isAnimated(); }, 2));
+    // The score effect starts when the clip has ended and holds the shot until it ends.
+    int openFrames = 0;
+    ASSERT_TRUE(h.runUntil([&] { return !b.onShoot || (++openFrames, false); }, 5));
+    EXPECT_GT(openFrames, 0);
+    EXPECT_FALSE(b.onEffectScore);
+    EXPECT_GT(b.myScore, 0);
+}
+
+TEST(TableZoom, FollowsTheScreenShape) {
+    struct Case {
+        int w, hgt;
+        float zoom;
+    } cases[] = {{1080, 1920, 0.85f}, {768, 1024, 1.03f}, {1000, 1000, 0.98f}, {1920, 1080, 0.98f}};
+    for (auto c : cases) EXPECT_FLOAT_EQ(MyGameLogic::sizeFactorFor(c.w, c.hgt), c.zoom) << c.w << "x" << c.hgt;
+}
+
+// The closing sequence's rules, driven with a shot that is already at rest.
+class Evaluation : public Table {
+protected:
+    void SetUp() override {
+        Table::SetUp();
+        toPlay();
+    }
+    // Closes a shot that pocketed `pocketed` balls with the given contact marker.
+    void close(int pocketed, bool contact = true) {
+        b.onShoot = true;
+        b.numDoubleShoot = pocketed;
+        b.numBlackBallContact = contact ? 10 : 0;
+        logic().numBlackBall = b.numBlackBall;
+        logic().changePausa = false;
+        logic().closeShot();
+    }
+};
+
+TEST_F(Evaluation, MultiBallBonusAndTheDoubleMultiplier) {
+    b.isDiff = 0;
+    b.numLevel = 3;
+    b.gameType[3] = 1;
+    b.priceBall[3] = 18;
+    b.maxBonus[3] = 4;
+    b.xBonus = 1;
+    int before = b.myScore;
+    close(2);
+    EXPECT_EQ(b.myScore - before, 46);
+    EXPECT_EQ(b.myScoreStat, 46);
+    EXPECT_EQ(b.xBonus, 3);
+    EXPECT_EQ(b.numDouble, 2);
+    close(2);
+    EXPECT_EQ(b.xBonus, 4) << "capped at the level's maximum";
+    close(0);
+    EXPECT_EQ(b.xBonus, 1) << "an empty shot resets the multiplier";
+    // A single ball adds no bonus; on a Target level the multiplier is left alone.
+    b.gameType[3] = 2;
+    b.xBonus = 2;
+    before = b.myScore;
+    close(1);
+    EXPECT_EQ(b.myScore, before);
+    EXPECT_EQ(b.xBonus, 2);
+}
+
+TEST_F(Evaluation, FoulsCostABlackBallAndTheLastOneEndsTheGame) {
+    close(0, false);
+    EXPECT_EQ(b.numBlackBall, 2);
+    EXPECT_FALSE(b.onPause);
+    b.numBlackBall = 1;
+    close(0, false);
+    EXPECT_EQ(b.numBlackBall, 0);
+    EXPECT_TRUE(b.onPause) << "game over";
+}
+
+TEST_F(Evaluation, SpareBallsAtTheScoreThresholds) {
+    b.numBlackBall = 1;
+    logic().lastScore = 1400;
+    b.myScore = 2600;
+    close(0);
+    EXPECT_EQ(b.numBlackBall, 3) << "1400 to 2600 crosses both";
+    logic().lastScore = 1400;
+    b.myScore = 1600;
+    close(0);
+    EXPECT_EQ(b.numBlackBall, 3) << "three held: nothing granted";
+    EXPECT_EQ(logic().lastScore, 1600);
+}
+
+TEST_F(Evaluation, GameOverWithNoScoreLeavesForTheMenu) {
+    b.myScore = 0;
+    b.numBlackBall = 1;
+    close(0, false);
+    ASSERT_TRUE(b.onPause);
+    logic().setGameOver();
+    EXPECT_EQ(b.onSaveTop, "onload");
+    EXPECT_FALSE(b.onSave);
+    h.run(0.6f);
+    EXPECT_EQ(h.engine().sceneIndex(), scenes::kMenu);
+}
+
+TEST_F(Evaluation, GameOverWithAScoreAboveTheListGoesToTheTopList) {
+    b.myScore = 300;
+    b.myScoreStat = 120;
+    b.score20 = 100;
+    h.writeFile(b.fileCont, "snapshot");
+    logic().setGameOver();
+    EXPECT_EQ(b.onSaveTop, "onsave");
+    EXPECT_TRUE(b.onSave);
+    EXPECT_EQ((*b.levelStat)[1], 120);
+    EXPECT_EQ(h.readFile(b.fileCont), "0");
+    logic().setEnds();  // a second end does nothing
+    h.run(0.6f);
+    EXPECT_EQ(h.engine().sceneIndex(), scenes::kTable);
+    EXPECT_TRUE(h.scene().find(logic().gameOverObj->name)->activeSelf());
+}
+
+}  // namespace
