@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/Boot.h"
+#include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -69,5 +70,8 @@ int main(int argc, char** argv) {
     platform::ui::install();
     game::setAutoplay(options.autoplay);
     game::boot();
-    return frontEnd.run();
+    int code = frontEnd.run();
+    // The scene goes before the physics world and the audio device it uses.
+    platform::Engine::get().reset();
+    return code;
 }

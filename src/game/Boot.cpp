@@ -1,5 +1,6 @@
 #include "game/Boot.h"
 
+#include "game/Autoplay.h"
 #include "platform/Engine.h"
 #include "platform/Network.h"
 #include "platform/Settings.h"
@@ -12,7 +13,6 @@ bool autoplay = false;
 }
 
 void setAutoplay(bool on) { autoplay = on; }
-bool autoplayOn() { return autoplay; }
 
 void boot() {
     auto& engine = platform::Engine::get();
@@ -26,6 +26,7 @@ void boot() {
     platform::installNetwork(http);
 
     scenes::registerScenes();
+    if (autoplay) installAutoplay();
     engine.loadSceneNow(scenes::kStartup);
 }
 

@@ -104,8 +104,9 @@ GameObject& cushion(platform::Scene& scene, GameObject& group, const std::string
     c.restitution = 0.8f;
     c.friction = 0;
     c.restitutionThreshold = 1;
-    auto& look = scene.create(name + "Look", &o);
-    look.setLocalPosition(Vec3{showOffset.x, showOffset.y, 0});
+    // The rubber stays in view between shots, when the colliders are off.
+    auto& look = scene.create(name + "Look");
+    look.setPosition(Vec3{centre.x + showOffset.x, centre.y + showOffset.y, 0});
     sprite(look, picture("table.cushion", [] { return art::roundedRect(64, 64, 10, 0x1F6B3AFF); }), showSize.x,
            showSize.y, 2);
     return o;
@@ -128,6 +129,10 @@ void buildTableScene(platform::Scene& scene) {
     sprite(frame, picture("table.wood", [] { return art::woodTile(128); }), 2 * kHalfW + 100, 2 * kHalfH + 100, -2);
     auto& felt = scene.create("tableFelt");
     sprite(felt, picture("table.felt", [] { return art::feltTile(128); }), 2 * kHalfW, 2 * kHalfH, -1);
+    // A cool tint over the felt on Double levels; Target levels show the bare
+    // felt and a red aim guide (myLineika switches them).
+    auto& stolColor = scene.create("stolColor", &felt);
+    sprite(stolColor, nullptr, 2 * kHalfW, 2 * kHalfH, -1, platform::Color{40, 110, 170, 55});
 
     // Cushions, on only while a shot runs. The outer rail behind the pockets
     // keeps every ball on the table whatever it misses.
@@ -135,7 +140,7 @@ void buildTableScene(platform::Scene& scene) {
     const float cx = kHalfW + kCushion / 2, cy = kHalfH + kCushion / 2;
     const float sideLen = 438 - 36;                // side cushion between the corner and middle pockets
     const float sideMid = (438 + 36) / 2.0f;
-    const float showOff = kCushionShow / 2 - kCushion / 2;
+    const float showOff = kCushion / 2 - kCushionShow / 2;  // rubber against the felt, inside the collider
     for (int sx : {-1, 1}) {
         for (int sy : {-1, 1}) {
             cushion(scene, stol, "cushionSide", {sx * cx, sy * sideMid}, {kCushion, sideLen}, {kCushionShow, sideLen},
@@ -243,8 +248,6 @@ void buildTableScene(platform::Scene& scene) {
         sprite(line, nullptr, 320, 2, 6, red ? platform::Color{230, 60, 50, 170} : platform::Color{255, 255, 255, 120});
         line.setActive(!red);
     }
-    auto& stolColor = scene.create("stolColor", &guide);
-    stolColor.setActive(true);
 #if defined(SIXPOCKETS_HAS_LINEIKA)
     {
         auto& ml = guide.add<myLineika>();

@@ -1,0 +1,10 @@
+#include "balls/KrestRed.h"
+
+#include "platform/Format.h"
+#include "platform/GameObject.h"
+#include "platform/Widgets.h"
+
+void KrestRed::setValue(float val) {
+    if (!myText) return;
+    if (auto t = myText->get<platform::Text>()) t->text = platform::format::real(val);
+}

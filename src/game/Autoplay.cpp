@@ -1,0 +1,168 @@
+#include "game/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "balls/Balls.h"
+#include "game/AutoAim.h"
+#include "menu/MainMenu.h"
+#include "platform/Engine.h"
+#include "platform/View.h"
+#include "platform/Widgets.h"
+#include "scenes/Scenes.h"
+#include "state/Balance.h"
+#include "stats/LevelStatistic.h"
+#include "table/MyGameLogic.h"
+
+namespace game {
+namespace {
+
+using platform::Engine;
+using platform::GameObject;
+using platform::Vec2;
+
+// A player takes a moment to read a screen before tapping.
+constexpr double kReadTime = 1.0;
+constexpr double kAimTime = 0.6;
+// Ball speed per unit of power and the felt's slow-down, as tuned in the table scene.
+constexpr float kSpeedPerPower = 130;
+constexpr float kDeceleration = 260;
+
+struct State {
+    AutoplayStats stats;
+    double nextAction = 0;
+    int lastScene = -1;
+    int lastLevel = 0;
+};
+State& state() {
+    static State s;
+    return s;
+}
+
+bool tap(GameObject* o) {
+    if (!o || !platform::view::visible(*o)) return false;
+    if (auto b = o->get<platform::Button>(); b && !b->interactable) return false;
+    Vec2 p = platform::view::screenPositionOf(*o);
+    auto& in = Engine::get().input;
+    in.pointerDown(0, p);
+    in.pointerUp(0, p);
+    return true;
+}
+
+bool tapNamed(const char* name) { return tap(Engine::get().scene().findActive(name)); }
+
+template <class T>
+T* findComponent() {
+    for (auto& o : Engine::get().scene().objects())
+        if (auto c = o->get<T>()) return c;
+    return nullptr;
+}
+
+void backKey() {
+    auto& in = Engine::get().input;
+    in.keyEvent(platform::Key::Escape, true);
+    in.keyEvent(platform::Key::Escape, false);
+}
+
+void menu(State& s) {
+    auto m = findComponent<MainMenu>();
+    if (!m || m->onPauseMenu) return;
+    switch (m->numZone) {
+        case 0:
+            return;  // loading
+        case 1:
+            if (tapNamed("NewGame")) s.nextAction += 0.5;
+            return;
+        case 13:
+            if (tapNamed("FBRating")) ++s.stats.gamesStarted;
+            return;
+        case 10:
+            tapNamed("Norate");
+            return;
+        default:
+            backKey();  // rating list, charts, settings: back towards the main window
+    }
+}
+
+float powerFor(const AimShot& shot, Vec2 black, Vec2 ball, Vec2 pocket) {
+    float d1 = platform::distance(black, ball);
+    float d2 = shot.clear ? platform::distance(ball, pocket) : 200;
+    Vec2 cueDir{std::cos(shot.angleDeg * platform::kDegToRad), std::sin(shot.angleDeg * platform::kDegToRad)};
+    float cosCut = shot.clear ? std::max(0.35f, platform::dot(cueDir, (pocket - ball).normalized())) : 1.0f;
+    // Speed the white ball needs to reach the pocket with some to spare,
+    // then what the black ball needs to bring it there.
+    float need = std::sqrt(2 * kDeceleration * (d2 + 120)) / (0.95f * cosCut);
+    float v0 = std::sqrt(need * need + 2 * kDeceleration * d1) * 1.15f;
+    return std::clamp(v0 / kSpeedPerPower, 1.5f, 9.0f);
+}
+
+void shoot(State& s, MyGameLogic& g) {
+    AimTable t;
+    GameObject* black = g.ballArray[0];
+    if (!black) return;
+    t.black = black->position().xy();
+    std::vector<GameObject*> live;
+    for (int i = 1; i <= 6; ++i) {
+        GameObject* b = g.ballArray[static_cast<size_t>(i)];
+        if (!b) continue;
+        auto balls = b->get<Balls>();
+        if (balls && balls->ballOff) continue;
+        t.whites.push_back(b->position().xy());
+        live.push_back(b);
+    }
+    for (int k = 1; k <= 6; ++k)
+        if (auto l = g.luzaArray[static_cast<size_t>(k)]) t.pockets.push_back(l->position().xy());
+    if (t.whites.empty()) return;
+    AimShot shot = chooseShot(t);
+    if (shot.ball < 0) return;
+    Vec2 ball = t.whites[static_cast<size_t>(shot.ball)];
+    Vec2 pocket = shot.pocket >= 0 ? t.pockets[static_cast<size_t>(shot.pocket)] : ball;
+    float delta = std::remainder(shot.angleDeg - g.myCue->angle(), 360.0f);
+    g.gameObject->send("setTouchTurn", delta);
+    g.gameObject->send("setShoot", powerFor(shot, t.black, ball, pocket));
+    ++s.stats.shots;
+}
+
+void table(State& s) {
+    auto& b = Balance::get();
+    auto g = findComponent<MyGameLogic>();
+    if (!g) return;
+    if (b.numLevel > s.lastLevel && s.lastLevel > 0) ++s.stats.levelsWon;
+    s.lastLevel = b.numLevel;
+
+    // The screens between and after levels, in the order a player meets them.
+    if (auto chart = findComponent<LevelStatistic>(); chart && !chart->setPause && tapNamed("closeStat")) return;
+    if (tapNamed("closeBut")) return;
+    if (g->winner && g->winner->activeInHierarchy() && tapNamed("Continue")) return;
+    if (g->gameOverObj && g->gameOverObj->activeInHierarchy() && tapNamed("MainMenu_S")) return;
+
+    if (b.onPause || b.onShoot || b.onPower || g->changePausa) return;
+    if (!g->changeStop()) return;
+    shoot(s, *g);
+}
+
+void frame() {
+    auto& s = state();
+    auto& e = Engine::get();
+    double now = e.unscaledTime();
+    if (e.sceneIndex() != s.lastScene) {
+        s.lastScene = e.sceneIndex();
+        s.nextAction = now + kReadTime;
+        if (s.lastScene != scenes::kTable) s.lastLevel = 0;
+    }
+    if (now < s.nextAction) return;
+    s.nextAction = now + (e.sceneIndex() == scenes::kTable ? kAimTime : kReadTime);
+    if (e.sceneIndex() == scenes::kMenu) menu(s);
+    if (e.sceneIndex() == scenes::kTable) table(s);
+}
+
+}  // namespace
+
+void installAutoplay() {
+    state() = State{};
+    Engine::get().afterInput.push_back(frame);
+}
+
+const AutoplayStats& autoplayStats() { return state().stats; }
+
+}  // namespace game

@@ -1,0 +1,43 @@
+// The built-in player plays real games through the whole road: menu, table,
+// level chart, banner window, end screens, back to the menu.
+#include <gtest/gtest.h>
+
+#include "game/Autoplay.h"
+#include "platform/Random.h"
+#include "platform/Settings.h"
+#include "scenes/Scenes.h"
+#include "state/Balance.h"
+#include "support/Harness.h"
+
+namespace {
+
+class Autoplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Settings::get().serverHost.clear();
+        platform::random::seed(11);
+        scenes::registerScenes();
+        game::installAutoplay();
+    }
+    support::Harness h;
+};
+
+TEST_F(Autoplay, OnEasyWinsLevelsAndCarriesOnThroughTheScreensBetweenThem) {
+    h.writeFile("vardata_v3.svd", "0&0&True&True&0&0&False&0&0&0\n");
+    h.engine().loadSceneNow(scenes::kStartup);
+    bool twoLevels = h.runUntil([] { return game::autoplayStats().levelsWon >= 2; }, 400);
+    EXPECT_TRUE(twoLevels) << "level " << Balance::get().numLevel << " after " << game::autoplayStats().shots
+                           << " shots";
+    EXPECT_EQ(Balance::get().numLevel, 3);
+    EXPECT_EQ(game::autoplayStats().gamesStarted, 1);
+}
+
+TEST_F(Autoplay, OnHardLosesAGameAndStartsTheNextFromTheMenu) {
+    h.writeFile("vardata_v3.svd", "2&0&False&False&0&0&False&0&0&0\n");
+    h.engine().loadSceneNow(scenes::kStartup);
+    bool second = h.runUntil([] { return game::autoplayStats().gamesStarted >= 2; }, 1500);
+    EXPECT_TRUE(second) << "games " << game::autoplayStats().gamesStarted << " shots " << game::autoplayStats().shots
+                        << " level " << Balance::get().numLevel;
+}
+
+}  // namespace
