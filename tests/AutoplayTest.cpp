@@ -29,6 +29,9 @@ TEST_F(Autoplay, OnEasyWinsLevelsAndCarriesOnThroughTheScreensBetweenThem) {
     EXPECT_TRUE(twoLevels) << "level " << Balance::get().numLevel << " after " << game::autoplayStats().shots
                            << " shots";
     EXPECT_EQ(Balance::get().numLevel, 3);
+    auto& stat = *Balance::get().levelStat;
+    EXPECT_GT(stat[1], 0) << "each level was played and scored, none skipped";
+    EXPECT_GT(stat[2], 0);
     EXPECT_EQ(game::autoplayStats().gamesStarted, 1);
 }
 

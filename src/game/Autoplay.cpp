@@ -43,6 +43,9 @@ bool tap(GameObject* o) {
     if (!o || !platform::view::visible(*o)) return false;
     if (auto b = o->get<platform::Button>(); b && !b->interactable) return false;
     Vec2 p = platform::view::screenPositionOf(*o);
+    // Windows wait off screen; a player can only touch what is in view.
+    auto& app = Engine::get().app;
+    if (p.x < 0 || p.y < 0 || p.x > app.screenWidth || p.y > app.screenHeight) return false;
     auto& in = Engine::get().input;
     in.pointerDown(0, p);
     in.pointerUp(0, p);
