@@ -217,21 +217,23 @@ void buildMenuScene(Scene& scene) {
     auto& chart = k.box(&statW, "myStatistic", 0, -40, 600, 460);
     chart.add<Image>().color = {0, 0, 0, 60};
     {
-        constexpr float kBarW = 26, kPitch = 76, kBase = -170;
+        constexpr float kBarW = 26, kPitch = 76, kBase = -150;
         for (int i = 1; i <= 9; ++i) {
             float x = -268 + (i - 1) * kPitch;
             bool played = i <= 7;  // bars 8 and 9 exist but are never drawn
             auto& l = k.box(&chart, "l" + std::to_string(i), x - 15, kBase, kBarW, 0);
             l.add<Image>().color = {120, 150, 130, 255};
+            l.get<Rect>()->pivotY = 0;  // bars grow upwards from the base line
             auto& lt = k.box(&chart, "l" + std::to_string(i) + "t", x + 15, kBase, kBarW, 0);
             lt.add<Image>().color = {240, 240, 230, 150};
+            lt.get<Rect>()->pivotY = 0;
             l.setActive(played);
             lt.setActive(played);
             if (played) k.label(&chart, "levelNo" + std::to_string(i), x, kBase - 30, 60, 40, 26, kInkDim)
                             .get<Text>()->text = std::to_string(i);
         }
-        k.label(&chart, "totalScore", -140, 200, 300, 50, 30, kInk, true);
-        k.label(&chart, "bestResult", 140, 200, 300, 50, 30, kGoldFill, true);
+        k.label(&chart, "totalScore", -145, 200, 290, 50, 26, kInk, true);
+        k.label(&chart, "bestResult", 145, 200, 290, 50, 26, kGoldFill, true);
         auto& plus = k.label(&chart, "plusText", 0, 0, 140, 40, 28, kGoldFill, true);
         plus.setActive(false);
         k.box(&chart, "plusTextEffect", 0, 0, 10, 10).add<Animator>();

@@ -12,6 +12,7 @@
 #include "balls/Luza.h"
 #include "balls/Lunka.h"
 #include "balls/LunkaMag.h"
+#include "menu/TextGameObject.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
@@ -245,7 +246,7 @@ void buildTableScene(platform::Scene& scene) {
         auto& line = scene.create(part, &guide);
         line.setLocalPosition(Vec3{kBallRadius + 2 + 160, 0, 0});
         bool red = std::string(part) == "red";
-        sprite(line, nullptr, 320, 2, 6, red ? platform::Color{230, 60, 50, 170} : platform::Color{255, 255, 255, 120});
+        sprite(line, nullptr, 320, 3, 6, red ? platform::Color{230, 60, 50, 170} : platform::Color{255, 255, 255, 120});
         line.setActive(!red);
     }
 #if defined(SIXPOCKETS_HAS_LINEIKA)
@@ -371,6 +372,9 @@ void buildTableScene(platform::Scene& scene) {
     logic.infoText = hud.infoText;
     logic.ugolok = hud.ugolok;
     for (auto b : ballParts) b->myUIX = hud.myUIX;
+
+    // Fills the screen labels by name once the whole scene exists.
+    scene.create("textGameObject").add<TextGameObject>();
 }
 
 }  // namespace scenes
