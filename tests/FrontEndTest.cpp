@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "art/Sounds.h"
 #include "platform/Engine.h"
@@ -22,6 +21,7 @@
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Screenshots.h"
 #include "platform/sdl/Window.h"
+#include "support/GameProcess.h"
 #include "support/Harness.h"
 
 using namespace platform;
@@ -372,23 +372,12 @@ TEST(ScreenshotsTest, SavesTheRenderTargetAsPng) {
     SDL_FreeSurface(s);
 }
 
-// Runs the game binary; returns its exit status, with stderr in `output`.
-int runGame(const std::string& args, std::string& output) {
-    std::string cmd = std::string(SIXPOCKETS_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) output += buf;
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(GameProcessTest, HeadlessFastRunPlaysItsScriptAndWritesScreenshots) {
     support::Harness h;  // for a temporary folder
     std::string dir = h.dataDir();
     std::ofstream(dir + "/s.txt") << "# smoke\nat 0.5 screenshot half\nat 1 bogus\nat 1.5 quit\n";
     std::string out;
-    int code = runGame("--headless --fast --seed 7 --data-dir " + dir + "/data --screenshots " + dir +
+    int code = support::runGame("--headless --fast --seed 7 --data-dir " + dir + "/data --screenshots " + dir +
                            "/shots --script " + dir + "/s.txt",
                        out);
     EXPECT_EQ(code, 0) << out;
@@ -397,7 +386,7 @@ TEST(GameProcessTest, HeadlessFastRunPlaysItsScriptAndWritesScreenshots) {
     EXPECT_NE(out.find("line 3: unknown command 'bogus'"), std::string::npos) << out;
 
     out.clear();
-    EXPECT_EQ(runGame("--no-such-option", out), 2);
+    EXPECT_EQ(support::runGame("--no-such-option", out), 2);
     EXPECT_NE(out.find("usage:"), std::string::npos);
 }
 
