@@ -70,7 +70,8 @@ platform::Task loading::requestBanners(std::string url) {
                                                       {"mylang", lang},
                                                       {"ver", b.nVer},
                                                       {"res", res}});
-    co_await platform::until([request] { return request->done(); });
+    platform::HttpRequest* pending = request.get();  // the local keeps it alive
+    co_await platform::until([pending] { return pending->done(); });
     if (request->networkError || request->httpError) {
         platform::log::info(request->errorText);
     } else {

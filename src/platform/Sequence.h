@@ -7,6 +7,10 @@
 // A sequence runs at once up to its first wait; after that the engine resumes
 // it in the sequence phase of a later frame once its wait is over. Waits in
 // seconds use game time. Sequences die with their object.
+//
+// until() predicates capture plain pointers or references, never owning
+// handles: g++ 12 mishandles the lifetime of temporaries inside a co_await
+// expression, and a captured shared_ptr there is released twice.
 #include <coroutine>
 #include <cstdint>
 #include <functional>

@@ -34,7 +34,8 @@ std::shared_ptr<platform::Picture> decode(const std::vector<std::uint8_t>& bytes
 // the list itself never changes after start-up.
 platform::Task downloadAndSave(size_t index, std::string url, std::string file) {
     auto request = platform::network().getBytes(url);
-    co_await platform::until([request] { return request->done(); });
+    platform::HttpRequest* pending = request.get();  // the local keeps it alive
+    co_await platform::until([pending] { return pending->done(); });
     if (request->networkError || request->httpError) {
         platform::log::error("Ошибка: " + request->errorText);
         co_return;

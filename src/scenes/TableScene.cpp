@@ -246,7 +246,8 @@ void buildTableScene(platform::Scene& scene) {
         auto& line = scene.create(part, &guide);
         line.setLocalPosition(Vec3{kBallRadius + 2 + 160, 0, 0});
         bool red = std::string(part) == "red";
-        sprite(line, nullptr, 320, 3, 6, red ? platform::Color{230, 60, 50, 170} : platform::Color{255, 255, 255, 120});
+        // 4 units: a thinner line drops out of the software renderer once turned.
+        sprite(line, nullptr, 320, 4, 6, red ? platform::Color{230, 60, 50, 170} : platform::Color{255, 255, 255, 120});
         line.setActive(!red);
     }
 #if defined(SIXPOCKETS_HAS_LINEIKA)
