@@ -220,3 +220,37 @@ TEST(TableFeel, AFullPowerBreakSettlesWithinTenSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Path length of the black ball struck straight down the empty end of the table.
+float travel(float power) {
+    support::Harness h;
+    scenes::registerScenes();
+    h.engine().loadSceneNow(scenes::kTable);
+    auto& b = Balance::get();
+    h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5);
+    auto& logic = *h.scene().find("gameLogic")->get<MyGameLogic>();
+    logic.setTouchTurn(-180);  // from the rack towards the empty end
+    logic.setShoot(power);
+    auto& black = *h.scene().find("BlackBall");
+    float path = 0;
+    platform::Vec2 last = black.position().xy();
+    for (int i = 0; i < 60 * 12; ++i) {
+        h.step();
+        if (!b.onShoot) break;  // closed: a foul puts the ball back on its spot
+        platform::Vec2 now = black.position().xy();
+        if (now.x > -400) path += platform::distance(last, now);  // not a parked ball
+        last = now;
+    }
+    return path;
+}
+
+TEST(TableFeel, TheRulersRangeGoesFromSoftToFirm) {
+    // A finger reaches about power 0.5 to 3.5 on the ruler.
+    EXPECT_LT(travel(1.0f), 150) << "a soft touch rolls a few ball widths";
+    EXPECT_GT(travel(3.4f), 550) << "a long drag runs down the table and most of the way back";
+    EXPECT_GT(travel(5.0f), 800) << "the keyboard's default power comes back up to the rack";
+}
+
+}  // namespace

@@ -26,7 +26,7 @@ constexpr double kReadTime = 1.0;
 constexpr double kAimTime = 0.6;
 // Ball speed per unit of power and the felt's slow-down, as tuned in the table scene.
 constexpr float kSpeedPerPower = 130;
-constexpr float kDeceleration = 260;
+constexpr float kDeceleration = 150;
 
 struct State {
     AutoplayStats stats;

@@ -51,7 +51,7 @@ constexpr float kBallRadius = 19.5f;
 // Ball physics: mass so that a power-5 strike (5 x 3900 / 60 / 0.5 = 650
 // units/s) crosses the table in about two seconds.
 constexpr float kBallMass = 0.5f;
-constexpr float kRolling = 220;  // units/s^2: a break at power 12 settles in ~7 s
+constexpr float kRolling = 110;  // units/s^2: a soft touch rolls a ball length, a full break settles in ~8 s
 constexpr float kRulerY = -560;
 constexpr float kUnitsToCanvas = 0.95f;
 
@@ -273,7 +273,7 @@ void buildTableScene(platform::Scene& scene) {
         auto& b = o.add<Body>();
         b.bullet = true;
         b.mass = kBallMass;
-        b.linearDamping = 0.15f;
+        b.linearDamping = 0.05f;
         b.angularDamping = 3;
         b.rollingResistance = kRolling;
         auto& c = circle(o, kBallRadius, false);
