@@ -71,6 +71,9 @@ void Engine::applySceneChange() {
         builders_[static_cast<size_t>(index)](*scene_);
     else
         log::error("no scene " + std::to_string(index));
+    // Started before it is first drawn; game time has not moved on since the
+    // load was asked for, so every start's delayed calls count from the same moment.
+    scene_->runStarts();
     if (onSceneLoaded) onSceneLoaded(index);
 }
 

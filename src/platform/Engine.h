@@ -12,7 +12,8 @@
 //   5. due delayed calls, in order of due time
 //   6. timed sequences whose wait is over
 //   7. tweens
-//   8. deferred destruction, then a requested scene change
+//   8. deferred destruction, then a requested scene change (the new scene's
+//      start hooks run at once, so it is never drawn unstarted)
 // The front end then renders and presents.
 //
 // Game time advances by the frame's real delta times the time scale (0 while
