@@ -32,9 +32,12 @@ void Input::beginFrame() {
 
     // One phase change per finger or key and frame: the rest waits, so a tap
     // that went down and up between two frames still shows both phases.
-    std::vector<int> changedFingers;
+    // Members reused frame after frame: a steady frame allocates nothing.
+    auto& changedFingers = changedFingers_;
+    auto& later = later_;
+    changedFingers.clear();
+    later.clear();
     std::bitset<512> changedKeys;
-    std::deque<Event> later;
     while (!queue_.empty()) {
         Event e = queue_.front();
         queue_.pop_front();
@@ -82,7 +85,7 @@ void Input::beginFrame() {
             }
         }
     }
-    queue_ = std::move(later);
+    queue_.swap(later);
 }
 
 }  // namespace platform

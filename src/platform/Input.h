@@ -53,7 +53,8 @@ private:
     };
     static size_t index(Key k) { return static_cast<size_t>(k) & 511; }
 
-    std::deque<Event> queue_;
+    std::deque<Event> queue_, later_;
+    std::vector<int> changedFingers_;
     std::vector<Touch> touches_;
     std::bitset<512> pressed_, held_;
 };
