@@ -9,16 +9,11 @@
 #include "platform/View.h"
 #include "platform/Widgets.h"
 #include "state/Balance.h"
+#include "state/GeneralText.h"
 
 using platform::GameObject;
 
 namespace {
-
-const std::string& txt(size_t i) {
-    static const std::string none;
-    auto& t = Balance::get().myText;
-    return i < t.size() ? t[i] : none;
-}
 
 bool shown(const GameObject* o) { return o && o->activeSelf(); }
 
@@ -45,7 +40,7 @@ void UIX::start() {
     myXbonus = b.xBonus;
     numBlackBall = b.numBlackBall;
     if (bbText)
-        if (auto t = bbText->get<platform::Text>()) t->text = txt(7);
+        if (auto t = bbText->get<platform::Text>()) t->text = generalText(7);
     buildArrays();
     for (int i = 1; i <= 6; ++i)
         if (textScore[i])
@@ -60,7 +55,7 @@ void UIX::rfUIX() {
 void UIX::setTexs() {
     auto& b = Balance::get();
     if (bonusText)
-        if (auto t = bonusText->get<platform::Text>()) t->text = txt(6);
+        if (auto t = bonusText->get<platform::Text>()) t->text = generalText(6);
     if (xBonusText) xBonusText->text = " x " + std::to_string(b.xBonus);
     if (xBBallText) xBBallText->text = " x " + std::to_string(b.numBlackBall);
 }

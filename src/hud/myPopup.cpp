@@ -5,17 +5,8 @@
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "state/Balance.h"
+#include "state/GeneralText.h"
 #include "state/ScoreText.h"
-
-namespace {
-
-const std::string& txt(size_t i) {
-    static const std::string none;
-    auto& t = Balance::get().myText;
-    return i < t.size() ? t[i] : none;
-}
-
-}  // namespace
 
 void myPopup::setText(const std::string& key) {
     // While a queue run is under way a new key joins it, even in the frame
@@ -51,42 +42,43 @@ void myPopup::setTextCor(const std::string& key) {
     std::string text;
     bool known = true;
     if (key == "complete") {
-        text = txt(8), myTime = 1.5f, myPause = 0;
+        text = generalText(8), myTime = 1.5f, myPause = 0;
         platform::invoke(*this, "setStatistic", 2.0f);
     } else if (key == "win") {
-        text = txt(27) + " " + std::to_string(b.numBlackBall) + " : + " + std::to_string(b.numBlackBall * b.winBonus);
+        text = generalText(27) + " " + std::to_string(b.numBlackBall) + " : + " +
+               std::to_string(b.numBlackBall * b.winBonus);
         myTime = 5, myPause = 0;
     } else if (key == "present") {
-        text = txt(28), myTime = 5, myPause = 0;
+        text = generalText(28), myTime = 5, myPause = 0;
     } else if (key == "set750") {
-        text = txt(34), myTime = 3, myPause = 0;
+        text = generalText(34), myTime = 3, myPause = 0;
     } else if (key == "set1500") {
-        text = txt(35), myTime = 3, myPause = 0;
+        text = generalText(35), myTime = 3, myPause = 0;
     } else if (key == "set2500") {
-        text = txt(36), myTime = 3, myPause = 0;
+        text = generalText(36), myTime = 3, myPause = 0;
     } else if (key == "gameover") {
-        text = txt(17), myTime = 3, myPause = 0;
+        text = generalText(17), myTime = 3, myPause = 0;
         platform::invoke(*this, "gameOver", 4.0f);
     } else if (key == "continue") {
-        text = txt(20), myTime = 1.5f, myPause = 0;
+        text = generalText(20), myTime = 1.5f, myPause = 0;
     } else if (key == "continueScore") {
-        text = txt(23) + scoreText(b.myScore), myTime = 1.5f, myPause = 0;
+        text = generalText(23) + scoreText(b.myScore), myTime = 1.5f, myPause = 0;
     } else if (key == "nextlevel") {
-        text = txt(9) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel) + "  " + txt(15) +
-               (b.gameType[level] == 2 ? txt(14) : txt(13));
+        text = generalText(9) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel) + "  " +
+               generalText(15) + (b.gameType[level] == 2 ? generalText(14) : generalText(13));
         myTime = 3;
         // The first level waits for the table to appear.
         myPause = b.numLevel == 1 ? 1.0f : 0.0f;
         platform::invoke(*this, "sndLoad", myPause);
     } else if (key == "foulcontact") {
-        text = txt(10), myTime = 3, myPause = 0;
+        text = generalText(10), myTime = 3, myPause = 0;
     } else if (key == "great") {
         int bonus = b.numDoubleShoot * (b.priceBall[level] + 5) * (b.isDiff + 1);
-        text = txt(11) + std::to_string(bonus) + txt(12), myTime = 3, myPause = 0;
+        text = generalText(11) + std::to_string(bonus) + generalText(12), myTime = 3, myPause = 0;
     } else if (key == "noSend") {
-        text = txt(37), myTime = 3, myPause = 0;
+        text = generalText(37), myTime = 3, myPause = 0;
     } else if (key == "disable") {
-        text = txt(38), myTime = 3, myPause = 0;
+        text = generalText(38), myTime = 3, myPause = 0;
     } else {
         known = false;  // keeps the previous text and timing
     }

@@ -1,42 +1,20 @@
 #include "menu/GameWin.h"
 
-#include <algorithm>
-
+#include "menu/EndScreen.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
-#include "platform/Widgets.h"
 #include "state/Balance.h"
 #include "state/ScoreText.h"
 
-using platform::GameObject;
-
-namespace {
-
-const std::string& txt(size_t i) {
-    static const std::string none;
-    auto& t = Balance::get().myText;
-    return i < t.size() ? t[i] : none;
-}
-
-void interactable(GameObject* o, bool on) {
-    if (!o) return;
-    if (auto b = o->get<platform::Button>()) b->interactable = on;
-}
-
-void show(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
-}  // namespace
+using endScreen::interactable;
+using endScreen::show;
 
 std::string GameWin::setToString(int v) { return scoreText(v); }
 
 void GameWin::start() {
     fileCont = platform::files::path(Balance::get().fileCont);
-    interactable(continueBut, false);
-    interactable(backBut, true);
-    interactable(gPlay, false);
+    endScreen::onlyBackOpen(continueBut, backBut, gPlay);
     show(warningText, false);
     show(loadingwin, false);
     if (plusTextEffect)
@@ -50,8 +28,7 @@ void GameWin::setWin() {
     auto& b = Balance::get();
     interactable(continueBut, false);
     interactable(backBut, true);
-    if (infoText)
-        if (auto t = infoText->get<platform::Text>()) t->text = txt(2) + setToString(b.myScore);
+    endScreen::showScore(infoText, b.myScore);
     b.onWin = true;
     b.contWin += 1;
     if (!b.isSound) {
@@ -76,8 +53,7 @@ void GameWin::setPlus() {
     int bonus = b.numBlackBall * b.winBonus;
     b.myScore += bonus;
     (*b.levelStat)[10] = bonus;
-    if (infoText)
-        if (auto t = infoText->get<platform::Text>()) t->text = txt(2) + setToString(b.myScore);
+    endScreen::showScore(infoText, b.myScore);
     float pause = 0.5f;
     if (b.numNewRecord > 0) {
         if (plusTextEffect)
@@ -96,38 +72,18 @@ void GameWin::setContBut() {
     platform::invoke(*this, "warningPause", 5.0f);
 }
 
-void GameWin::warningPause() {
-    if (!warningText) return;
-    if (auto t = warningText->get<platform::Text>()) t->text = txt(38);
-    warningText->setActive(Balance::get().blockTopSend);
-}
+void GameWin::warningPause() { endScreen::warningPause(warningText); }
 
 void GameWin::yesSaveRecord() {
-    auto& b = Balance::get();
-    show(loadingwin, true);
-    b.onSaveTop = "onsave";
-    (*b.levelStat)[static_cast<size_t>(std::clamp(b.numLevel, 0, 9))] = b.myScoreStat;
-    b.onContinue = false;
-    if (b.score20 < b.myScore) b.onSave = true;
+    endScreen::markRecord(loadingwin);
     setEnds();
 }
 
 void GameWin::setEnds() {
-    if (isSave) return;
-    isSave = true;
-    if (fileCont.empty()) fileCont = platform::files::path(Balance::get().fileCont);
-    // Only an existing saved game is cleared; a missing one stays missing.
-    if (platform::files::exists(fileCont)) platform::files::writeText(fileCont, "0\n");
-    platform::invoke(*this, "p_setEnds", 0.5f);
+    if (endScreen::startEnds(isSave, fileCont)) platform::invoke(*this, "p_setEnds", 0.5f);
 }
 
-void GameWin::p_setEnds() {
-    if (gameLogic) {
-        gameLogic->send("setGamePausa", false);
-        gameLogic->send("setMenu");
-    }
-    isSave = false;
-}
+void GameWin::p_setEnds() { endScreen::backToMenu(gameLogic, isSave); }
 
 void GameWin::sendRecord() { show(loadingwin, true); }
 

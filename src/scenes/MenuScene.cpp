@@ -3,7 +3,6 @@
 
 #include "art/Pictures.h"
 #include "audio/MusicManager.h"
-#include "audio/SoundBut.h"
 #include "menu/HelpObj.h"
 #include "menu/MainMenu.h"
 #include "menu/TextObject.h"
@@ -14,11 +13,10 @@
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "scenes/ArtPictures.h"
+#include "scenes/Palette.h"
 #include "scenes/Scenes.h"
-#if __has_include("stats/LevelStatistic.h")
+#include "scenes/UiKit.h"
 #include "stats/LevelStatistic.h"
-#define SIXPOCKETS_HAS_LEVEL_STATISTIC 1
-#endif
 
 namespace scenes {
 
@@ -26,56 +24,22 @@ using namespace platform;
 
 namespace {
 
-// Palette: dark felt, a lighter felt for controls, warm gold for the main action.
+// The menu's own shades beside the shared palette: the felt behind the
+// windows and the grey of buttons that lead nowhere.
 constexpr Color kFelt{12, 58, 38, 255};
 constexpr Color kFeltDark{8, 40, 26, 255};
-constexpr Color kPanel{6, 32, 21, 236};
-constexpr Color kControl{30, 112, 74, 255};
-constexpr Color kGoldFill{226, 180, 78, 255};
 constexpr Color kGrey{70, 84, 76, 255};
-constexpr Color kInk{246, 240, 226, 255};
-constexpr Color kInkDark{30, 26, 18, 255};
-constexpr Color kInkDim{170, 190, 176, 255};
 
 constexpr float kButtonW = 460, kButtonH = 92, kGap = 116;
 constexpr float kPanelW = 640, kPanelH = 900, kPanelY = -40;
 constexpr float kTitleY = 372;
-
-uint32_t packed(Color c) {
-    return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | uint32_t{c.a};
-}
 
 // Named pictures come from the shared cache; the name keeps them apart.
 PictureRef picture(const std::string& name, const art::Image& img) {
     return scenes::picture(name, [&] { return img; });
 }
 
-// Rounded pictures are drawn at half size and stretched: the corners stay round.
-PictureRef rounded(const std::string& name, float w, float h, float radius, Color c) {
-    return picture(name, art::roundedRect(static_cast<int>(w / 2), static_cast<int>(h / 2),
-                                          static_cast<int>(radius / 2), packed(c)));
-}
-
-struct Builder {
-    Scene& scene;
-
-    GameObject& box(GameObject* parent, const std::string& name, float x, float y, float w, float h) {
-        auto& o = scene.create(name, parent);
-        o.setLocalPosition(Vec2{x, y});
-        o.add<Rect>() = {w, h};
-        return o;
-    }
-
-    GameObject& label(GameObject* parent, const std::string& name, float x, float y, float w, float h, float size,
-                      Color color = kInk, bool bold = false) {
-        auto& o = box(parent, name, x, y, w, h);
-        auto& t = o.add<Text>();
-        t.size = size;
-        t.color = color;
-        t.bold = bold;
-        return o;
-    }
-
+struct Builder : UiKit {
     GameObject& title(GameObject* parent, const std::string& name) {
         return label(parent, name, 0, kTitleY, 600, 80, 48, kInk, true);
     }
@@ -103,14 +67,6 @@ struct Builder {
         t.color = style == Style::Main ? kInkDark : style == Style::Off ? kInkDim : kInk;
         return o;
     }
-
-    GameObject& icon(GameObject* parent, const std::string& name, float x, float y, float size, PictureRef pic) {
-        auto& o = box(parent, name, x, y, size, size);
-        auto& img = o.add<Image>();
-        img.picture = std::move(pic);
-        img.preserveAspect = true;
-        return o;
-    }
 };
 
 // The switch buttons: one look for on, one for off, as children.
@@ -118,16 +74,7 @@ GameObject& soundToggle(Builder& k, GameObject* parent, const std::string& name,
                         float x, float y, bool music) {
     auto& o = k.box(parent, name, x, y, 120, 120);
     o.add<Image>().picture = rounded("menu.toggle", 120, 120, 36, kControl);
-    auto& but = o.add<SoundBut>();
-    but.nameBut = nameBut;
-    auto pic = [&](bool on) {
-        std::string id = std::string(music ? "menu.note." : "menu.speaker.") + (on ? "on" : "off");
-        return picture(id, music ? art::noteIcon(72, on) : art::speakerIcon(72, on));
-    };
-    but.soundOn = &k.icon(&o, "soundOn", 0, 0, 72, pic(true));
-    but.soundOff = &k.icon(&o, "soundOff", 0, 0, 72, pic(false));
-    but.soundOff->setActive(false);
-    o.add<Button>().onClick = [&o] { o.send("setSound"); };
+    k.soundSwitch(o, nameBut, music, "menu.");
     return o;
 }
 
@@ -137,7 +84,7 @@ GameObject& soundToggle(Builder& k, GameObject* parent, const std::string& name,
 // the frame buttons above them, and the controller, the record keeper, the
 // label setter and the music player as objects of their own.
 void buildMenuScene(Scene& scene) {
-    Builder k{scene};
+    Builder k{{scene}};
     auto& canvas = scene.create("menuCanvas");
     canvas.add<Canvas>();
 
@@ -222,10 +169,10 @@ void buildMenuScene(Scene& scene) {
             float x = -268 + (i - 1) * kPitch;
             bool played = i <= 7;  // bars 8 and 9 exist but are never drawn
             auto& l = k.box(&chart, "l" + std::to_string(i), x - 15, kBase, kBarW, 0);
-            l.add<Image>().color = {120, 150, 130, 255};
+            l.add<Image>().color = kPlayerBar;
             l.get<Rect>()->pivotY = 0;  // bars grow upwards from the base line
             auto& lt = k.box(&chart, "l" + std::to_string(i) + "t", x + 15, kBase, kBarW, 0);
-            lt.add<Image>().color = {240, 240, 230, 150};
+            lt.add<Image>().color = kTopBar;
             lt.get<Rect>()->pivotY = 0;
             l.setActive(played);
             lt.setActive(played);
@@ -237,7 +184,6 @@ void buildMenuScene(Scene& scene) {
         auto& plus = k.label(&chart, "plusText", 0, 0, 140, 40, 28, kGoldFill, true);
         plus.setActive(false);
         k.box(&chart, "plusTextEffect", 0, 0, 10, 10).add<Animator>();
-#ifdef SIXPOCKETS_HAS_LEVEL_STATISTIC
         auto& ls = chart.add<LevelStatistic>();
         ls.l1 = chart.findChild("l1"); ls.l2 = chart.findChild("l2"); ls.l3 = chart.findChild("l3");
         ls.l4 = chart.findChild("l4"); ls.l5 = chart.findChild("l5"); ls.l6 = chart.findChild("l6");
@@ -250,7 +196,6 @@ void buildMenuScene(Scene& scene) {
         ls.plusText = chart.findChild("plusText");
         ls.plusTextEffect = chart.findChild("plusTextEffect");
         ls.maxHeight = 340;
-#endif
     }
     // Sharing a chart is an online feature this game does not have: labels only.
     auto& statOnline = scene.create("statisticOnline", &statW);

@@ -37,14 +37,12 @@
 #include "promo/MyAdv.h"
 #include "promo/VideoAdsv.h"
 #include "scenes/ArtPictures.h"
+#include "scenes/Palette.h"
+#include "scenes/UiKit.h"
 #include "state/Balance.h"
 #include "state/TextTables.h"
 #include "stats/LevelStatistic.h"
 #include "stats/MyInfo.h"
-#if __has_include("audio/SoundBut.h")
-#include "audio/SoundBut.h"
-#define SIXPOCKETS_HAS_SOUND_BUT 1
-#endif
 
 namespace scenes {
 
@@ -52,29 +50,17 @@ using namespace platform;
 
 namespace {
 
-// The menu's palette: dark felt panels, lighter felt controls, gold for the main action.
-constexpr Color kPanel{6, 32, 21, 236};
+// The table's own shades beside the shared palette: see-through panels, shadows and scrims.
 constexpr Color kPanelSoft{6, 32, 21, 200};
-constexpr Color kControl{30, 112, 74, 255};
-constexpr Color kGoldFill{226, 180, 78, 255};
-constexpr Color kInk{246, 240, 226, 255};
-constexpr Color kInkDark{30, 26, 18, 255};
-constexpr Color kInkDim{170, 190, 176, 255};
 constexpr Color kShadow{0, 0, 0, 110};
 constexpr Color kScrim{0, 0, 0, 150};
-constexpr Color kTopBar{240, 240, 230, 150};
-constexpr Color kPlayerBar{120, 150, 130, 255};
 
-uint32_t packed(Color c) {
-    return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | uint32_t{c.a};
-}
-
-// Rounded pictures are drawn at half size and stretched: the corners stay round.
-PictureRef rounded(float w, float h, float radius, Color c) {
+// Named by size and colour, so panels that look alike share one picture.
+PictureRef roundedBySize(float w, float h, float radius, Color c) {
     int iw = static_cast<int>(w / 2), ih = static_cast<int>(h / 2), ir = static_cast<int>(radius / 2);
     std::string name = "hud.round." + std::to_string(iw) + "x" + std::to_string(ih) + "r" + std::to_string(ir) + "." +
                        std::to_string(packed(c));
-    return picture(name, [=] { return art::roundedRect(iw, ih, ir, packed(c)); });
+    return rounded(name, w, h, radius, c);
 }
 
 PictureRef clear() {
@@ -99,32 +85,13 @@ const std::string& general(size_t i) {
     return i < t.size() ? t[i] : none;
 }
 
-struct Kit {
-    Scene& scene;
+struct Kit : UiKit {
     GameObject* gameLogic;
-
-    GameObject& box(GameObject* parent, const std::string& name, float x, float y, float w, float h) {
-        auto& o = scene.create(name, parent);
-        o.setLocalPosition(Vec2{x, y});
-        o.add<Rect>() = {w, h};
-        return o;
-    }
-
-    GameObject& label(GameObject* parent, const std::string& name, float x, float y, float w, float h, float size,
-                      Color color = kInk, bool bold = false, Align align = Align::Center) {
-        auto& o = box(parent, name, x, y, w, h);
-        auto& t = o.add<Text>();
-        t.size = size;
-        t.color = color;
-        t.bold = bold;
-        t.align = align;
-        return o;
-    }
 
     GameObject& panel(GameObject* parent, const std::string& name, float x, float y, float w, float h,
                       Color c = kPanel, float radius = 40) {
         auto& o = box(parent, name, x, y, w, h);
-        o.add<Image>().picture = rounded(w, h, radius, c);
+        o.add<Image>().picture = roundedBySize(w, h, radius, c);
         return o;
     }
 
@@ -136,14 +103,6 @@ struct Kit {
         t.size = 36;
         t.bold = true;
         t.color = main ? kInkDark : kInk;
-        return o;
-    }
-
-    GameObject& icon(GameObject* parent, const std::string& name, float x, float y, float size, PictureRef pic) {
-        auto& o = box(parent, name, x, y, size, size);
-        auto& img = o.add<Image>();
-        img.picture = std::move(pic);
-        img.preserveAspect = true;
         return o;
     }
 
@@ -196,29 +155,18 @@ void barFill(Kit& k, GameObject& bar, float width) {
     a.play("Follow");
 }
 
-#ifdef SIXPOCKETS_HAS_SOUND_BUT
 GameObject& soundToggle(Kit& k, GameObject* parent, const std::string& name, const std::string& nameBut, float x,
                         float y, bool music) {
     auto& o = k.panel(parent, name, x, y, 120, 120, kControl, 36);
-    auto& but = o.add<SoundBut>();
-    but.nameBut = nameBut;
-    auto pic = [&](bool on) {
-        std::string id = std::string(music ? "hud.note." : "hud.speaker.") + (on ? "on" : "off");
-        return picture(id, [=] { return music ? art::noteIcon(72, on) : art::speakerIcon(72, on); });
-    };
-    but.soundOn = &k.icon(&o, "soundOn", 0, 0, 72, pic(true));
-    but.soundOff = &k.icon(&o, "soundOff", 0, 0, 72, pic(false));
-    but.soundOff->setActive(false);
-    o.add<Button>().onClick = [&o] { o.send("setSound"); };
+    k.soundSwitch(o, nameBut, music, "hud.");
     return o;
 }
-#endif
 
 }  // namespace
 
 TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     TableHud h;
-    Kit k{scene, in.gameLogic};
+    Kit k{{scene}, in.gameLogic};
 
     auto& canvas = scene.create("tableCanvas");
     canvas.add<Canvas>();
@@ -380,17 +328,14 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     {
         auto& p = k.panel(&pause, "pausePanel", 0, 0, 600, 760);
         k.label(&p, "Line_PauseMenu", 0, 300, 540, 70, 46, kInk, true);
-        auto& resume = k.button(&p, "ResumeGame", 0, 170, [g = in.gameLogic] {
+        k.button(&p, "ResumeGame", 0, 170, [g = in.gameLogic] {
             if (g) g->send("setGamePausa", false);
         }, true);
-        (void)resume;
         k.button(&p, "MainMenu", 0, 60, k.toLogic("setMenu"));
         k.button(&p, "SaveExit", 0, -50, k.toLogic("setContMenu"));
         k.button(&p, "Exit", 0, -160, k.toLogic("quitApp"));
-#ifdef SIXPOCKETS_HAS_SOUND_BUT
         h.musicButton = &soundToggle(k, &p, "musicButton", "Music", -90, -290, true);
         h.soundButton = &soundToggle(k, &p, "soundButton", "Sound", 90, -290, false);
-#endif
     }
     pause.setActive(false);
     h.pauseMenu = &pause;
@@ -425,6 +370,18 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         k.label(&b, screen->name + "BusyText", 0, 0, 300, 60, 40, kInk).get<Text>()->text = "...";
         return &b;
     };
+    // What both screens are handed alike; the busy overlay comes last, above their buttons.
+    auto wireEnd = [&](auto& s, const EndParts& e) {
+        s.continueBut = e.cont;
+        s.gPlay = e.gplay;
+        s.infoText = e.score;
+        s.warningText = e.warning;
+        s.gameLogic = in.gameLogic;
+        s.soundMn = in.soundMn;
+        s.myPopup = &popupPanel;
+        s.loadingwin = busyOverlay(e.screen);
+        e.screen->setActive(false);
+    };
 
     // Winner
     {
@@ -435,16 +392,8 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         k.label(e.panel, "ContinueFon", 3, -43, 460, 92, 36, kShadow, true);
         GameWin* g = &w;
         w.backBut = &k.button(e.panel, "Continue", 0, -40, [g] { g->yesSaveRecord(); }, true);
-        w.continueBut = e.cont;
-        w.gPlay = e.gplay;
-        w.infoText = e.score;
-        w.warningText = e.warning;
         w.plusTextEffect = e.burst;
-        w.gameLogic = in.gameLogic;
-        w.soundMn = in.soundMn;
-        w.myPopup = &popupPanel;
-        w.loadingwin = busyOverlay(e.screen);
-        e.screen->setActive(false);
+        wireEnd(w, e);
         h.winner = e.screen;
     }
 
@@ -459,15 +408,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         send.get<Text>()->size = 34;
         k.button(e.panel, "MainMenu_S", 0, -150, [g] { g->yesSaveRecord(); });
         o.backBut = &send;
-        o.continueBut = e.cont;
-        o.gPlay = e.gplay;
-        o.infoText = e.score;
-        o.warningText = e.warning;
-        o.gameLogic = in.gameLogic;
-        o.soundMn = in.soundMn;
-        o.myPopup = &popupPanel;
-        o.loadingwin = busyOverlay(e.screen);
-        e.screen->setActive(false);
+        wireEnd(o, e);
         h.gameOverObj = e.screen;
     }
 

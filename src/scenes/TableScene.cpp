@@ -12,6 +12,8 @@
 #include "balls/Luza.h"
 #include "balls/Lunka.h"
 #include "balls/LunkaMag.h"
+#include "balls/TouchManager.h"
+#include "balls/myLineika.h"
 #include "menu/TextGameObject.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
@@ -24,15 +26,6 @@
 #include "scenes/Scenes.h"
 #include "scenes/TableHud.h"
 #include "table/MyGameLogic.h"
-
-#if __has_include("balls/TouchManager.h")
-#include "balls/TouchManager.h"
-#define SIXPOCKETS_HAS_TOUCH 1
-#endif
-#if __has_include("balls/myLineika.h")
-#include "balls/myLineika.h"
-#define SIXPOCKETS_HAS_LINEIKA 1
-#endif
 
 using platform::Body;
 using platform::Collider;
@@ -142,13 +135,10 @@ void buildTableScene(platform::Scene& scene) {
     const float sideLen = 438 - 36;                // side cushion between the corner and middle pockets
     const float sideMid = (438 + 36) / 2.0f;
     const float showOff = kCushion / 2 - kCushionShow / 2;  // rubber against the felt, inside the collider
-    for (int sx : {-1, 1}) {
-        for (int sy : {-1, 1}) {
+    for (int sx : {-1, 1})
+        for (int sy : {-1, 1})
             cushion(scene, stol, "cushionSide", {sx * cx, sy * sideMid}, {kCushion, sideLen}, {kCushionShow, sideLen},
                     {-sx * showOff, 0});
-        }
-        (void)sx;
-    }
     for (int sy : {-1, 1})
         cushion(scene, stol, "cushionEnd", {0, sy * cy}, {396, kCushion}, {396, kCushionShow}, {0, -sy * showOff});
     const float railX = kHalfW + kCushion + 20, railY = kHalfH + kCushion + 20;
@@ -250,14 +240,10 @@ void buildTableScene(platform::Scene& scene) {
         sprite(line, nullptr, 320, 4, 6, red ? platform::Color{230, 60, 50, 170} : platform::Color{255, 255, 255, 120});
         line.setActive(!red);
     }
-#if defined(SIXPOCKETS_HAS_LINEIKA)
-    {
-        auto& ml = guide.add<myLineika>();
-        if constexpr (requires { ml.red = guide.findChild("red"); }) ml.red = guide.findChild("red");
-        if constexpr (requires { ml.white = guide.findChild("white"); }) ml.white = guide.findChild("white");
-        if constexpr (requires { ml.stolColor = &stolColor; }) ml.stolColor = &stolColor;
-    }
-#endif
+    auto& ml = guide.add<myLineika>();
+    ml.red = guide.findChild("red");
+    ml.white = guide.findChild("white");
+    ml.stolColor = &stolColor;
     logic.myLineika = &guide;
     logic.myCue = &cue;
 
@@ -338,14 +324,10 @@ void buildTableScene(platform::Scene& scene) {
                            }});
 
     auto& touchM = scene.create("touchM");
-#if defined(SIXPOCKETS_HAS_TOUCH)
-    {
-        auto& t = touchM.add<TouchManager>();
-        if constexpr (requires { t.gameLogic = &logicObj; }) t.gameLogic = &logicObj;
-        if constexpr (requires { t.myCue = &cue; }) t.myCue = &cue;
-        if constexpr (requires { t.lineika = &lineika; }) t.lineika = &lineika;
-    }
-#endif
+    auto& touchPart = touchM.add<TouchManager>();
+    touchPart.gameLogic = &logicObj;
+    touchPart.myCue = &cue;
+    touchPart.lineika = &lineika;
 
     logic.touchM = &touchM;
     logic.touchColliders = &touch;

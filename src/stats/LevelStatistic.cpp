@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "state/Balance.h"
+#include "state/GeneralText.h"
 #include "state/ScoreText.h"
 
 using platform::GameObject;
@@ -13,12 +14,6 @@ using platform::GameObject;
 namespace {
 
 constexpr platform::Color kPlayed{249, 198, 132, 255};
-
-const std::string& txt(size_t i) {
-    static const std::string none;
-    auto& t = Balance::get().myText;
-    return i < t.size() ? t[i] : none;
-}
 
 void setHeight(GameObject* bar, float h) {
     if (!bar) return;
@@ -80,7 +75,7 @@ void LevelStatistic::showStatistic() {
             setHeight(statLineTop[i], 0);
         }
     }
-    say(bestResult, txt(3) + setToString(sum + b.levelStatTop[10]));
+    say(bestResult, generalText(3) + setToString(sum + b.levelStatTop[10]));
     platform::tween::moveX(*gameObject, -2, 0.6f, platform::Ease::OutCubic, 0,
                            [this] { platform::startSequence(*gameObject, scoreAnim()); });
 }
@@ -98,10 +93,10 @@ platform::Task LevelStatistic::scoreAnim() {
         d += 3;
         h = heightOf(d);
         setHeight(bar, h);
-        say(totalScore, txt(23) + setToString(b.myScore - b.myScoreStat + d));
+        say(totalScore, generalText(23) + setToString(b.myScore - b.myScoreStat + d));
         co_await platform::nextFrame();
     }
-    say(totalScore, txt(23) + setToString(b.myScore));
+    say(totalScore, generalText(23) + setToString(b.myScore));
     (*b.levelStat)[static_cast<size_t>(level)] = b.myScoreStat;
     if (plusText) {
         platform::Vec3 at = bar ? bar->localPosition() : platform::Vec3{};
@@ -161,6 +156,6 @@ void LevelStatistic::showMenuStatistic(const std::vector<int>& line) {
             setHeight(statLineTop[i], 5);
         }
     }
-    say(bestResult, txt(3) + setToString(top + b.levelStatTop[10]));
-    say(totalScore, txt(23) + setToString(player + at(10)));
+    say(bestResult, generalText(3) + setToString(top + b.levelStatTop[10]));
+    say(totalScore, generalText(23) + setToString(player + at(10)));
 }

@@ -6,16 +6,11 @@
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "state/Balance.h"
+#include "state/GeneralText.h"
 
 using platform::GameObject;
 
 namespace {
-
-const std::string& txt(size_t i) {
-    static const std::string none;
-    auto& t = Balance::get().myText;
-    return i < t.size() ? t[i] : none;
-}
 
 void say(GameObject* label, const std::string& s) {
     if (!label) return;
@@ -42,15 +37,18 @@ void MyInfo::update() {
 void MyInfo::reInfo() {
     auto& b = Balance::get();
     int level = levelIndex();
-    say(levelText, txt(0) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel));
-    say(levelInfo, txt(18));
-    say(bonusTypeText, txt(1) + (b.gameType[level] == 2 ? txt(14) : txt(13)));
-    say(priceBallObj, txt(4) + std::to_string(b.myScore));
+    say(levelText, generalText(0) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel));
+    say(levelInfo, generalText(18));
+    say(bonusTypeText, generalText(1) + (b.gameType[level] == 2 ? generalText(14) : generalText(13)));
+    say(priceBallObj, generalText(4) + std::to_string(b.myScore));
     numLevel = b.numLevel;
     maxBonus = b.maxBonus[level];
     priceBall = b.myScore;
     const std::string none;
-    say(difficulty, txt(30) + (b.isDiff == 0 ? txt(31) : b.isDiff == 1 ? txt(32) : b.isDiff == 2 ? txt(33) : none));
+    say(difficulty, generalText(30) + (b.isDiff == 0   ? generalText(31)
+                                       : b.isDiff == 1 ? generalText(32)
+                                       : b.isDiff == 2 ? generalText(33)
+                                                       : none));
 }
 
 void MyInfo::slideOut() {

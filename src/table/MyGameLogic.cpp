@@ -4,6 +4,8 @@
 
 #include "balls/Balls.h"
 #include "balls/Luza.h"
+#include "hud/UIX.h"
+#include "menu/GameOver.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
@@ -12,31 +14,11 @@
 #include "platform/Physics.h"
 #include "platform/View.h"
 #include "platform/Widgets.h"
+#include "promo/BannerPictures.h"
+#include "promo/MyAdv.h"
+#include "promo/VideoAdsv.h"
 #include "scenes/Scenes.h"
 #include "state/Balance.h"
-
-// Parts written alongside this one: called directly once their headers are
-// in the tree, else reached by message of the same name.
-#if __has_include("hud/UIX.h")
-#include "hud/UIX.h"
-#define SIXPOCKETS_HAS_UIX 1
-#endif
-#if __has_include("menu/GameOver.h")
-#include "menu/GameOver.h"
-#define SIXPOCKETS_HAS_GAMEOVER 1
-#endif
-#if __has_include("promo/VideoAdsv.h")
-#include "promo/VideoAdsv.h"
-#define SIXPOCKETS_HAS_VIDEOADSV 1
-#endif
-#if __has_include("promo/MyAdv.h")
-#include "promo/MyAdv.h"
-#define SIXPOCKETS_HAS_MYADV 1
-#endif
-#if __has_include("promo/BannerPictures.h")
-#include "promo/BannerPictures.h"
-#define SIXPOCKETS_HAS_BANNERS 1
-#endif
 
 using platform::Engine;
 using platform::Key;
@@ -47,20 +29,15 @@ namespace {
 // Spare black balls are earned when the score first passes these.
 constexpr int kSpareThresholds[] = {1500, 2500};
 
-#if defined(SIXPOCKETS_HAS_MYADV)
-// The banner window takes the controller's object (or the controller itself).
-template <class A, class L>
-void showAdvOn(A& adv, L& logic) {
-    if constexpr (requires { adv.showAdv(logic.gameObject); })
-        adv.showAdv(logic.gameObject);
-    else if constexpr (requires { adv.showAdv(&logic); })
-        adv.showAdv(&logic);
-    else
-        adv.showAdv(logic);
-}
-#endif
-
 platform::Canvas* canvasOf(platform::GameObject* o) { return o ? o->get<platform::Canvas>() : nullptr; }
+
+// A one-step turn ends any spin a flick left on the cue.
+void holdStill(platform::Body* cb) {
+    if (!cb) return;
+    cb->setKinematic(true);
+    cb->setVelocity({});
+    cb->setAngularVelocity(0);
+}
 }  // namespace
 
 void MyGameLogic::send(platform::GameObject* to, const char* op) {
@@ -163,9 +140,7 @@ void MyGameLogic::start() {
     if (auto c = canvasOf(myAdvCanvas)) c->enabled = true;
     setSizeFactor();
 
-#if defined(SIXPOCKETS_HAS_BANNERS)
     if (!prepareBanner) prepareBanner = [this] { promo::prepareCurrentBanner(*gameObject); };
-#endif
 }
 
 void MyGameLogic::setLoad() {
@@ -336,10 +311,8 @@ void MyGameLogic::setShoot(float power) {
 }
 
 bool MyGameLogic::scoreEffectDone() {
-#if defined(SIXPOCKETS_HAS_UIX)
     if (myUIX)
         if (auto u = myUIX->get<UIX>()) return u->onAnimate();
-#endif
     // No score display in the scene: nothing to wait for.
     Balance::get().onEffectScore = false;
     return true;
@@ -482,16 +455,8 @@ void MyGameLogic::gameOver() {
 }
 
 void MyGameLogic::setGameOverTV() {
-#if defined(SIXPOCKETS_HAS_VIDEOADSV)
-    if (videoCanvas) {
-        if (auto v = videoCanvas->get<VideoAdsv>())
-            v->Init();
-        else
-            videoCanvas->send("Init");
-    }
-#else
-    send(videoCanvas, "Init");
-#endif
+    if (videoCanvas)
+        if (auto v = videoCanvas->get<VideoAdsv>()) v->Init();
     if (auto c = canvasOf(videoCanvas)) c->enabled = true;
 }
 
@@ -526,16 +491,8 @@ void MyGameLogic::p_setEnds() {
         setMenu();
     } else {
         show(gameOverObj, true);
-#if defined(SIXPOCKETS_HAS_GAMEOVER)
-        if (gameOverObj) {
-            if (auto g = gameOverObj->get<GameOver>())
-                g->seGameOver();
-            else
-                gameOverObj->send("seGameOver");
-        }
-#else
-        send(gameOverObj, "seGameOver");
-#endif
+        if (gameOverObj)
+            if (auto g = gameOverObj->get<GameOver>()) g->seGameOver();
     }
 }
 
@@ -561,14 +518,8 @@ void MyGameLogic::showAd() {
         show(myLoading, true);
         onAds = true;
         show(myAdv, true);
-        if (!myAdv) return;
-#if defined(SIXPOCKETS_HAS_MYADV)
-        if (auto a = myAdv->get<MyAdv>()) {
-            showAdvOn(*a, *this);
-            return;
-        }
-#endif
-        myAdv->send("showAdv");
+        if (myAdv)
+            if (auto a = myAdv->get<MyAdv>()) a->showAdv(gameObject);
     } else {
         show(winner, true);
         send(winner, "setWin");
@@ -703,20 +654,12 @@ void MyGameLogic::turnCue(float delta) {
 
 void MyGameLogic::oneLeft() {
     turnCue(deltaAngsmall);
-    if (auto cb = cueBody()) {
-        cb->setKinematic(true);
-        cb->setVelocity({});
-        cb->setAngularVelocity(0);
-    }
+    holdStill(cueBody());
 }
 
 void MyGameLogic::oneRight() {
     turnCue(-deltaAngsmall);
-    if (auto cb = cueBody()) {
-        cb->setKinematic(true);
-        cb->setVelocity({});
-        cb->setAngularVelocity(0);
-    }
+    holdStill(cueBody());
 }
 
 void MyGameLogic::setTouchTurn(float delta) { turnCue(delta); }

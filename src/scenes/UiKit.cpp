@@ -1,0 +1,60 @@
+#include "scenes/UiKit.h"
+
+#include "art/Pictures.h"
+#include "audio/SoundBut.h"
+#include "platform/Scene.h"
+#include "scenes/ArtPictures.h"
+
+namespace scenes {
+
+using namespace platform;
+
+std::uint32_t packed(Color c) {
+    return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | std::uint32_t{c.a};
+}
+
+PictureRef rounded(const std::string& name, float w, float h, float radius, Color c) {
+    int iw = static_cast<int>(w / 2), ih = static_cast<int>(h / 2), ir = static_cast<int>(radius / 2);
+    return picture(name, [=] { return art::roundedRect(iw, ih, ir, packed(c)); });
+}
+
+GameObject& UiKit::box(GameObject* parent, const std::string& name, float x, float y, float w, float h) {
+    auto& o = scene.create(name, parent);
+    o.setLocalPosition(Vec2{x, y});
+    o.add<Rect>() = {w, h};
+    return o;
+}
+
+GameObject& UiKit::label(GameObject* parent, const std::string& name, float x, float y, float w, float h, float size,
+                         Color color, bool bold, Align align) {
+    auto& o = box(parent, name, x, y, w, h);
+    auto& t = o.add<Text>();
+    t.size = size;
+    t.color = color;
+    t.bold = bold;
+    t.align = align;
+    return o;
+}
+
+GameObject& UiKit::icon(GameObject* parent, const std::string& name, float x, float y, float size, PictureRef pic) {
+    auto& o = box(parent, name, x, y, size, size);
+    auto& img = o.add<Image>();
+    img.picture = std::move(pic);
+    img.preserveAspect = true;
+    return o;
+}
+
+void UiKit::soundSwitch(GameObject& o, const std::string& nameBut, bool music, const std::string& prefix) {
+    auto& but = o.add<SoundBut>();
+    but.nameBut = nameBut;
+    auto pic = [&](bool on) {
+        std::string id = prefix + (music ? "note." : "speaker.") + (on ? "on" : "off");
+        return picture(id, [=] { return music ? art::noteIcon(72, on) : art::speakerIcon(72, on); });
+    };
+    but.soundOn = &icon(&o, "soundOn", 0, 0, 72, pic(true));
+    but.soundOff = &icon(&o, "soundOff", 0, 0, 72, pic(false));
+    but.soundOff->setActive(false);
+    o.add<Button>().onClick = [&o] { o.send("setSound"); };
+}
+
+}  // namespace scenes
