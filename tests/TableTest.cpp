@@ -179,7 +179,9 @@ TEST_F(Table, TheRestTestWaitsForTheCaptureClipAndTheScoreEffect) {
     ASSERT_TRUE(b.onEffectScore);
     auto& luza = *h.scene().find("luza_4")->get<Luza>();
     ASSERT_TRUE(h.runUntil([&] { return ball(2).get<platform::Body>()->isSleeping(); }, 2));
-    if (luza.isAnimated()) EXPECT_FALSE(logic().changeStop()) << "the clip still plays";
+    if (luza.isAnimated()) {
+        EXPECT_FALSE(logic().changeStop()) << "the clip still plays";
+    }
     ASSERT_TRUE(h.runUntil([&] { return !luza.isAnimated(); }, 2));
     // The score effect starts when the clip has ended and holds the shot until it ends.
     int openFrames = 0;

@@ -8,9 +8,7 @@ void Input::pointerDown(int finger, Vec2 pos) { queue_.push_back({Event::Down, f
 void Input::pointerMove(int finger, Vec2 pos) { queue_.push_back({Event::Move, finger, pos}); }
 void Input::pointerUp(int finger, Vec2 pos) { queue_.push_back({Event::Up, finger, pos}); }
 void Input::keyEvent(Key k, bool down) {
-    Event e{down ? Event::KeyDown : Event::KeyUp};
-    e.key = k;
-    queue_.push_back(e);
+    queue_.push_back({down ? Event::KeyDown : Event::KeyUp, 0, {}, k});
 }
 
 void Input::clear() {
