@@ -33,6 +33,7 @@ struct State {
     double nextAction = 0;
     int lastScene = -1;
     int lastLevel = 0;
+    double winnerSince = -1;
 };
 State& state() {
     static State s;
@@ -136,7 +137,13 @@ void table(State& s) {
     // The screens between and after levels, in the order a player meets them.
     if (auto chart = findComponent<LevelStatistic>(); chart && !chart->setPause && tapNamed("closeStat")) return;
     if (tapNamed("closeBut")) return;
-    if (g->winner && g->winner->activeInHierarchy() && tapNamed("Continue")) return;
+    // On the winner screen a player waits for the black-ball bonus to be booked.
+    if (g->winner && g->winner->activeInHierarchy()) {
+        if (s.winnerSince < 0) s.winnerSince = Engine::get().unscaledTime();
+        bool booked = (*b.levelStat)[10] != 0 || b.numBlackBall == 0;
+        if ((booked || Engine::get().unscaledTime() - s.winnerSince > 15) && tapNamed("Continue")) s.winnerSince = -1;
+        return;
+    }
     if (g->gameOverObj && g->gameOverObj->activeInHierarchy() && tapNamed("MainMenu_S")) return;
 
     if (b.onPause || b.onShoot || b.onPower || g->changePausa) return;

@@ -263,19 +263,23 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     ls.bestResult = &k.label(&chart, "bestResult", 150, 205, 300, 50, 28, kGoldFill, true);
     auto& plot = k.panel(&chart, "statPlot", 0, -30, 600, 380, Color{0, 0, 0, 70}, 24);
     {
-        constexpr float kBarW = 24, kPitch = 66, kBase = -150;
+        constexpr float kBarW = 24, kPitch = 80, kBase = -150;
         GameObject* bars[10] = {};
         GameObject* tops[10] = {};
         for (int i = 1; i <= 9; ++i) {
-            float x = -264 + (i - 1) * kPitch;
+            float x = -240 + (i - 1) * kPitch;
+            bool played = i <= Balance::get().maxNumLevel;  // bars 8 and 9 exist but are never drawn
             auto& l = k.box(&plot, "l" + std::to_string(i), x - 13, kBase, kBarW, 0);
             l.add<Image>() = {clear(), kPlayerBar, false};
             barFill(k, l, kBarW);
             auto& lt = k.box(&plot, "l" + std::to_string(i) + "t", x + 13, kBase, kBarW, 0);
             lt.add<Image>() = {clear(), kTopBar, false};
             barFill(k, lt, kBarW);
-            k.label(&plot, "levelNo" + std::to_string(i), x, kBase - 24, 60, 36, 24, kInkDim).get<Text>()->text =
-                std::to_string(i);
+            l.setActive(played);
+            lt.setActive(played);
+            if (played)
+                k.label(&plot, "levelNo" + std::to_string(i), x, kBase - 24, 60, 36, 24, kInkDim).get<Text>()->text =
+                    std::to_string(i);
             bars[i] = &l;
             tops[i] = &lt;
         }
