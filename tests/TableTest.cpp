@@ -13,9 +13,11 @@
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
+#include "platform/View.h"
 #include "platform/Widgets.h"
 #include "scenes/Scenes.h"
 #include "state/Balance.h"
+#include "stats/MyInfo.h"
 #include "support/Harness.h"
 #include "table/MyGameLogic.h"
 
@@ -292,6 +294,32 @@ TEST_F(Evaluation, GameOverWithAScoreAboveTheListGoesToTheTopList) {
     h.run(0.6f);
     EXPECT_EQ(h.engine().sceneIndex(), scenes::kTable);
     EXPECT_TRUE(h.scene().find(logic().gameOverObj->name)->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TableLabels, TheInfoLabelsColliderLiesUnderItAndATapOnItOpensThePanel) {
+    support::Harness h;
+    scenes::registerScenes();
+    h.engine().loadSceneNow(scenes::kTable);
+    auto& logic = *h.scene().find("gameLogic")->get<MyGameLogic>();
+    ASSERT_TRUE(logic.infoText && logic.infoTextCollider);
+    platform::Vec2 label = platform::view::screenPositionOf(*logic.infoText);
+    platform::Vec2 collider = platform::view::screenPositionOf(*logic.infoTextCollider);
+    EXPECT_NEAR(collider.x, label.x, 1);
+    EXPECT_NEAR(collider.y, label.y, 1) << "placed through the camera after its zoom is set";
+
+    ASSERT_TRUE(h.runUntil([] { return !Balance::get().onPause; }, 5));
+    h.run(1.0f);
+    h.touchDown(label.x, label.y);
+    h.step();
+    h.touchUp(label.x, label.y);
+    h.step(3);
+    auto info = logic.levelInfo->get<MyInfo>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isOn);
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ void MyGameLogic::start() {
         luzaArray[static_cast<size_t>(i)] = luzas[static_cast<size_t>(i)];
     }
 
+    // The zoom first: the label's collider and the power marker are placed
+    // through the camera, and a later zoom would leave them beside their marks.
+    setSizeFactor();
+
     if (infoTextCollider && infoText) {
         Vec2 w = platform::view::screenToWorld(platform::view::screenPositionOf(*infoText));
         infoTextCollider->setPosition(Vec3{w.x, w.y, infoTextCollider->position().z});
@@ -138,7 +142,6 @@ void MyGameLogic::start() {
     }
     if (auto c = canvasOf(videoCanvas)) c->enabled = false;
     if (auto c = canvasOf(myAdvCanvas)) c->enabled = true;
-    setSizeFactor();
 
     if (!prepareBanner) prepareBanner = [this] { promo::prepareCurrentBanner(*gameObject); };
 }
