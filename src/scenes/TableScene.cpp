@@ -126,7 +126,8 @@ void buildTableScene(platform::Scene& scene) {
     // A cool tint over the felt on Double levels; Target levels show the bare
     // felt and a red aim guide (myLineika switches them).
     auto& stolColor = scene.create("stolColor", &felt);
-    sprite(stolColor, nullptr, 2 * kHalfW, 2 * kHalfH, -1, platform::Color{40, 110, 170, 55});
+    // Double levels play on a slightly brighter cloth than Target levels.
+    sprite(stolColor, nullptr, 2 * kHalfW, 2 * kHalfH, -1, platform::Color{70, 170, 100, 34});
 
     // Cushions, on only while a shot runs. The outer rail behind the pockets
     // keeps every ball on the table whatever it misses.
