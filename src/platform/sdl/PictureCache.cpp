@@ -39,6 +39,7 @@ SDL_Texture* PictureCache::texture(const PictureRef& picture) {
         if (!it->second.picture.expired()) return it->second.texture;
         // Another picture now lives where a dead one was.
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        ++destroyed_;
         entries_.erase(it);
     }
     Entry e{picture, upload(*picture)};
@@ -62,6 +63,7 @@ void PictureCache::evictDead() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.picture.expired()) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            ++destroyed_;
             it = entries_.erase(it);
         } else {
             ++it;

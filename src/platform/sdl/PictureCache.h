@@ -4,6 +4,7 @@
 // cache is keyed by the picture's address and holds a weak reference, so a
 // dead picture (or a new one at a reused address) is noticed and its texture
 // dropped. Owned by the Renderer.
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -31,6 +32,8 @@ public:
     void evictDead();
 
     int uploads() const { return uploads_; }
+    // Textures destroyed so far: a texture's address may then be reused.
+    std::uint64_t destroyed() const { return destroyed_; }
     size_t size() const { return entries_.size(); }
 
 private:
@@ -44,6 +47,7 @@ private:
     std::unordered_map<const Picture*, Entry> entries_;
     SDL_Texture* white_ = nullptr;
     int uploads_ = 0;
+    std::uint64_t destroyed_ = 0;
 };
 
 }  // namespace platform::sdl

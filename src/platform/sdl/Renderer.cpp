@@ -11,7 +11,8 @@
 
 namespace platform::sdl {
 
-Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), pictures_(renderer), texts_(renderer) {
+Renderer::Renderer(SDL_Renderer* renderer)
+    : renderer_(renderer), pictures_(renderer), texts_(renderer), scaled_(renderer) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -72,6 +73,11 @@ void Renderer::draw(Scene& scene) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.endFrame();
     if (++frames_ % 60 == 0) pictures_.evictDead();
+    if (pictures_.destroyed() != picturesDestroyed_) {
+        picturesDestroyed_ = pictures_.destroyed();
+        scaled_.clear();
+    }
+    scaled_.endFrame();
 }
 
 void Renderer::drawWorld(Scene& scene) {
@@ -237,6 +243,11 @@ void Renderer::drawQuad(SDL_Texture* tex, const Quad& q, Color color) {
             return;
         }
         if (!flip) {
+            if (SDL_Texture* copy = scaled_.get(tex, static_cast<int>(dst.w), static_cast<int>(dst.h))) {
+                SDL_SetTextureColorMod(copy, color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(copy, color.a);
+                tex = copy;
+            }
             SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
             return;
         }

@@ -13,6 +13,7 @@
 
 #include "platform/Math.h"
 #include "platform/sdl/PictureCache.h"
+#include "platform/sdl/ScaledCache.h"
 #include "platform/sdl/TextCache.h"
 
 struct SDL_Renderer;
@@ -58,6 +59,8 @@ private:
     SDL_Renderer* renderer_;
     PictureCache pictures_;
     TextCache texts_;
+    ScaledCache scaled_;
+    std::uint64_t picturesDestroyed_ = 0;
     std::uint64_t frames_ = 0;
 
     // Scratch lists kept between frames, so a steady frame allocates nothing.

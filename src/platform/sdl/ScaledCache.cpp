@@ -1,0 +1,84 @@
+#include "platform/sdl/ScaledCache.h"
+
+#include <SDL.h>
+
+namespace platform::sdl {
+
+namespace {
+constexpr std::uint64_t kKeepFrames = 60;
+constexpr int kMaxSide = 2048;  // beyond this a copy would cost more memory than it saves time
+}  // namespace
+
+ScaledCache::ScaledCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+        enabled_ = (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+}
+
+ScaledCache::~ScaledCache() { clear(); }
+
+void ScaledCache::clear() {
+    for (auto& [key, e] : entries_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    entries_.clear();
+}
+
+SDL_Texture* ScaledCache::get(SDL_Texture* source, int w, int h) {
+    if (!enabled_ || !source || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+    int sw = 0, sh = 0;
+    SDL_QueryTexture(source, nullptr, nullptr, &sw, &sh);
+    if (sw == w && sh == h) return nullptr;  // already 1:1
+    Key key{source, w, h};
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        // First sight of this size: remember it, draw scaled this once.
+        entries_.emplace(key, Entry{nullptr, frame_});
+        return nullptr;
+    }
+    Entry& e = it->second;
+    bool stable = e.lastFrame + 1 >= frame_;
+    e.lastFrame = frame_;
+    if (e.texture) return e.texture;
+    if (!stable) return nullptr;
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip;
+    SDL_bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_SetRenderTarget(renderer_, copy);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // Raw pixels, alpha included: tint and blending apply when the copy is drawn.
+    Uint8 r, g, b, a;
+    SDL_BlendMode mode;
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    SDL_GetTextureBlendMode(source, &mode);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+    SDL_SetTextureColorMod(source, r, g, b);
+    SDL_SetTextureAlphaMod(source, a);
+    SDL_SetTextureBlendMode(source, mode);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    e.texture = copy;
+    return copy;
+}
+
+void ScaledCache::endFrame() {
+    ++frame_;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.lastFrame + kKeepFrames < frame_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,57 @@
+#pragma once
+// Pre-scaled copies of pictures for the software renderer, where a scaled
+// blit costs many times a plain one (the felt and the wood frame alone took
+// 6 of 9 ms a frame at 540 x 960). A texture drawn unrotated at the same
+// pixel size in two frames running is scaled once into a texture of exactly
+// that size, which is then blitted 1:1. Sizes that change every frame (a
+// tween) are never cached. Hardware renderers scale for free: off there.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform::sdl {
+
+class ScaledCache {
+public:
+    explicit ScaledCache(SDL_Renderer* renderer);
+    ~ScaledCache();
+    ScaledCache(const ScaledCache&) = delete;
+    ScaledCache& operator=(const ScaledCache&) = delete;
+
+    // A texture of exactly w x h pixels showing `source`, or null: then draw
+    // the source scaled as usual.
+    SDL_Texture* get(SDL_Texture* source, int w, int h);
+    // Ends a frame; copies unused for a second are dropped.
+    void endFrame();
+    // Forgets every copy (a source texture was destroyed; its address may come back).
+    void clear();
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Key {
+        SDL_Texture* source;
+        int w, h;
+        bool operator==(const Key& o) const { return source == o.source && w == o.w && h == o.h; }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.source) ^ (static_cast<std::size_t>(k.w) * 73856093u) ^
+                   (static_cast<std::size_t>(k.h) * 19349663u);
+        }
+    };
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastFrame = 0;
+    };
+
+    SDL_Renderer* renderer_;
+    bool enabled_ = false;
+    std::uint64_t frame_ = 1;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+};
+
+}  // namespace platform::sdl

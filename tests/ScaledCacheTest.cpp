@@ -1,0 +1,91 @@
+// Pre-scaled copies on the software renderer: made once for a steady size,
+// never for a size that changes each frame, and drawn like the original.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/sdl/ScaledCache.h"
+#include "platform/sdl/Window.h"
+
+namespace {
+
+class ScaledCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::sdl::Window::prepareDrivers(true);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        // A 4 x 4 checker with half-transparent squares.
+        source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 4, 4);
+        std::vector<Uint8> px(4 * 4 * 4);
+        for (int i = 0; i < 16; ++i) {
+            bool on = ((i % 4) + (i / 4)) % 2 == 0;
+            px[4 * i + 0] = on ? 240 : 20;
+            px[4 * i + 1] = 120;
+            px[4 * i + 2] = on ? 30 : 200;
+            px[4 * i + 3] = on ? 255 : 128;
+        }
+        SDL_UpdateTexture(source, nullptr, px.data(), 16);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    }
+    void TearDown() override {
+        if (source) SDL_DestroyTexture(source);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    std::vector<Uint8> draw(SDL_Texture* tex) {
+        SDL_SetRenderDrawColor(renderer, 10, 60, 30, 255);
+        SDL_RenderClear(renderer);
+        SDL_Rect dst{20, 30, 150, 90};
+        SDL_RenderCopy(renderer, tex, nullptr, &dst);
+        auto p = static_cast<Uint8*>(surface->pixels);
+        return {p, p + surface->pitch * surface->h};
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* source = nullptr;
+};
+
+TEST_F(ScaledCacheTest, ASteadySizeIsScaledOnceAndLooksLikeTheScaledOriginal) {
+    platform::sdl::ScaledCache cache(renderer);
+    EXPECT_EQ(cache.get(source, 150, 90), nullptr) << "first sight: drawn scaled as usual";
+    cache.endFrame();
+    SDL_Texture* copy = cache.get(source, 150, 90);
+    ASSERT_NE(copy, nullptr);
+    cache.endFrame();
+    EXPECT_EQ(cache.get(source, 150, 90), copy) << "made once, then reused";
+    int w = 0, h = 0;
+    SDL_QueryTexture(copy, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 150);
+    EXPECT_EQ(h, 90);
+
+    auto direct = draw(source);
+    auto cached = draw(copy);
+    int worst = 0;
+    for (size_t i = 0; i < direct.size(); ++i) worst = std::max(worst, std::abs(direct[i] - cached[i]));
+    EXPECT_LE(worst, 4) << "blending the copy matches blending the original";
+}
+
+TEST_F(ScaledCacheTest, ASizeThatChangesEveryFrameIsNeverCopiedAndUnusedCopiesGo) {
+    platform::sdl::ScaledCache cache(renderer);
+    for (int f = 0; f < 30; ++f) {
+        EXPECT_EQ(cache.get(source, 50 + f, 50 + f), nullptr);
+        cache.endFrame();
+    }
+    for (int f = 0; f < 3; ++f) {
+        cache.get(source, 120, 40);
+        cache.endFrame();
+    }
+    EXPECT_NE(cache.get(source, 120, 40), nullptr);
+    for (int f = 0; f < 120; ++f) cache.endFrame();
+    EXPECT_EQ(cache.size(), 0u) << "a copy unused for a while is dropped";
+    EXPECT_EQ(cache.get(source, 4, 4), nullptr) << "the original size needs no copy";
+}
+
+}  // namespace
