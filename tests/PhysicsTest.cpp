@@ -211,12 +211,6 @@ TEST(TableFeel, AFullPowerBreakSettlesWithinTenSeconds) {
     auto& logic = *h.scene().find("gameLogic")->get<MyGameLogic>();
     logic.setShoot(9);
     EXPECT_TRUE(h.runUntil([&] { return !b.onShoot; }, 10));
-    // A power-5 shot down the empty table: about two seconds end to end.
-    auto& black = *h.scene().find("BlackBall");
-    float v5 = 5 * 3900 / 60.0f / 0.5f;
-    EXPECT_GT(v5, 480);
-    EXPECT_LT(v5, 900);
-    (void)black;
 }
 
 }  // namespace
