@@ -537,16 +537,6 @@ void MyGameLogic::closeAd() {
     }
 }
 
-void MyGameLogic::HandleAdLoaded() { platform::log::info("HandleAdLoaded event received"); }
-void MyGameLogic::HandleAdOpened() { platform::log::info("HandleAdOpened event received"); }
-void MyGameLogic::HandleAdClosed() {
-    platform::log::info("HandleAdClosed event received");
-    closeAd();
-}
-void MyGameLogic::HandleAdLeavingApplication() {
-    platform::log::info("HandleAdLeavingApplication event received");
-    closeAd();
-}
 
 // ---- Per frame: keys and the shot's end ----------------------------------
 

@@ -144,13 +144,6 @@ struct MyGameLogic {
     void setTouchTurn(float delta);
     void moveTurn(float speed);
 
-    // Interstitial service hooks: nothing raises them; kept for the log lines.
-    void HandleAdLoaded();
-    void HandleAdOpened();
-    void HandleAdClosed();
-    void HandleAdLeavingApplication();
-    void RequestInterstitial() {}
-
     static constexpr auto operations = platform::ops(
         "setLoad", &MyGameLogic::setLoad, "resetLevel", &MyGameLogic::resetLevel, "closeLoading",
         &MyGameLogic::closeLoading, "nextLevel", &MyGameLogic::nextLevel, "setStrong", &MyGameLogic::setStrong,
@@ -170,9 +163,7 @@ struct MyGameLogic {
         &MyGameLogic::soundAdd, "selSoundLuza", &MyGameLogic::selSoundLuza, "setSoundBB", &MyGameLogic::setSoundBB,
         "sndBall", &MyGameLogic::sndBall, "sndBort", &MyGameLogic::sndBort, "oneLeft", &MyGameLogic::oneLeft,
         "oneRight", &MyGameLogic::oneRight, "setTouchTurn", &MyGameLogic::setTouchTurn, "moveTurn",
-        &MyGameLogic::moveTurn, "HandleAdLoaded", &MyGameLogic::HandleAdLoaded, "HandleAdOpened",
-        &MyGameLogic::HandleAdOpened, "HandleAdClosed", &MyGameLogic::HandleAdClosed, "HandleAdLeavingApplication",
-        &MyGameLogic::HandleAdLeavingApplication, "RequestInterstitial", &MyGameLogic::RequestInterstitial);
+        &MyGameLogic::moveTurn);
 
 private:
     platform::Body* cueBody() const;
