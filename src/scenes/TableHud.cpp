@@ -240,7 +240,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
 
     // --- level information panel (slides on local x inside its holder)
     auto& infoHolder = scene.create("levelInfoHolder", &canvas);
-    infoHolder.setLocalPosition(Vec2{0, 330});
+    infoHolder.setLocalPosition(Vec2{0, 60});  // mid-table, clear of the message popup at the top
     auto& infoPanel = k.panel(&infoHolder, "levelInfo", 1000, 0, 560, 330);
     infoPanel.setLocalPosition(Vec3{1000, 0, 0});
     auto& mi = infoPanel.add<MyInfo>();
