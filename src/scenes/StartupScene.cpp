@@ -1,6 +1,7 @@
 #include "persist/loading.h"
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
+#include "scenes/ArtWarmup.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
@@ -50,6 +51,7 @@ void buildStartupScene(Scene& scene) {
     auto& l = controller.add<loading>();
     l.canvasLogin = &canvasLogin;
     l.nver = &nver;
+    controller.add<ArtWarmup>();
 }
 
 }  // namespace scenes
