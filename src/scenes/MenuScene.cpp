@@ -34,11 +34,6 @@ constexpr float kButtonW = 460, kButtonH = 92, kGap = 116;
 constexpr float kPanelW = 640, kPanelH = 900, kPanelY = -40;
 constexpr float kTitleY = 372;
 
-// Named pictures come from the shared cache; the name keeps them apart.
-PictureRef picture(const std::string& name, const art::Image& img) {
-    return scenes::picture(name, [&] { return img; });
-}
-
 struct Builder : UiKit {
     GameObject& title(GameObject* parent, const std::string& name) {
         return label(parent, name, 0, kTitleY, 600, 80, 48, kInk, true);
@@ -106,7 +101,7 @@ void buildMenuScene(Scene& scene) {
 
     // --- 1 main window
     auto& general = k.panel(&canvas, "generalMenu", 1000);
-    k.icon(&general, "menuBall", 0, 250, 150, picture("menu.ball", art::ball(75, art::kBlackBallColor)));
+    k.icon(&general, "menuBall", 0, 250, 150, picture("menu.ball", [] { return art::ball(75, art::kBlackBallColor); }));
     k.button(&general, "NewGame", 0, 80, [m] { m->selectZone(13); }, Builder::Style::Main);
     menu.contgame = &k.button(&general, "Continue", 0, 80 - kGap, [m] { m->startContGame(); });
     menu.contgamefon = &k.button(&general, "Continuefon", 0, 80 - kGap, {}, Builder::Style::Off);
@@ -215,7 +210,7 @@ void buildMenuScene(Scene& scene) {
     auto& pname = k.label(&row, "playerName", -60, 0, 260, 50, 30, kInk);
     pname.get<Text>()->align = Align::Left;
     k.label(&row, "playerScore", 150, 0, 140, 50, 32, kGoldFill, true);
-    auto& graph = k.icon(&row, "myGraph", 250, 0, 40, picture("menu.graph", art::arrow(40, 28, packed(kGoldFill))));
+    auto& graph = k.icon(&row, "myGraph", 250, 0, 40, picture("menu.graph", [] { return art::arrow(40, 28, packed(kGoldFill)); }));
     auto& anim = graph.add<Animator>();
     anim.states.push_back({"StrelkaGraph", 1.0f, true, [](GameObject& g, float t) {
                                g.setLocalPosition(Vec2{250 + 8 * std::sin(t * 6.2831853f), 0});
@@ -240,7 +235,7 @@ void buildMenuScene(Scene& scene) {
     // --- 10 "Rate our App"
     auto& rateW = k.panel(&canvas, "rateSend", 1000);
     k.title(&rateW, "Line_rate");
-    k.icon(&rateW, "rateStar", 0, 170, 180, picture("menu.star", art::star(90, 5, art::kGold)));
+    k.icon(&rateW, "rateStar", 0, 170, 180, picture("menu.star", [] { return art::star(90, 5, art::kGold); }));
     k.button(&rateW, "Rate", 0, -40, [m] { m->setRate(); }, Builder::Style::Main);
     k.button(&rateW, "Norate", 0, -40 - kGap, [m] { m->noRate(); });
 
@@ -263,7 +258,7 @@ void buildMenuScene(Scene& scene) {
         k.label(&page, id + "_t1", 0, kTitleY, 600, 80, 46, kInk, true);
         if (p <= 4) {
             k.icon(&page, "helpPicture0" + std::to_string(p), 0, 80, 512,
-                   picture("menu.help." + std::to_string(p), art::helpPicture(gestures[p - 1])))
+                   picture("menu.help." + std::to_string(p), [&] { return art::helpPicture(gestures[p - 1]); }))
                 .get<Rect>()->height = 384;
             k.label(&page, id + "_t2", 0, -180, 560, 70, 36, kGoldFill, true);
             if (p == 1) k.label(&page, id + "_t3", 0, -250, 560, 70, 36, kGoldFill, true);
@@ -281,7 +276,7 @@ void buildMenuScene(Scene& scene) {
     help.page_04 = pages[3];
     help.page_05 = pages[4];
     help.page_06 = pages[5];
-    auto arrowPic = picture("menu.arrow", art::arrow(64, 64));
+    auto arrowPic = picture("menu.arrow", [] { return art::arrow(64, 64); });
     auto& left = k.icon(&helpW, "helpLeft", -250, -400, 80, arrowPic);
     left.setLocalScale(Vec3{-1, 1, 1});
     left.add<Button>().onClick = [&help] { help.strLeft(); };
@@ -294,11 +289,11 @@ void buildMenuScene(Scene& scene) {
     k.button(&selectW, "FBRating", 0, 120 - kGap, [m] { m->setGameType(0); });
 
     // --- frame buttons, above every window
-    auto& krestik = k.icon(&canvas, "krestik", 300, 560, 84, picture("menu.cross", art::cross(64)));
+    auto& krestik = k.icon(&canvas, "krestik", 300, 560, 84, picture("menu.cross", [] { return art::cross(64); }));
     krestik.add<Button>().onClick = [m] { m->numZone == 1 ? m->selectZone(2) : m->selectZone(1); };
-    auto& setting = k.icon(&canvas, "setting", -300, 560, 84, picture("menu.gear", art::gear(64)));
+    auto& setting = k.icon(&canvas, "setting", -300, 560, 84, picture("menu.gear", [] { return art::gear(64); }));
     setting.add<Button>().onClick = [m] { m->selectZone(3); };
-    auto& backBut = k.icon(&canvas, "backBut", -300, 560, 84, picture("menu.back", art::backArrow(64)));
+    auto& backBut = k.icon(&canvas, "backBut", -300, 560, 84, picture("menu.back", [] { return art::backArrow(64); }));
     backBut.add<Button>().onClick = [m] { m->setBack(); };
 
     // --- the other components
