@@ -16,7 +16,7 @@
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Window.h"
 #include "scenes/Scenes.h"
-#include "state/Balance.h"
+#include "game/GameRecord.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct RollingTable {
         platform::files::setDataDir("/tmp");
         e.reset();
         e.useSimulatedWallClock(true);
-        Balance::get().reinit();
+        GameRecord::get().reinit();
         platform::random::seed(1);
         scenes::registerScenes();
         e.loadSceneNow(scenes::kTable);

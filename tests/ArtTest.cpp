@@ -34,11 +34,11 @@ struct SoundCase {
 
 const SoundCase kSounds[] = {
     {SoundId::Win, "Win", 1.6, 3.0},          {SoundId::Shoot, "Shoot", 0.05, 0.4},
-    {SoundId::Luza, "Luza", 0.2, 0.9},        {SoundId::Applod, "Applod", 0.7, 1.5},
+    {SoundId::Pocket, "Luza", 0.2, 0.9},        {SoundId::Applause, "Applod", 0.7, 1.5},
     {SoundId::BB, "BB", 0.5, 1.6},            {SoundId::Bonus, "Bonus", 0.3, 1.2},
     {SoundId::GameOver, "GameOver", 1.2, 2.5}, {SoundId::WinLevel, "WinLevel", 0.7, 1.6},
     {SoundId::Stars, "Stars", 0.4, 1.4},      {SoundId::OnBall, "OnBall", 0.01, 0.12},
-    {SoundId::OnBort, "OnBort", 0.03, 0.25},  {SoundId::Load, "Load", 0.5, 1.6},
+    {SoundId::OnCushion, "OnBort", 0.03, 0.25},  {SoundId::Load, "Load", 0.5, 1.6},
     {SoundId::Magic, "Magic", 0.6, 2.0},
 };
 
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Art, SoundClip, testing::ValuesIn(kSounds),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Sounds, AreMadeOnceAndTheSameEveryTime) {
-    EXPECT_EQ(&art::sound(SoundId::Luza), &art::sound(SoundId::Luza));
+    EXPECT_EQ(&art::sound(SoundId::Pocket), &art::sound(SoundId::Pocket));
     for (const SoundCase& c : kSounds) EXPECT_EQ(art::makeSound(c.id).samples, art::sound(c.id).samples) << c.name;
 }
 
@@ -89,7 +89,7 @@ TEST(Sounds, EveryEffectIsItsOwn) {
 
 TEST(Sounds, ContactClicksAreShorterAndSofterThanTheStrike) {
     const Clip& shoot = art::sound(SoundId::Shoot);
-    for (SoundId id : {SoundId::OnBall, SoundId::OnBort}) {
+    for (SoundId id : {SoundId::OnBall, SoundId::OnCushion}) {
         EXPECT_LT(art::sound(id).seconds(), shoot.seconds());
         EXPECT_LT(peakOf(art::sound(id)), peakOf(shoot));
     }

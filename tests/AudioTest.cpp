@@ -5,12 +5,12 @@
 
 #include "art/Music.h"
 #include "art/Sounds.h"
-#include "audio/MusicManager.h"
-#include "audio/SoundBut.h"
-#include "audio/SoundManadger.h"
+#include "audio/MusicPlayer.h"
+#include "audio/SoundSwitch.h"
+#include "audio/EffectsPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
-#include "state/Balance.h"
+#include "game/GameRecord.h"
 #include "support/Harness.h"
 
 namespace {
@@ -32,16 +32,16 @@ TEST_F(Audio, EveryEffectNamePlaysItsOwnClipAsAOneShot) {
     };
     const Case cases[] = {
         {"sndWin", art::SoundId::Win},         {"sndShoot", art::SoundId::Shoot},
-        {"sndLuza", art::SoundId::Luza},       {"sndApplod", art::SoundId::Applod},
+        {"sndPocket", art::SoundId::Pocket},       {"sndApplause", art::SoundId::Applause},
         {"sndBB", art::SoundId::BB},           {"sndBonus", art::SoundId::Bonus},
         {"sndGameOver", art::SoundId::GameOver}, {"sndWinLevel", art::SoundId::WinLevel},
-        {"sndstars", art::SoundId::Stars},     {"sndonBall", art::SoundId::OnBall},
-        {"sndonBort", art::SoundId::OnBort},   {"sndLoad", art::SoundId::Load},
+        {"sndstars", art::SoundId::Stars},     {"sndOnBall", art::SoundId::OnBall},
+        {"sndOnCushion", art::SoundId::OnCushion},   {"sndLoad", art::SoundId::Load},
         {"sndMagic", art::SoundId::Magic},
     };
     auto& obj = h.scene().create("soundMn");
     obj.add<AudioSource>();
-    obj.add<SoundManadger>();
+    obj.add<EffectsPlayer>();
     h.step();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.op);
@@ -56,7 +56,7 @@ TEST_F(Audio, EveryEffectNamePlaysItsOwnClipAsAOneShot) {
 TEST_F(Audio, AnEffectAskedForBeforeThePlayerStartedStillPlays) {
     auto& obj = h.scene().create("soundMn");
     obj.add<AudioSource>();
-    obj.add<SoundManadger>();
+    obj.add<EffectsPlayer>();
     obj.send("sndLoad");
     ASSERT_EQ(plays(), 1u);
     EXPECT_EQ(lastPlay().clip, &art::sound(art::SoundId::Load));
@@ -65,20 +65,20 @@ TEST_F(Audio, AnEffectAskedForBeforeThePlayerStartedStillPlays) {
 TEST_F(Audio, SoundOffMutesFromTheNextFrameAndEffectsStillStartSilently) {
     auto& obj = h.scene().create("soundMn");
     auto& src = obj.add<AudioSource>();
-    obj.add<SoundManadger>();
+    obj.add<EffectsPlayer>();
     h.step();
     obj.send("sndShoot");
     EXPECT_FLOAT_EQ(lastPlay().volume, 1.0f);
 
-    Balance::get().isSound = false;
-    obj.send("sndLuza");  // same frame: not yet noticed
+    GameRecord::get().isSound = false;
+    obj.send("sndPocket");  // same frame: not yet noticed
     EXPECT_FLOAT_EQ(lastPlay().volume, 1.0f);
     h.step();
     EXPECT_FLOAT_EQ(src.volume(), 0.0f);
     obj.send("sndBB");
     EXPECT_FLOAT_EQ(lastPlay().volume, 0.0f);
 
-    Balance::get().isSound = true;
+    GameRecord::get().isSound = true;
     h.step();
     EXPECT_FLOAT_EQ(src.volume(), 1.0f);
 }
@@ -88,11 +88,11 @@ protected:
     void SetUp() override {
         auto& obj = h.scene().create("musicManadger");
         src = &obj.add<AudioSource>();
-        music = &obj.add<MusicManager>();
+        music = &obj.add<MusicPlayer>();
         h.step();
     }
     AudioSource* src = nullptr;
-    MusicManager* music = nullptr;
+    MusicPlayer* music = nullptr;
 };
 
 TEST_F(Music, StartsTheLoopWithAShortFadeIn) {
@@ -101,18 +101,18 @@ TEST_F(Music, StartsTheLoopWithAShortFadeIn) {
     EXPECT_EQ(lastPlay().clip, &art::music());
     EXPECT_TRUE(lastPlay().loop);
     EXPECT_FLOAT_EQ(lastPlay().volume, 0.0f);
-    h.step(MusicManager::kFadeInFrames);
+    h.step(MusicPlayer::kFadeInFrames);
     EXPECT_FLOAT_EQ(src->volume(), 1.0f);
 }
 
 TEST_F(Music, OffAndOnAgainResumesAtFullVolumeWithoutRestarting) {
     music->startMusic();
     h.step(5);
-    Balance::get().isMusic = false;
+    GameRecord::get().isMusic = false;
     h.step();
     EXPECT_FLOAT_EQ(src->volume(), 0.0f);
     EXPECT_FALSE(music->isMusic);
-    Balance::get().isMusic = true;
+    GameRecord::get().isMusic = true;
     h.step();
     EXPECT_FLOAT_EQ(src->volume(), 1.0f);
     EXPECT_EQ(plays(), 1u);  // the loop ran on silently
@@ -124,27 +124,27 @@ TEST_F(Music, VolumeStepsOnlyWhileMusicIsOn) {
     music->gameObject->send("musicVol", 0.5f);
     EXPECT_FLOAT_EQ(src->volume(), 0.5f);
 
-    Balance::get().isMusic = false;
+    GameRecord::get().isMusic = false;
     h.step();
     music->gameObject->send("musicVol", 0.92f);
     EXPECT_FLOAT_EQ(src->volume(), 0.0f);
 }
 
 TEST_F(Music, MusicOffBeforeTheStartKeepsTheLoopSilent) {
-    Balance::get().isMusic = false;
+    GameRecord::get().isMusic = false;
     h.step();
     music->startMusic();
-    h.step(MusicManager::kFadeInFrames + 2);
+    h.step(MusicPlayer::kFadeInFrames + 2);
     EXPECT_FLOAT_EQ(src->volume(), 0.0f);
 }
 
 class Toggle : public Audio {
 protected:
-    SoundBut& make(const std::string& nameBut) {
+    SoundSwitch& make(const std::string& nameBut) {
         auto& b = h.scene().create("button");
         on = &h.scene().create("soundOn", &b);
         off = &h.scene().create("soundOff", &b);
-        auto& t = b.add<SoundBut>();
+        auto& t = b.add<SoundSwitch>();
         t.nameBut = nameBut;
         h.step();
         return t;
@@ -154,11 +154,11 @@ protected:
 };
 
 TEST_F(Toggle, AButtonNeverToldStartsOffSoItsFirstPressSwitchesOn) {
-    Balance::get().isMusic = false;
+    GameRecord::get().isMusic = false;
     auto& t = make("Music");
     EXPECT_FALSE(t.isSound);
     t.gameObject->send("setSound");
-    EXPECT_TRUE(Balance::get().isMusic);
+    EXPECT_TRUE(GameRecord::get().isMusic);
     EXPECT_TRUE(on->activeSelf());
     EXPECT_FALSE(off->activeSelf());
 }
@@ -169,18 +169,18 @@ TEST_F(Toggle, PressFlipsTheSwitchItStandsFor) {
     EXPECT_TRUE(on->activeSelf());
     EXPECT_FALSE(off->activeSelf());
     sound.setSound();
-    EXPECT_FALSE(Balance::get().isSound);
-    EXPECT_TRUE(Balance::get().isMusic);  // the other switch is left alone
+    EXPECT_FALSE(GameRecord::get().isSound);
+    EXPECT_TRUE(GameRecord::get().isMusic);  // the other switch is left alone
     EXPECT_FALSE(on->activeSelf());
     EXPECT_TRUE(off->activeSelf());
     sound.setSound();
-    EXPECT_TRUE(Balance::get().isSound);
+    EXPECT_TRUE(GameRecord::get().isSound);
 }
 
 TEST_F(Toggle, ShowingAStateDoesNotTouchTheSwitch) {
     auto& music = make("Music");
     music.offSound();
-    EXPECT_TRUE(Balance::get().isMusic);
+    EXPECT_TRUE(GameRecord::get().isMusic);
     EXPECT_TRUE(off->activeSelf());
     EXPECT_FALSE(on->activeSelf());
 }

@@ -35,7 +35,7 @@ TEST(AutoAim, ABlockedLineIsPassedOverForAClearOne) {
 }
 
 TEST(AutoAim, WithNoCleanShotHitsTheNearestBallFull) {
-    // Balls packed in a row between the black ball and the pockets' lines.
+    // Ball packed in a row between the black ball and the pockets' lines.
     auto t = table({0, -100}, {{0, 100}, {0, 140}});
     t.pockets = {{0, 400}};
     auto s = game::chooseShot(t);

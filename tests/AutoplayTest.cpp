@@ -6,7 +6,7 @@
 #include "platform/Random.h"
 #include "platform/Settings.h"
 #include "scenes/Scenes.h"
-#include "state/Balance.h"
+#include "game/GameRecord.h"
 #include "support/Harness.h"
 
 namespace {
@@ -26,10 +26,10 @@ TEST_F(Autoplay, OnEasyWinsLevelsAndCarriesOnThroughTheScreensBetweenThem) {
     h.writeFile("vardata_v3.svd", "0&0&True&True&0&0&False&0&0&0\n");
     h.engine().loadSceneNow(scenes::kStartup);
     bool twoLevels = h.runUntil([] { return game::autoplayStats().levelsWon >= 2; }, 400);
-    EXPECT_TRUE(twoLevels) << "level " << Balance::get().numLevel << " after " << game::autoplayStats().shots
+    EXPECT_TRUE(twoLevels) << "level " << GameRecord::get().numLevel << " after " << game::autoplayStats().shots
                            << " shots";
-    EXPECT_EQ(Balance::get().numLevel, 3);
-    auto& stat = *Balance::get().levelStat;
+    EXPECT_EQ(GameRecord::get().numLevel, 3);
+    auto& stat = *GameRecord::get().levelStat;
     EXPECT_GT(stat[1], 0) << "each level was played and scored, none skipped";
     EXPECT_GT(stat[2], 0);
     EXPECT_EQ(game::autoplayStats().gamesStarted, 1);
@@ -40,7 +40,7 @@ TEST_F(Autoplay, OnHardLosesAGameAndStartsTheNextFromTheMenu) {
     h.engine().loadSceneNow(scenes::kStartup);
     bool second = h.runUntil([] { return game::autoplayStats().gamesStarted >= 2; }, 1500);
     EXPECT_TRUE(second) << "games " << game::autoplayStats().gamesStarted << " shots " << game::autoplayStats().shots
-                        << " level " << Balance::get().numLevel;
+                        << " level " << GameRecord::get().numLevel;
 }
 
 }  // namespace

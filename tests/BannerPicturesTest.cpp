@@ -11,8 +11,8 @@
 #include "platform/Log.h"
 #include "platform/Network.h"
 #include "platform/Picture.h"
-#include "promo/BannerPictures.h"
-#include "state/Balance.h"
+#include "table/screens/BannerPictures.h"
+#include "game/GameRecord.h"
 #include "support/Harness.h"
 #include "support/LoopbackServer.h"
 
@@ -43,11 +43,11 @@ protected:
         owner = &h.scene().create("controller");
     }
     void banner(const std::string& name, const std::string& file) {
-        Banners b;
+        Banner b;
         b.name = name;
         b.pic = server.url("/pics/" + file);
         b.link = "https://example.org";
-        Balance::get().myBanners.push_back(b);
+        GameRecord::get().banners.push_back(b);
     }
     // Steps frames with real time for the network until nothing is left to do.
     void settle() {
@@ -68,7 +68,7 @@ TEST_F(BannerPictures, DownloadsOnceCachesTheBytesAndUsesTheCacheNextRun) {
     banner("promo1", "good.png");
     promo::prepareCurrentBanner(*owner);
     settle();
-    auto& b = Balance::get().myBanners[0];
+    auto& b = GameRecord::get().banners[0];
     ASSERT_TRUE(b.sprite);
     EXPECT_EQ(b.sprite->width, 40);
     EXPECT_TRUE(platform::files::exists(h.file("promo1.jpg")));
@@ -87,12 +87,12 @@ TEST_F(BannerPictures, APictureThatDoesNotDecodeIsKeptButNeverDownloadedAgain) {
     banner("broken", "bad.png");
     promo::prepareCurrentBanner(*owner);
     settle();
-    EXPECT_FALSE(Balance::get().myBanners[0].sprite);
+    EXPECT_FALSE(GameRecord::get().banners[0].sprite);
     EXPECT_TRUE(platform::files::exists(h.file("broken.jpg")));
     promo::prepareCurrentBanner(*owner);
     settle();
     EXPECT_EQ(hits, 1);
-    EXPECT_FALSE(Balance::get().myBanners[0].sprite);
+    EXPECT_FALSE(GameRecord::get().banners[0].sprite);
 }
 
 TEST_F(BannerPictures, DownloadErrorsWriteNoFileAndTryAgainNextTime) {
@@ -102,11 +102,11 @@ TEST_F(BannerPictures, DownloadErrorsWriteNoFileAndTryAgainNextTime) {
     settle();
     EXPECT_FALSE(platform::files::exists(h.file("missing.jpg")));
     EXPECT_TRUE(platform::log::contains("Ошибка: "));
-    Balance::get().numShowBanner = 1;
+    GameRecord::get().numShowBanner = 1;
     promo::prepareCurrentBanner(*owner);
     settle();
     EXPECT_FALSE(platform::files::exists(h.file("toobig.jpg"))) << "a body above the cap is refused";
-    Balance::get().numShowBanner = 0;
+    GameRecord::get().numShowBanner = 0;
     promo::prepareCurrentBanner(*owner);
     settle();
     EXPECT_EQ(hits, 3);
@@ -115,11 +115,11 @@ TEST_F(BannerPictures, DownloadErrorsWriteNoFileAndTryAgainNextTime) {
 TEST_F(BannerPictures, NamesThatAreNotPlainFileNamesGetNoFileAndNoDownload) {
     for (const char* name : {"", "../escape", "a/b", "a\\b", "..", "x..y"}) {
         EXPECT_EQ(promo::cacheFile(name), "") << name;
-        Balance::get().myBanners.clear();
+        GameRecord::get().banners.clear();
         banner(name, "good.png");
         promo::prepareCurrentBanner(*owner);
         settle();
-        EXPECT_FALSE(Balance::get().myBanners[0].sprite) << name;
+        EXPECT_FALSE(GameRecord::get().banners[0].sprite) << name;
     }
     EXPECT_EQ(hits, 0);
     EXPECT_EQ(promo::cacheFile("promo_2"), h.file("promo_2.jpg"));

@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "persist/loading.h"
+#include "startup/StartupController.h"
 #include "platform/Log.h"
 #include "platform/Network.h"
 #include "platform/Settings.h"
 #include "scenes/Scenes.h"
-#include "state/Balance.h"
+#include "game/GameRecord.h"
 #include "support/Harness.h"
 #include "support/LoopbackServer.h"
 
@@ -53,7 +53,7 @@ protected:
     }
     std::vector<std::string> names() {
         std::vector<std::string> out;
-        for (auto& b : Balance::get().myBanners) out.push_back(b.name + "|" + b.pic + "|" + b.link);
+        for (auto& b : GameRecord::get().banners) out.push_back(b.name + "|" + b.pic + "|" + b.link);
         return out;
     }
 
@@ -122,7 +122,7 @@ TEST_F(BannerRequest, ARefusedConnectionOrAServerThatNeverAnswersStillOpensTheMe
     }
     platform::Settings::get().serverHost = "http://127.0.0.1:" + std::to_string(port);
     ASSERT_TRUE(reachMenu());
-    EXPECT_TRUE(Balance::get().myBanners.empty());
+    EXPECT_TRUE(GameRecord::get().banners.empty());
 
     support::Harness fresh;
     SetUp();
@@ -136,7 +136,7 @@ TEST_F(BannerRequest, ARefusedConnectionOrAServerThatNeverAnswersStillOpensTheMe
     server.start();
     platform::Settings::get().serverHost = "http://127.0.0.1:" + std::to_string(server.port());
     ASSERT_TRUE(reachMenu());
-    EXPECT_TRUE(Balance::get().myBanners.empty());
+    EXPECT_TRUE(GameRecord::get().banners.empty());
     EXPECT_TRUE(platform::log::contains("imeout") || platform::log::contains("timed out"));
     gate.unlock();
 }
@@ -144,7 +144,7 @@ TEST_F(BannerRequest, ARefusedConnectionOrAServerThatNeverAnswersStillOpensTheMe
 TEST(BannerReply, ParsesEntriesInOrderAndSkipsCutOnes) {
     support::Harness h;
     parseBannerReply("a^1^x;b^2^y^ignored;;c^3");
-    auto& list = Balance::get().myBanners;
+    auto& list = GameRecord::get().banners;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].name, "a");
     EXPECT_EQ(list[1].link, "y");

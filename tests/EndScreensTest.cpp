@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "menu/GameOver.h"
-#include "menu/GameWin.h"
+#include "table/screens/GameOverScreen.h"
+#include "table/screens/WinnerScreen.h"
 #include "platform/Animator.h"
 #include "platform/Files.h"
 #include "platform/Scene.h"
 #include "platform/Widgets.h"
-#include "state/Balance.h"
+#include "game/GameRecord.h"
 #include "support/Harness.h"
 #include "support/MessageRecorder.h"
 
@@ -18,12 +18,12 @@ namespace {
 
 using platform::GameObject;
 
-// Builds the objects both screens reach; T is GameWin or GameOver.
+// Builds the objects both screens reach; T is WinnerScreen or GameOverScreen.
 template <class T>
 class Screen : public ::testing::Test {
 protected:
     void SetUp() override {
-        Balance::get().setLanguage(0);
+        GameRecord::get().setLanguage(0);
         auto& s = h.scene();
         auto& canvas = s.create("canvas");
         canvas.add<platform::Canvas>();
@@ -45,7 +45,7 @@ protected:
             return &o;
         };
         scr->gameLogic = recorder("gameLogic", logic);
-        scr->soundMn = recorder("soundMn", sound);
+        scr->effects = recorder("soundMn", sound);
         scr->myPopup = recorder("myPopup", popup);
         if constexpr (requires { scr->plusTextEffect; }) {
             auto& fx = s.create("fx", &obj);
@@ -63,11 +63,11 @@ protected:
     support::MessageRecorder *logic = nullptr, *sound = nullptr, *popup = nullptr;
 };
 
-using Winner = Screen<GameWin>;
-using Over = Screen<GameOver>;
+using Winner = Screen<WinnerScreen>;
+using Over = Screen<GameOverScreen>;
 
 TEST_F(Winner, WithSoundOffTheBonusComesAtOnce) {
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     b.isSound = false;
     b.myScore = 1000;
     b.numBlackBall = 2;
@@ -82,7 +82,7 @@ TEST_F(Winner, WithSoundOffTheBonusComesAtOnce) {
 }
 
 TEST_F(Winner, WithSoundOnTheBonusWaitsTenSeconds) {
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     b.myScore = 500;
     b.numBlackBall = 1;
     b.winBonus = 100;
@@ -98,7 +98,7 @@ TEST_F(Winner, WithSoundOnTheBonusWaitsTenSeconds) {
 }
 
 TEST_F(Winner, ALevelRecordAddsThePopupStepAndTheCelebration) {
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     b.myScore = 500;
     b.numBlackBall = 1;
     b.winBonus = 100;
@@ -121,7 +121,7 @@ TEST_F(Winner, ALevelRecordAddsThePopupStepAndTheCelebration) {
 }
 
 TEST_F(Winner, ADoubleFinishSendsSetMenuOnceAfterTheUnpause) {
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     h.writeFile(b.fileCont, "1&2&3\n");
     b.myScore = 300;
     b.score20 = 100;
@@ -130,7 +130,7 @@ TEST_F(Winner, ADoubleFinishSendsSetMenuOnceAfterTheUnpause) {
     h.run(0.45f);
     EXPECT_EQ(logic->count("setMenu"), 0);
     h.run(0.1f);
-    EXPECT_EQ(logic->names(), (std::vector<std::string>{"setGamePausa", "setMenu"}));
+    EXPECT_EQ(logic->names(), (std::vector<std::string>{"setPaused", "setMenu"}));
     EXPECT_EQ(logic->got[0].arg, "false");
     EXPECT_EQ(h.readFile(b.fileCont), "0\n");
     EXPECT_EQ(b.onSaveTop, "onsave");
@@ -139,10 +139,10 @@ TEST_F(Winner, ADoubleFinishSendsSetMenuOnceAfterTheUnpause) {
 }
 
 TEST_F(Over, ShowsFourDigitsAndNeverCreatesTheSavedGameFile) {
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     b.myScore = 5;
     b.score20 = 5;
-    scr->seGameOver();
+    scr->showGameOver();
     EXPECT_EQ(score(), "Score: 0005");
     EXPECT_TRUE(scr->backBut->template get<platform::Button>()->interactable);
     EXPECT_FALSE(scr->continueBut->template get<platform::Button>()->interactable);
@@ -156,8 +156,8 @@ TEST_F(Over, ShowsFourDigitsAndNeverCreatesTheSavedGameFile) {
 
 TEST_F(Over, TheWarningShowsOnlyForContinuedGames) {
     for (bool continued : {false, true}) {
-        Balance::get().blockTopSend = continued;
-        scr->seGameOver();
+        GameRecord::get().blockTopSend = continued;
+        scr->showGameOver();
         h.run(5.6f);
         EXPECT_EQ(scr->warningText->activeSelf(), continued);
         EXPECT_EQ(scr->warningText->template get<platform::Text>()->text.substr(0, 10), "The result");

@@ -10,9 +10,9 @@
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "scenes/Scenes.h"
-#include "state/Balance.h"
+#include "game/GameRecord.h"
 #include "support/Harness.h"
-#include "table/MyGameLogic.h"
+#include "table/TableController.h"
 
 using namespace platform;
 
@@ -159,9 +159,9 @@ TEST(TableFeel, RandomStrikesNeverLoseABallAndAlwaysComeToRest) {
     platform::random::seed(12345);
     scenes::registerScenes();
     h.engine().loadSceneNow(scenes::kTable);
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5));
-    auto& logic = *h.scene().find("gameLogic")->get<MyGameLogic>();
+    auto& logic = *h.scene().find("gameLogic")->get<TableController>();
     std::vector<GameObject*> balls{h.scene().find("BlackBall")};
     for (int i = 1; i <= 6; ++i) balls.push_back(h.scene().find("ball_" + std::to_string(i)));
     auto onTable = [](Vec2 p) { return std::abs(p.x) < 300 && std::abs(p.y) < 540; };
@@ -206,9 +206,9 @@ TEST(TableFeel, AFullPowerBreakSettlesWithinTenSeconds) {
     support::Harness h;
     scenes::registerScenes();
     h.engine().loadSceneNow(scenes::kTable);
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5));
-    auto& logic = *h.scene().find("gameLogic")->get<MyGameLogic>();
+    auto& logic = *h.scene().find("gameLogic")->get<TableController>();
     logic.setShoot(9);
     EXPECT_TRUE(h.runUntil([&] { return !b.onShoot; }, 10));
 }
@@ -222,9 +222,9 @@ float travel(float power) {
     support::Harness h;
     scenes::registerScenes();
     h.engine().loadSceneNow(scenes::kTable);
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5);
-    auto& logic = *h.scene().find("gameLogic")->get<MyGameLogic>();
+    auto& logic = *h.scene().find("gameLogic")->get<TableController>();
     logic.setTouchTurn(-180);  // from the rack towards the empty end
     logic.setShoot(power);
     auto& black = *h.scene().find("BlackBall");

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "hud/myPopup.h"
+#include "table/screens/MessagePopup.h"
 #include "platform/Scene.h"
 #include "platform/Widgets.h"
-#include "state/Balance.h"
+#include "game/GameRecord.h"
 #include "support/Harness.h"
 #include "support/MessageRecorder.h"
 
@@ -20,7 +20,7 @@ using platform::GameObject;
 class Popup : public ::testing::Test {
 protected:
     void SetUp() override {
-        Balance::get().setLanguage(0);
+        GameRecord::get().setLanguage(0);
         auto& canvas = h.scene().create("canvas");
         canvas.add<platform::Canvas>();
         panel = &h.scene().create("myPopup", &canvas);
@@ -29,7 +29,7 @@ protected:
         label->add<platform::Text>();
         auto& logicObj = h.scene().create("gameLogic");
         logic = &logicObj.add<support::MessageRecorder>();
-        pop = &panel->add<myPopup>();
+        pop = &panel->add<MessagePopup>();
         pop->myText = label;
         pop->myGameLogic = &logicObj;
         h.step();
@@ -40,7 +40,7 @@ protected:
     support::Harness h;
     GameObject* panel = nullptr;
     GameObject* label = nullptr;
-    myPopup* pop = nullptr;
+    MessagePopup* pop = nullptr;
     support::MessageRecorder* logic = nullptr;
 };
 
@@ -58,7 +58,7 @@ TEST_F(Popup, OneMessageSlidesInStaysAndParksOnTheRightAgain) {
 }
 
 TEST_F(Popup, ComposedTexts) {
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     struct Case {
         const char* key;
         std::function<void()> set;
@@ -137,7 +137,7 @@ TEST_F(Popup, GameOverOpensTheVideoOfferAfterFourSeconds) {
 }
 
 TEST_F(Popup, NextLevelWaitsOneSecondOnLevelOneOnly) {
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     b.numLevel = 1;
     send("nextlevel");
     h.run(0.95f);

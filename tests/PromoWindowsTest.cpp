@@ -8,9 +8,9 @@
 #include "platform/Scene.h"
 #include "platform/Settings.h"
 #include "platform/Widgets.h"
-#include "promo/MyAdv.h"
-#include "promo/VideoAdsv.h"
-#include "state/Balance.h"
+#include "table/screens/BannerWindow.h"
+#include "table/screens/VideoOfferWindow.h"
+#include "game/GameRecord.h"
 #include "support/Harness.h"
 #include "support/MessageRecorder.h"
 
@@ -18,92 +18,92 @@ namespace {
 
 using platform::GameObject;
 
-class BannerWindow : public ::testing::Test {
+class BannerWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& s = h.scene();
         auto& canvas = s.create("canvas");
         canvas.add<platform::Canvas>();
         auto& w = s.create("myAdv", &canvas);
-        adv = &w.add<MyAdv>();
-        adv->banner_1 = &s.create("banner_1", &w);
-        adv->banner_1->add<platform::Image>();
-        adv->banner_2 = &s.create("banner_2", &w);
-        adv->closeBut = &s.create("closeBut", &w);
+        bannerPanel = &w.add<BannerWindow>();
+        bannerPanel->banner_1 = &s.create("banner_1", &w);
+        bannerPanel->banner_1->add<platform::Image>();
+        bannerPanel->banner_2 = &s.create("banner_2", &w);
+        bannerPanel->closeBut = &s.create("closeBut", &w);
         auto& logicObj = s.create("gameLogic");
         logic = &logicObj.add<support::MessageRecorder>();
         controller = &logicObj;
         h.step();
     }
     void banners(int n, int withPicture) {
-        auto& b = Balance::get();
-        b.myBanners.clear();
+        auto& b = GameRecord::get();
+        b.banners.clear();
         for (int i = 0; i < n; ++i) {
-            Banners e;
+            Banner e;
             e.name = "b" + std::to_string(i);
             e.link = "https://example.org/" + std::to_string(i);
             if (i < withPicture) e.sprite = std::make_shared<platform::Picture>();
-            b.myBanners.push_back(e);
+            b.banners.push_back(e);
         }
     }
 
     support::Harness h;
-    MyAdv* adv = nullptr;
+    BannerWindow* bannerPanel = nullptr;
     GameObject* controller = nullptr;
     support::MessageRecorder* logic = nullptr;
 };
 
-TEST_F(BannerWindow, StartsHidden) {
-    EXPECT_FALSE(adv->banner_1->activeSelf());
-    EXPECT_FALSE(adv->banner_2->activeSelf());
-    EXPECT_FALSE(adv->closeBut->activeSelf());
+TEST_F(BannerWindowTest, StartsHidden) {
+    EXPECT_FALSE(bannerPanel->banner_1->activeSelf());
+    EXPECT_FALSE(bannerPanel->banner_2->activeSelf());
+    EXPECT_FALSE(bannerPanel->closeBut->activeSelf());
 }
 
-TEST_F(BannerWindow, NoBannersShowTheHousePictureAndCloseAfterTwoSeconds) {
-    adv->showAdv(controller);
-    EXPECT_TRUE(adv->banner_2->activeSelf());
-    EXPECT_FALSE(adv->banner_1->activeSelf());
+TEST_F(BannerWindowTest, NoBannersShowTheHousePictureAndCloseAfterTwoSeconds) {
+    bannerPanel->showBanner(controller);
+    EXPECT_TRUE(bannerPanel->banner_2->activeSelf());
+    EXPECT_FALSE(bannerPanel->banner_1->activeSelf());
     h.run(1.95f);
-    EXPECT_FALSE(adv->closeBut->activeSelf());
+    EXPECT_FALSE(bannerPanel->closeBut->activeSelf());
     h.run(0.1f);
-    EXPECT_TRUE(adv->closeBut->activeSelf());
-    adv->closeAdv();
-    EXPECT_EQ(Balance::get().numShowBanner, 0);
+    EXPECT_TRUE(bannerPanel->closeBut->activeSelf());
+    bannerPanel->closeBanner();
+    EXPECT_EQ(GameRecord::get().numShowBanner, 0);
     EXPECT_EQ(logic->count("closeAd"), 1);
-    EXPECT_FALSE(adv->banner_2->activeSelf());
-    EXPECT_FALSE(adv->closeBut->activeSelf());
+    EXPECT_FALSE(bannerPanel->banner_2->activeSelf());
+    EXPECT_FALSE(bannerPanel->closeBut->activeSelf());
 }
 
-TEST_F(BannerWindow, TheTurnMovesOnOnlyWhenADownloadedPictureWasShownAndWraps) {
-    auto& b = Balance::get();
+TEST_F(BannerWindowTest, TheTurnMovesOnOnlyWhenADownloadedPictureWasShownAndWraps) {
+    auto& b = GameRecord::get();
     banners(3, 3);
     b.numShowBanner = 2;
-    adv->showAdv(controller);
-    ASSERT_TRUE(adv->banner_1->activeSelf());
-    EXPECT_EQ(adv->banner_1->get<platform::Image>()->picture, b.myBanners[2].sprite);
-    adv->closeAdv();
+    bannerPanel->showBanner(controller);
+    ASSERT_TRUE(bannerPanel->banner_1->activeSelf());
+    EXPECT_EQ(bannerPanel->banner_1->get<platform::Image>()->picture, b.banners[2].sprite);
+    bannerPanel->closeBanner();
     EXPECT_EQ(b.numShowBanner, 0);
 
     banners(3, 0);  // pictures not ready yet
     b.numShowBanner = 1;
-    adv->showAdv(controller);
-    EXPECT_TRUE(adv->banner_2->activeSelf());
-    adv->closeAdv();
+    bannerPanel->showBanner(controller);
+    EXPECT_TRUE(bannerPanel->banner_2->activeSelf());
+    bannerPanel->closeBanner();
     EXPECT_EQ(b.numShowBanner, 1);
 }
 
-TEST_F(BannerWindow, TapsOpenTheBannerLinkOrTheHomePage) {
+TEST_F(BannerWindowTest, TapsOpenTheBannerLinkOrTheHomePage) {
     auto& app = platform::Engine::get().app;
     app.openedUrls.clear();
     banners(2, 2);
-    Balance::get().numShowBanner = 1;
-    adv->setBanner_1();
-    adv->setBanner_2();
+    GameRecord::get().numShowBanner = 1;
+    bannerPanel->setBanner_1();
+    bannerPanel->showHousePicture();
     ASSERT_EQ(app.openedUrls.size(), 2u);
     EXPECT_EQ(app.openedUrls[0], "https://example.org/1");
     EXPECT_EQ(app.openedUrls[1], platform::Settings::get().homePage);
-    Balance::get().myBanners.clear();
-    adv->setBanner_1();  // no banner, nothing to open
+    GameRecord::get().banners.clear();
+    bannerPanel->setBanner_1();  // no banner, nothing to open
     EXPECT_EQ(app.openedUrls.size(), 2u);
 }
 
@@ -113,7 +113,7 @@ protected:
         auto& s = h.scene();
         auto& w = s.create("videoCanvas");
         w.add<platform::Canvas>();
-        video = &w.add<VideoAdsv>();
+        video = &w.add<VideoOfferWindow>();
         auto made = [&](const char* n) { return &s.create(n, &w); };
         video->tvSearch = made("tvSearch");
         video->tvOn = made("tvOn");
@@ -130,28 +130,28 @@ protected:
         video->myLogic = &logicObj;
         canvas = w.get<platform::Canvas>();
         h.step();
-        Balance::get().onPause = true;
+        GameRecord::get().onPause = true;
     }
 
     support::Harness h;
-    VideoAdsv* video = nullptr;
+    VideoOfferWindow* video = nullptr;
     platform::Canvas* canvas = nullptr;
     support::MessageRecorder* logic = nullptr;
 };
 
 TEST_F(VideoOffer, InitWithNoBallEndsTheGameOnce) {
-    Balance::get().numBlackBall = 0;
+    GameRecord::get().numBlackBall = 0;
     video->Init();
     h.run(1);
     EXPECT_EQ(logic->count("setGameOver"), 1);
     EXPECT_EQ(logic->count("starOff"), 0);
     EXPECT_TRUE(video->loading->activeSelf());
     EXPECT_TRUE(canvas->enabled);
-    EXPECT_TRUE(Balance::get().onPause);
+    EXPECT_TRUE(GameRecord::get().onPause);
 }
 
 TEST_F(VideoOffer, AddBallsGrantsOneBallClosesAndPlaysTheSoundLater) {
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     b.numBlackBall = 0;
     video->addBalls();
     EXPECT_EQ(b.numBlackBall, 1);
@@ -159,14 +159,14 @@ TEST_F(VideoOffer, AddBallsGrantsOneBallClosesAndPlaysTheSoundLater) {
     EXPECT_FALSE(b.onPause);
     EXPECT_EQ(logic->count("starOff"), 1);
     h.run(0.45f);
-    EXPECT_EQ(logic->count("soundAdd"), 0);
+    EXPECT_EQ(logic->count("playSpareBallSound"), 0);
     h.run(0.1f);
-    EXPECT_EQ(logic->count("soundAdd"), 1);
+    EXPECT_EQ(logic->count("playSpareBallSound"), 1);
     EXPECT_EQ(logic->count("setGameOver"), 0);
 }
 
 TEST_F(VideoOffer, AddBallsWithABallLeftDoesNothing) {
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     b.numBlackBall = 1;
     video->addBalls();
     h.run(1);

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "menu/MainMenu.h"
-#include "persist/MyRecord.h"
+#include "menu/MenuController.h"
+#include "menu/TopList.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "scenes/Scenes.h"
-#include "state/Balance.h"
+#include "game/GameRecord.h"
 #include "support/GameReset.h"
 #include "support/Harness.h"
 
@@ -34,12 +34,12 @@ std::string join(const std::vector<std::string>& f) {
 
 // A game as the table leaves it: level 3, 2 black balls, 180 points.
 void leaveGameAtLevel3() {
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     b.numLevel = 3;
     b.numBlackBall = 2;
     b.myScore = 180;
     b.myScoreStat = 40;
-    b.starLuza = 4;
+    b.starPocket = 4;
     (*b.levelStat)[1] = 60;
     (*b.levelStat)[2] = 80;
     for (int i = 0; i < 7; ++i) b.ballArrayPos[static_cast<size_t>(i)] = {12.345678f * i - 100, -160.0f + 33.3f * i};
@@ -58,7 +58,7 @@ protected:
         h.engine().loadSceneNow(scenes::kMenu);
         h.run(1.2f);
     }
-    MainMenu& menu() { return *h.scene().find("mainMenu")->get<MainMenu>(); }
+    MenuController& menu() { return *h.scene().find("mainMenu")->get<MenuController>(); }
     bool continueShown() { return h.scene().find("Continue")->activeSelf(); }
     support::Harness h;
 };
@@ -66,7 +66,7 @@ protected:
 TEST_F(SavedGame, FreshInstallCreatesTheEmptyMarkerAndOffersNoContinue) {
     visitMenu();
     EXPECT_EQ(h.readFile("gamedata_v3.svd"), "0\n");
-    EXPECT_FALSE(Balance::get().onContinue);
+    EXPECT_FALSE(GameRecord::get().onContinue);
     EXPECT_FALSE(continueShown());
     EXPECT_TRUE(h.scene().find("Continuefon")->activeSelf());
 }
@@ -94,7 +94,7 @@ TEST_F(SavedGame, LeavingAGameWritesAllFiftyFields) {
 TEST_F(SavedGame, AWonGameIsNeverWritten) {
     h.writeFile("gamedata_v3.svd", "0\n");
     leaveGameAtLevel3();
-    Balance::get().onWin = true;
+    GameRecord::get().onWin = true;
     visitMenu();
     EXPECT_EQ(h.readFile("gamedata_v3.svd"), "0\n");
 }
@@ -102,12 +102,12 @@ TEST_F(SavedGame, AWonGameIsNeverWritten) {
 TEST_F(SavedGame, ContinueAfterARestartRestoresTheGameAndKeepsTheRandomLevelsType) {
     h.writeFile("gamedata_v3.svd", "0\n");
     leaveGameAtLevel3();
-    auto saved = Balance::get().ballArrayPos;
+    auto saved = GameRecord::get().ballArrayPos;
     visitMenu();
 
     // A new process: the record is fresh, the settings file said Random with Target saved.
     support::resetGameState();
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     b.typeGame = 3;
     b.typeGameContinue = 2;
     visitMenu();
@@ -117,7 +117,7 @@ TEST_F(SavedGame, ContinueAfterARestartRestoresTheGameAndKeepsTheRandomLevelsTyp
     EXPECT_EQ(b.numBlackBall, 2);
     EXPECT_EQ(b.myScore, 180);
     EXPECT_EQ(b.myScoreStat, 40);
-    EXPECT_EQ(b.starLuza, 4);
+    EXPECT_EQ(b.starPocket, 4);
     EXPECT_EQ((*b.levelStat)[2], 80);
     for (size_t i = 0; i < 7; ++i) {
         EXPECT_FLOAT_EQ(b.ballArrayPos[i].x, saved[i].x);
@@ -165,12 +165,12 @@ class DamagedSave : public SavedGame, public ::testing::WithParamInterface<BadLi
 
 TEST_P(DamagedSave, CountsAsNoSavedGameAndTheMenuComesUp) {
     h.writeFile("gamedata_v3.svd", GetParam().text);
-    int scoreBefore = Balance::get().myScore;
+    int scoreBefore = GameRecord::get().myScore;
     visitMenu();
-    EXPECT_FALSE(Balance::get().onContinue);
+    EXPECT_FALSE(GameRecord::get().onContinue);
     EXPECT_FALSE(continueShown());
     EXPECT_EQ(menu().numZone, 1);
-    EXPECT_EQ(Balance::get().myScore, scoreBefore);
+    EXPECT_EQ(GameRecord::get().myScore, scoreBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,26 +190,26 @@ TEST_F(SavedGame, ValuesOutsideTheTablesAreClamped) {
     struct Case {
         size_t field;
         const char* value;
-        int Balance::*target;
+        int GameRecord::*target;
         int expected;
     };
     const Case cases[] = {
-        {16, "12", &Balance::numLevel, 7},     {16, "0", &Balance::numLevel, 1},
-        {16, "-4", &Balance::numLevel, 1},     {21, "9", &Balance::starLuza, 6},
-        {21, "-1", &Balance::starLuza, 0},     {14, "-3", &Balance::numBlackBall, 0},
-        {24, "-50", &Balance::myScore, 0},     {18, "40", &Balance::numActiveBall, 6},
-        {17, "0", &Balance::xBonus, 1},        {22, "99", &Balance::starCont, 5},
+        {16, "12", &GameRecord::numLevel, 7},     {16, "0", &GameRecord::numLevel, 1},
+        {16, "-4", &GameRecord::numLevel, 1},     {21, "9", &GameRecord::starPocket, 6},
+        {21, "-1", &GameRecord::starPocket, 0},     {14, "-3", &GameRecord::numBlackBall, 0},
+        {24, "-50", &GameRecord::myScore, 0},     {18, "40", &GameRecord::numActiveBall, 6},
+        {17, "0", &GameRecord::xBonus, 1},        {22, "99", &GameRecord::starCont, 5},
     };
-    MyRecord rec;
+    TopList rec;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.field) + "=" + c.value);
         support::resetGameState();
-        ASSERT_TRUE(rec.parsingCont(withField(c.field, c.value)));
-        EXPECT_EQ(Balance::get().*c.target, c.expected);
+        ASSERT_TRUE(rec.parseContinue(withField(c.field, c.value)));
+        EXPECT_EQ(GameRecord::get().*c.target, c.expected);
     }
     support::resetGameState();
-    ASSERT_TRUE(rec.parsingCont(withField(45, "-7")));  // a level score
-    EXPECT_EQ((*Balance::get().levelStat)[6], 0);
+    ASSERT_TRUE(rec.parseContinue(withField(45, "-7")));  // a level score
+    EXPECT_EQ((*GameRecord::get().levelStat)[6], 0);
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "persist/SettingsFile.h"
+#include "game/SettingsFile.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/Widgets.h"
 #include "scenes/Scenes.h"
-#include "state/Balance.h"
+#include "game/GameRecord.h"
 #include "support/Harness.h"
 
 namespace {
@@ -47,7 +47,7 @@ TEST_F(Startup, ReadsEveryFieldAndGoesThroughTheSignInStep) {
     boot();
     float t = secondsToMenu();
     EXPECT_NEAR(t, 1.8f, 0.05f);
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     EXPECT_EQ(b.isDiff, 2);
     EXPECT_EQ(b.isLang, 1);
     EXPECT_FALSE(b.isSound);
@@ -64,7 +64,7 @@ TEST_F(Startup, TheLastLineDecidesAndBooleanWordsIgnoreCase) {
     h.writeFile("vardata_v3.svd", "1&0&True&True&0&0&False&0&0&0\n0&1&false&FALSE&0&5&true&0&1&0");
     boot();
     EXPECT_NEAR(secondsToMenu(), 1.3f, 0.05f);
-    auto& b = Balance::get();
+    auto& b = GameRecord::get();
     EXPECT_EQ(b.isDiff, 0);
     EXPECT_EQ(b.isLang, 1);
     EXPECT_FALSE(b.isSound);
@@ -82,13 +82,13 @@ TEST_F(Startup, ABadLineKeepsTheSettingsLogsAndStillReachesTheMenu) {
         support::Harness fresh;
         scenes::registerScenes();
         fresh.writeFile("vardata_v3.svd", line + "\n");
-        Balance::get().isDiff = 1;  // a value the bad line must not disturb
+        GameRecord::get().isDiff = 1;  // a value the bad line must not disturb
         fresh.engine().loadSceneNow(scenes::kStartup);
         bool reached = fresh.runUntil([&] { return fresh.engine().sceneIndex() == scenes::kMenu; }, 1.5f);
         EXPECT_TRUE(reached) << line.substr(0, 40);
         EXPECT_TRUE(platform::log::contains("error load")) << line.substr(0, 40);
-        EXPECT_EQ(Balance::get().isDiff, 1) << line.substr(0, 40);
-        EXPECT_TRUE(Balance::get().isSound);
+        EXPECT_EQ(GameRecord::get().isDiff, 1) << line.substr(0, 40);
+        EXPECT_TRUE(GameRecord::get().isSound);
     }
 }
 
@@ -96,16 +96,16 @@ TEST_F(Startup, MoreThanTenFieldsUseTheFirstTen) {
     h.writeFile("vardata_v3.svd", "1&0&True&False&0&0&False&0&2&0&junk&more\n");
     boot();
     EXPECT_GT(secondsToMenu(), 0);
-    EXPECT_EQ(Balance::get().isDiff, 1);
-    EXPECT_FALSE(Balance::get().isMusic);
-    EXPECT_EQ(Balance::get().typeGame, 2);
+    EXPECT_EQ(GameRecord::get().isDiff, 1);
+    EXPECT_FALSE(GameRecord::get().isMusic);
+    EXPECT_EQ(GameRecord::get().typeGame, 2);
     EXPECT_FALSE(platform::log::contains("error load"));
 }
 
 TEST(SettingsLine, FollowsTheRecordFieldByField) {
     support::Harness h;
-    auto& b = Balance::get();
-    EXPECT_EQ(persist::settingsLine(), "0&0&True&True&0&0&False&0&0&0");
+    auto& b = GameRecord::get();
+    EXPECT_EQ(settingsFile::settingsLine(), "0&0&True&True&0&0&False&0&0&0");
     b.isDiff = 2;
     b.isLang = 1;
     b.isSound = false;
@@ -114,12 +114,12 @@ TEST(SettingsLine, FollowsTheRecordFieldByField) {
     b.onRate = true;
     b.typeGame = 3;
     b.typeGameContinue = 2;
-    EXPECT_EQ(persist::settingsLine(), "2&1&False&True&7&12&True&0&3&2");
-    ASSERT_TRUE(persist::writeSettings(h.file("vardata_v3.svd")));
+    EXPECT_EQ(settingsFile::settingsLine(), "2&1&False&True&7&12&True&0&3&2");
+    ASSERT_TRUE(settingsFile::writeSettings(h.file("vardata_v3.svd")));
     EXPECT_EQ(h.readFile("vardata_v3.svd"), "2&1&False&True&7&12&True&0&3&2\n");
     b.reinit();
-    ASSERT_TRUE(persist::applySettingsLine("2&1&False&True&7&12&True&0&3&2"));
-    EXPECT_EQ(persist::settingsLine(), "2&1&False&True&7&12&True&0&3&2");
+    ASSERT_TRUE(settingsFile::applySettingsLine("2&1&False&True&7&12&True&0&3&2"));
+    EXPECT_EQ(settingsFile::settingsLine(), "2&1&False&True&7&12&True&0&3&2");
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "hud/myPopup.h"
+#include "table/screens/MessagePopup.h"
 #include "platform/Scene.h"
 #include "platform/Widgets.h"
 #include "scenes/TableHud.h"
-#include "state/Balance.h"
-#include "state/TextTables.h"
-#include "stats/LevelStatistic.h"
+#include "game/GameRecord.h"
+#include "game/TextTables.h"
+#include "table/screens/LevelChart.h"
 #include "support/Harness.h"
 #include "support/MessageRecorder.h"
 
@@ -45,7 +45,7 @@ TEST_F(TableHudBuild, EveryTableLabelExistsWithAText) {
     }
     for (const char* name : {"infoText", "myEffPos_01", "myEffPos_02", "Effect_Score_06", "Text_Score_06"})
         EXPECT_NE(h.scene().find(name), nullptr) << name;
-    EXPECT_NE(hud.myPopup->get<myPopup>(), nullptr);
+    EXPECT_NE(hud.myPopup->get<MessagePopup>(), nullptr);
     EXPECT_NE(hud.videoCanvas->get<platform::Canvas>(), nullptr);
 }
 
@@ -55,7 +55,7 @@ TEST_F(TableHudBuild, PauseButtonsReachTheController) {
     press("MainMenu");
     press("SaveExit");
     press("Exit");
-    EXPECT_EQ(logic->names(), (std::vector<std::string>{"setGamePausa", "setMenu", "setContMenu", "quitApp"}));
+    EXPECT_EQ(logic->names(), (std::vector<std::string>{"setPaused", "setMenu", "setContMenu", "quitApp"}));
     EXPECT_EQ(logic->got[0].arg, "false");
 }
 
@@ -66,7 +66,7 @@ TEST_F(TableHudBuild, TheInfoButtonAsksTheController) {
 }
 
 TEST_F(TableHudBuild, TheChartSlidesInAndItsCloseButtonEndsIt) {
-    Balance::get().myScoreStat = 0;
+    GameRecord::get().myScoreStat = 0;
     hud.levelStat->send("showStatistic");
     h.run(2.5f);
     press("closeStat");

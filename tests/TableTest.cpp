@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "balls/Balls.h"
-#include "balls/Luza.h"
+#include "table/Ball.h"
+#include "table/Pocket.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -16,10 +16,10 @@
 #include "platform/View.h"
 #include "platform/Widgets.h"
 #include "scenes/Scenes.h"
-#include "state/Balance.h"
-#include "stats/MyInfo.h"
+#include "game/GameRecord.h"
+#include "table/screens/LevelInfoPanel.h"
 #include "support/Harness.h"
-#include "table/MyGameLogic.h"
+#include "table/TableController.h"
 
 using platform::Key;
 using platform::Vec2;
@@ -38,7 +38,7 @@ struct StarSpy {
 class Table : public ::testing::Test {
 protected:
     support::Harness h;
-    Balance& b = Balance::get();
+    GameRecord& b = GameRecord::get();
 
     void SetUp() override {
         platform::random::seed(7);
@@ -50,7 +50,7 @@ protected:
         h.pressKey(k);
         h.step(2);
     }
-    MyGameLogic& logic() { return *h.scene().find("gameLogic")->get<MyGameLogic>(); }
+    TableController& logic() { return *h.scene().find("gameLogic")->get<TableController>(); }
     platform::GameObject& ball(int i) {
         return *h.scene().find(i == 0 ? std::string("BlackBall") : "ball_" + std::to_string(i));
     }
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(Table, StartRacksTheBallsAndOpensLevelOneAfterTheLoading) {
     EXPECT_TRUE(b.onPause);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(ball(i).position().xy(), MyGameLogic::kRack[static_cast<size_t>(i)]);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(ball(i).position().xy(), TableController::kRack[static_cast<size_t>(i)]);
     toPlay();
     EXPECT_EQ(b.numLevel, 1);
     EXPECT_EQ(b.numBlackBall, 3);
@@ -88,7 +88,7 @@ TEST_F(Table, ABreakRollsCollidesComesToRestAndIsClosed) {
     EXPECT_EQ(logic().myCue->position().xy(), ball(0).position().xy());
     int moved = 0;
     for (int i = 1; i <= 6; ++i)
-        if (!(ball(i).position().xy() == MyGameLogic::kRack[static_cast<size_t>(i)])) ++moved;
+        if (!(ball(i).position().xy() == TableController::kRack[static_cast<size_t>(i)])) ++moved;
     EXPECT_GT(moved, 0);
 }
 
@@ -100,7 +100,7 @@ TEST_F(Table, AFoulOnTheFirstShotCostsABallAndKeepsTheRackAsTheFirstShot) {
     EXPECT_EQ(b.numShoot, 0) << "the rack still stands: the next shot is the first again";
     EXPECT_TRUE(platform::log::contains("небыло удара"));
     // The black ball is back on its point at once; the cue follows 0.5 s later, at 90 degrees.
-    EXPECT_EQ(ball(0).position().xy(), MyGameLogic::kRack[0]);
+    EXPECT_EQ(ball(0).position().xy(), TableController::kRack[0]);
     EXPECT_FALSE(logic().myCue->activeSelf());
     h.run(0.45f);
     EXPECT_FALSE(logic().myCue->activeSelf());
@@ -114,7 +114,7 @@ TEST_F(Table, ABlackBallLostSkipsTheStarStepOfThatEvaluation) {
     int randomStars = 0;
     auto& spyObj = h.scene().create("spyUIX");
     spyObj.add<StarSpy>().n = &randomStars;
-    logic().myUIX = &spyObj;
+    logic().scoreDisplay = &spyObj;
     ASSERT_TRUE(shoot(270, 2));  // foul
     EXPECT_EQ(randomStars, 0);
     h.run(1.0f);
@@ -177,14 +177,14 @@ TEST_F(Table, EscapePausesOnlyAtRestAndTogglesBack) {
 TEST_F(Table, TheRestTestWaitsForTheCaptureClipAndTheScoreEffect) {
     toPlay();
     b.onShoot = true;
-    ball(2).get<Balls>()->onTriggerEnter(*h.scene().find("lunka_4")->get<platform::Collider>());
+    ball(2).get<Ball>()->onTriggerEnter(*h.scene().find("lunka_4")->get<platform::Collider>());
     ASSERT_TRUE(b.onEffectScore);
-    auto& luza = *h.scene().find("luza_4")->get<Luza>();
+    auto& pocketPart = *h.scene().find("luza_4")->get<Pocket>();
     ASSERT_TRUE(h.runUntil([&] { return ball(2).get<platform::Body>()->isSleeping(); }, 2));
-    if (luza.isAnimated()) {
+    if (pocketPart.isAnimated()) {
         EXPECT_FALSE(logic().changeStop()) << "the clip still plays";
     }
-    ASSERT_TRUE(h.runUntil([&] { return !luza.isAnimated(); }, 2));
+    ASSERT_TRUE(h.runUntil([&] { return !pocketPart.isAnimated(); }, 2));
     // The score effect starts when the clip has ended and holds the shot until it ends.
     int openFrames = 0;
     ASSERT_TRUE(h.runUntil([&] { return !b.onShoot || (++openFrames, false); }, 5));
@@ -198,7 +198,7 @@ TEST(TableZoom, FollowsTheScreenShape) {
         int w, hgt;
         float zoom;
     } cases[] = {{1080, 1920, 0.85f}, {768, 1024, 1.03f}, {1000, 1000, 0.98f}, {1920, 1080, 0.98f}};
-    for (auto c : cases) EXPECT_FLOAT_EQ(MyGameLogic::sizeFactorFor(c.w, c.hgt), c.zoom) << c.w << "x" << c.hgt;
+    for (auto c : cases) EXPECT_FLOAT_EQ(TableController::sizeFactorFor(c.w, c.hgt), c.zoom) << c.w << "x" << c.hgt;
 }
 
 // The closing sequence's rules, driven with a shot that is already at rest.
@@ -214,7 +214,7 @@ protected:
         b.numDoubleShoot = pocketed;
         b.numBlackBallContact = contact ? 10 : 0;
         logic().numBlackBall = b.numBlackBall;
-        logic().changePausa = false;
+        logic().pauseChanged = false;
         logic().closeShot();
     }
 };
@@ -304,20 +304,20 @@ TEST(TableLabels, TheInfoLabelsColliderLiesUnderItAndATapOnItOpensThePanel) {
     support::Harness h;
     scenes::registerScenes();
     h.engine().loadSceneNow(scenes::kTable);
-    auto& logic = *h.scene().find("gameLogic")->get<MyGameLogic>();
+    auto& logic = *h.scene().find("gameLogic")->get<TableController>();
     ASSERT_TRUE(logic.infoText && logic.infoTextCollider);
     platform::Vec2 label = platform::view::screenPositionOf(*logic.infoText);
     platform::Vec2 collider = platform::view::screenPositionOf(*logic.infoTextCollider);
     EXPECT_NEAR(collider.x, label.x, 1);
     EXPECT_NEAR(collider.y, label.y, 1) << "placed through the camera after its zoom is set";
 
-    ASSERT_TRUE(h.runUntil([] { return !Balance::get().onPause; }, 5));
+    ASSERT_TRUE(h.runUntil([] { return !GameRecord::get().onPause; }, 5));
     h.run(1.0f);
     h.touchDown(label.x, label.y);
     h.step();
     h.touchUp(label.x, label.y);
     h.step(3);
-    auto info = logic.levelInfo->get<MyInfo>();
+    auto info = logic.levelInfo->get<LevelInfoPanel>();
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->isOn);
 }

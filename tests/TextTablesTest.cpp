@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "state/ScoreText.h"
-#include "state/TextTables.h"
+#include "game/ScoreText.h"
+#include "game/TextTables.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "balls/KrestRed.h"
-#include "balls/TouchManager.h"
-#include "balls/myLineika.h"
+#include "table/BallMarker.h"
+#include "table/TouchAiming.h"
+#include "table/AimGuide.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/View.h"
 #include "platform/Widgets.h"
 #include "scenes/Scenes.h"
-#include "state/Balance.h"
+#include "game/GameRecord.h"
 #include "support/Harness.h"
-#include "table/MyGameLogic.h"
+#include "table/TableController.h"
 
 using platform::GameObject;
 using platform::Key;
@@ -39,7 +39,7 @@ struct Commands {
     void oneRight() { got.push_back({"oneRight", 0}); }
     void setTouchTurn(float d) { got.push_back({"setTouchTurn", d}); }
     void moveTurn(float s) { got.push_back({"moveTurn", s}); }
-    void setUgolok(bool on) { got.push_back({"setUgolok", on ? 1.0f : 0.0f}); }
+    void setPowerMarker(bool on) { got.push_back({"setPowerMarker", on ? 1.0f : 0.0f}); }
     void setShoot(float p) { got.push_back({"setShoot", p}); }
 
     int count(const std::string& n) const {
@@ -55,7 +55,7 @@ struct Commands {
 
     static constexpr auto operations = platform::ops(
         "oneLeft", &Commands::oneLeft, "oneRight", &Commands::oneRight, "setTouchTurn", &Commands::setTouchTurn,
-        "moveTurn", &Commands::moveTurn, "setUgolok", &Commands::setUgolok, "setShoot", &Commands::setShoot);
+        "moveTurn", &Commands::moveTurn, "setPowerMarker", &Commands::setPowerMarker, "setShoot", &Commands::setShoot);
 };
 
 // On the first object of the scene: its update runs after physics and before
@@ -74,7 +74,7 @@ constexpr Vec2 kRightArea{150, 100};
 class Touch : public ::testing::Test {
 protected:
     support::Harness h;
-    Balance& b = Balance::get();
+    GameRecord& b = GameRecord::get();
     Commands* cmd = nullptr;
 
     void SetUp() override {
@@ -86,8 +86,8 @@ protected:
         h.step();
     }
 
-    MyGameLogic& logic() { return *h.scene().find("gameLogic")->get<MyGameLogic>(); }
-    TouchManager& tm() { return *h.scene().find("touchM")->get<TouchManager>(); }
+    TableController& logic() { return *h.scene().find("gameLogic")->get<TableController>(); }
+    TouchAiming& tm() { return *h.scene().find("touchM")->get<TouchAiming>(); }
     GameObject& cue() { return *logic().myCue; }
     GameObject& ruler() { return *h.scene().find("lineika"); }
     static Vec2 screen(Vec2 world) { return platform::view::worldToScreen(world); }
@@ -137,7 +137,7 @@ TEST(TouchAngle, IsTheDirectionSeenFromTheCue) {
         float deg;
     } cases[] = {{{10, 80}, 90},  {{-90, -20}, 180}, {{10, -120}, 270},
                  {{110, -20}, 360}, {{110, 80}, 45}, {{-90, -120}, 225}};
-    for (auto k : cases) EXPECT_NEAR(TouchManager::angleAround(c, k.p), k.deg, 1e-3) << k.p.x << "," << k.p.y;
+    for (auto k : cases) EXPECT_NEAR(TouchAiming::angleAround(c, k.p), k.deg, 1e-3) << k.p.x << "," << k.p.y;
 }
 
 TEST_F(Touch, TapsTurnTheCueByTapStepsAtTouchDown) {
@@ -156,7 +156,7 @@ TEST_F(Touch, TapsTurnTheCueByTapStepsAtTouchDown) {
 TEST_F(Touch, TheFirstDragEventInEachTurnAreaOnlyArms) {
     const Vec2 cueAt = cue().position().xy();
     auto expected = [&](Vec2 from, Vec2 to) {
-        float d = TouchManager::angleAround(cueAt, to) - TouchManager::angleAround(cueAt, from);
+        float d = TouchAiming::angleAround(cueAt, to) - TouchAiming::angleAround(cueAt, from);
         float ka = platform::distance(cueAt, to) / (540 * 0.5f) + 0.4f;
         return ka * d * 0.5f;
     };
@@ -292,12 +292,12 @@ TEST_F(Touch, ARulerDragStrikesOnlyPastTheThreshold) {
         EXPECT_TRUE(b.onPower);
         EXPECT_NEAR(ruler().position().x, 64 + c.offsets.back() * 1.2f, 1e-3);
         EXPECT_TRUE(cue().get<platform::Body>()->isKinematic()) << "held still while the ruler is gripped";
-        EXPECT_EQ(cmd->count("setUgolok"), static_cast<int>(c.offsets.size()));
-        EXPECT_TRUE(logic().ugolok->activeSelf());
+        EXPECT_EQ(cmd->count("setPowerMarker"), static_cast<int>(c.offsets.size()));
+        EXPECT_TRUE(logic().powerMarker->activeSelf());
         upPx({grip().x, grip().y});
         ASSERT_EQ(cmd->count("setShoot"), 1);
-        EXPECT_FLOAT_EQ(cmd->last("setUgolok"), 0);
-        EXPECT_FALSE(logic().ugolok->activeSelf());
+        EXPECT_FLOAT_EQ(cmd->last("setPowerMarker"), 0);
+        EXPECT_FALSE(logic().powerMarker->activeSelf());
         EXPECT_FALSE(b.onPower);
         EXPECT_FALSE(tm().ownPower);
         h.run(0.4f);
@@ -363,7 +363,7 @@ TEST_F(Touch, TouchesDuringAShotAreIgnored) {
 
 TEST_F(Touch, NothingHappensInAPauseAndAHeldRulerIsReleasedRightAfter) {
     dragRuler({60, 150});
-    logic().setGamePausa(true);
+    logic().setPaused(true);
     ASSERT_TRUE(b.onPause);
     upPx({grip().x + 150, grip().y});
     tap({-200, 450});  // on the turn area, clear of the pause window's buttons
@@ -371,7 +371,7 @@ TEST_F(Touch, NothingHappensInAPauseAndAHeldRulerIsReleasedRightAfter) {
     EXPECT_EQ(cmd->count("setShoot"), 0);
     EXPECT_EQ(cmd->count("oneLeft"), 0);
     EXPECT_TRUE(b.onPower);
-    logic().setGamePausa(false);
+    logic().setPaused(false);
     h.step();
     ASSERT_EQ(cmd->count("setShoot"), 1) << "the first frame after the pause";
     EXPECT_NEAR(cmd->last("setShoot"), powerFor(150), 1e-4);
@@ -427,52 +427,52 @@ TEST_F(Touch, ASpaceStrikeWhileTheRulerIsHeldKeepsItsShot) {
     h.step(3);
     EXPECT_EQ(cmd->count("setShoot"), 0) << "no second strike, no put-back";
     EXPECT_FALSE(tm().ownPower);
-    EXPECT_FALSE(logic().ugolok->activeSelf());
+    EXPECT_FALSE(logic().powerMarker->activeSelf());
     ASSERT_TRUE(h.runUntil([&] { return !b.onShoot; }, 20));
     EXPECT_EQ(b.numShoot, 1);
     EXPECT_TRUE(h.scene().find("BlackBall")->get<platform::Body>()->isSleeping());
 }
 
 TEST_F(Touch, TheRulerSlidesAsideAndBackOnMessage) {
-    auto& touchM = *h.scene().find("touchM");
-    touchM.send("setLineika", false);
+    auto& touchAiming = *h.scene().find("touchM");
+    touchAiming.send("setRuler", false);
     h.run(0.1f);
     EXPECT_LT(ruler().position().x, -20 + 40 * 0.1f) << "ease-out: most of the way early";
     h.run(0.25f);
     EXPECT_NEAR(ruler().position().x, -20, 1e-3);
-    touchM.send("setLineika", true);
+    touchAiming.send("setRuler", true);
     h.run(0.35f);
     EXPECT_NEAR(ruler().position().x, 20, 1e-3);
 }
 
 TEST_F(Touch, TheAimGuideIsRedOnTargetLevels) {
-    auto& guide = *logic().myLineika;
+    auto& guide = *logic().aimGuide;
     auto red = guide.findChild("red");
     auto white = guide.findChild("white");
-    auto stol = h.scene().find("stolColor");
-    ASSERT_TRUE(red && white && stol);
+    auto cushions = h.scene().find("stolColor");
+    ASSERT_TRUE(red && white && cushions);
     // Level 1 of the alternating table is a Double level.
     EXPECT_FALSE(red->activeSelf());
     EXPECT_TRUE(white->activeSelf());
-    EXPECT_TRUE(stol->activeSelf());
+    EXPECT_TRUE(cushions->activeSelf());
     b.numLevel = 2;
     guide.send("setColor");
     EXPECT_TRUE(red->activeSelf());
     EXPECT_FALSE(white->activeSelf());
-    EXPECT_FALSE(stol->activeSelf());
+    EXPECT_FALSE(cushions->activeSelf());
     b.numLevel = 3;
     guide.send("setColor");
     EXPECT_FALSE(red->activeSelf());
     EXPECT_TRUE(white->activeSelf());
-    EXPECT_TRUE(stol->activeSelf());
+    EXPECT_TRUE(cushions->activeSelf());
 }
 
-TEST(KrestRedMarker, ShowsTheValueAsText) {
+TEST(BallMarkerObject, ShowsTheValueAsText) {
     support::Harness h;
     platform::Scene& s = h.scene();
     auto& label = s.create("label");
     auto& text = label.add<platform::Text>();
-    auto& k = s.create("krest").add<KrestRed>();
+    auto& k = s.create("krest").add<BallMarker>();
     k.myText = &label;
     s.find("krest")->send("setValue", 1.5f);
     EXPECT_EQ(text.text, "1.5");

@@ -101,7 +101,7 @@ Clip shoot() {
     return finish(std::move(out), -3.5f, 0.0003f, 0.008f);
 }
 
-Clip luza() {
+Clip pocketDrop() {
     auto out = buffer(0.6);
     Tone thud;
     thud.freq = 130;
@@ -265,7 +265,7 @@ Clip onBall() {
     return finish(std::move(out), -6.0f, 0.0002f, 0.005f);
 }
 
-Clip onBort() {
+Clip onCushion() {
     auto out = buffer(0.2);
     Tone thump;
     thump.freq = 170;
@@ -315,15 +315,15 @@ Clip makeSound(SoundId id) {
     switch (id) {
         case SoundId::Win: return win();
         case SoundId::Shoot: return shoot();
-        case SoundId::Luza: return luza();
-        case SoundId::Applod: return applod();
+        case SoundId::Pocket: return pocketDrop();
+        case SoundId::Applause: return applod();
         case SoundId::BB: return bb();
         case SoundId::Bonus: return bonus();
         case SoundId::GameOver: return gameOver();
         case SoundId::WinLevel: return winLevel();
         case SoundId::Stars: return stars();
         case SoundId::OnBall: return onBall();
-        case SoundId::OnBort: return onBort();
+        case SoundId::OnCushion: return onCushion();
         case SoundId::Load: return load();
         case SoundId::Magic: return magic();
     }

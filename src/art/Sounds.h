@@ -1,7 +1,7 @@
 #pragma once
 // The game's sound effects, synthesized at start-up instead of shipped as
 // files. The effect player takes the thirteen effects by name; each ball
-// plays OnBall and OnBort as its own contact sounds.
+// plays OnBall and OnCushion as its own contact sounds.
 #include <cstdint>
 #include <vector>
 
@@ -18,19 +18,19 @@ struct Clip {
     }
 };
 
-// Named after the effect player's clips (SndShoot, SndLuza, ...).
+// Named after the effect player's clips (SndShoot, SndPocket, ...).
 enum class SoundId {
     Win,       // winner fanfare, ~2 s
     Shoot,     // cue strike: a woody knock
-    Luza,      // a ball dropping into a pocket
-    Applod,    // short applause burst, ~1 s
+    Pocket,      // a ball dropping into a pocket
+    Applause,    // short applause burst, ~1 s
     BB,        // black ball lost: a descending sad tone
     Bonus,     // multiplier up: bright rising arpeggio
     GameOver,  // descending minor phrase, ~1.5 s
     WinLevel,  // level complete jingle, ~1 s
     Stars,     // sparkle
     OnBall,    // ball hits ball: short sharp click
-    OnBort,    // ball hits cushion: short soft thump
+    OnCushion,    // ball hits cushion: short soft thump
     Load,      // level announcement: whoosh and chime
     Magic,     // spare ball: shimmering chime
 };

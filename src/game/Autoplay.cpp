@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "balls/Balls.h"
+#include "table/Ball.h"
 #include "game/AutoAim.h"
-#include "menu/MainMenu.h"
+#include "menu/MenuController.h"
 #include "platform/Engine.h"
 #include "platform/View.h"
 #include "platform/Widgets.h"
 #include "scenes/Scenes.h"
-#include "state/Balance.h"
-#include "stats/LevelStatistic.h"
-#include "table/MyGameLogic.h"
+#include "game/GameRecord.h"
+#include "table/screens/LevelChart.h"
+#include "table/TableController.h"
 
 namespace game {
 namespace {
@@ -69,7 +69,7 @@ void backKey() {
 }
 
 void menu(State& s) {
-    auto m = findComponent<MainMenu>();
+    auto m = findComponent<MenuController>();
     if (!m || m->onPauseMenu) return;
     switch (m->numZone) {
         case 0:
@@ -100,7 +100,7 @@ float powerFor(const AimShot& shot, Vec2 black, Vec2 ball, Vec2 pocket) {
     return std::clamp(v0 / kSpeedPerPower, 1.5f, 9.0f);
 }
 
-void shoot(State& s, MyGameLogic& g) {
+void shoot(State& s, TableController& g) {
     AimTable t;
     GameObject* black = g.ballArray[0];
     if (!black) return;
@@ -109,13 +109,13 @@ void shoot(State& s, MyGameLogic& g) {
     for (int i = 1; i <= 6; ++i) {
         GameObject* b = g.ballArray[static_cast<size_t>(i)];
         if (!b) continue;
-        auto balls = b->get<Balls>();
+        auto balls = b->get<Ball>();
         if (balls && balls->ballOff) continue;
         t.whites.push_back(b->position().xy());
         live.push_back(b);
     }
     for (int k = 1; k <= 6; ++k)
-        if (auto l = g.luzaArray[static_cast<size_t>(k)]) t.pockets.push_back(l->position().xy());
+        if (auto l = g.pocketArray[static_cast<size_t>(k)]) t.pockets.push_back(l->position().xy());
     if (t.whites.empty()) return;
     AimShot shot = chooseShot(t);
     if (shot.ball < 0) return;
@@ -128,14 +128,14 @@ void shoot(State& s, MyGameLogic& g) {
 }
 
 void table(State& s) {
-    auto& b = Balance::get();
-    auto g = findComponent<MyGameLogic>();
+    auto& b = GameRecord::get();
+    auto g = findComponent<TableController>();
     if (!g) return;
     if (b.numLevel > s.lastLevel && s.lastLevel > 0) ++s.stats.levelsWon;
     s.lastLevel = b.numLevel;
 
     // The screens between and after levels, in the order a player meets them.
-    if (auto chart = findComponent<LevelStatistic>(); chart && !chart->setPause && tapNamed("closeStat")) return;
+    if (auto chart = findComponent<LevelChart>(); chart && !chart->setPause && tapNamed("closeStat")) return;
     if (tapNamed("closeBut")) return;
     // On the winner screen a player waits for the black-ball bonus to be booked.
     if (g->winner && g->winner->activeInHierarchy()) {
@@ -146,7 +146,7 @@ void table(State& s) {
     }
     if (g->gameOverObj && g->gameOverObj->activeInHierarchy() && tapNamed("MainMenu_S")) return;
 
-    if (b.onPause || b.onShoot || b.onPower || g->changePausa) return;
+    if (b.onPause || b.onShoot || b.onPower || g->pauseChanged) return;
     if (!g->changeStop()) return;
     shoot(s, *g);
 }

@@ -5,7 +5,7 @@
 #include "platform/Network.h"
 #include "platform/Settings.h"
 #include "scenes/Scenes.h"
-#include "state/Balance.h"
+#include "game/GameRecord.h"
 
 namespace game {
 namespace {
@@ -17,7 +17,7 @@ void setAutoplay(bool on) { autoplay = on; }
 void boot() {
     auto& engine = platform::Engine::get();
     // The record is made before the first scene reads it.
-    Balance::get();
+    GameRecord::get();
     // Nobody wants the phone to dim in the middle of a shot.
     engine.app.keepScreenAwake = true;
 

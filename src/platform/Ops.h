@@ -1,7 +1,7 @@
 #pragma once
 // One table of by-name operations per component class:
 //
-//   static constexpr auto operations = platform::ops("setText", &myPopup::setText, ...);
+//   static constexpr auto operations = platform::ops("setText", &MessagePopup::setText, ...);
 //
 // Messages and delayed calls look names up here; an unknown name does nothing.
 #include <string_view>

@@ -2,12 +2,12 @@
 #include <string>
 
 #include "art/Pictures.h"
-#include "audio/MusicManager.h"
-#include "menu/HelpObj.h"
-#include "menu/MainMenu.h"
-#include "menu/TextObject.h"
-#include "persist/MyRecord.h"
-#include "persist/ScoreEntryLocal.h"
+#include "audio/MusicPlayer.h"
+#include "menu/HelpWindow.h"
+#include "menu/MenuController.h"
+#include "menu/MenuLabels.h"
+#include "menu/TopList.h"
+#include "menu/TopListRow.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
@@ -16,7 +16,7 @@
 #include "scenes/Palette.h"
 #include "scenes/Scenes.h"
 #include "scenes/UiKit.h"
-#include "stats/LevelStatistic.h"
+#include "table/screens/LevelChart.h"
 
 namespace scenes {
 
@@ -91,8 +91,8 @@ void buildMenuScene(Scene& scene) {
     name.get<Text>()->text = "Six Pockets";
 
     auto& menuObj = scene.create("mainMenu");
-    auto& menu = menuObj.add<MainMenu>();
-    MainMenu* m = &menu;
+    auto& menu = menuObj.add<MenuController>();
+    MenuController* m = &menu;
 
     // --- 0 loading
     auto& loadingW = k.panel(&canvas, "loading", 0);
@@ -124,7 +124,7 @@ void buildMenuScene(Scene& scene) {
     menu.musicButton = &soundToggle(k, &settingsW, "musicButton", "Music", -90, -140, true);
     menu.soundButton = &soundToggle(k, &settingsW, "soundButton", "Sound", 90, -140, false);
     auto& pp = k.box(&settingsW, "privacyPolicy", 0, -380, 360, 60);
-    pp.add<Button>().onClick = [m] { m->setPP(); };
+    pp.add<Button>().onClick = [m] { m->openPrivacyPolicy(); };
     auto& ppText = pp.add<Text>();
     ppText.text = "Privacy Policy";
     ppText.size = 28;
@@ -179,7 +179,7 @@ void buildMenuScene(Scene& scene) {
         auto& plus = k.label(&chart, "plusText", 0, 0, 140, 40, 28, kGoldFill, true);
         plus.setActive(false);
         k.box(&chart, "plusTextEffect", 0, 0, 10, 10).add<Animator>();
-        auto& ls = chart.add<LevelStatistic>();
+        auto& ls = chart.add<LevelChart>();
         ls.l1 = chart.findChild("l1"); ls.l2 = chart.findChild("l2"); ls.l3 = chart.findChild("l3");
         ls.l4 = chart.findChild("l4"); ls.l5 = chart.findChild("l5"); ls.l6 = chart.findChild("l6");
         ls.l7 = chart.findChild("l7"); ls.l8 = chart.findChild("l8"); ls.l9 = chart.findChild("l9");
@@ -204,7 +204,7 @@ void buildMenuScene(Scene& scene) {
     auto& scroll = scene.create("scoreScrollList", &localW);
     auto& row = k.box(&localW, "scoreEntryPanel", 0, 290, 580, 58);
     row.setActive(false);
-    row.add<Image>().color = ScoreEntryLocal::kBlack;
+    row.add<Image>().color = TopListRow::kBlack;
     row.add<Button>();
     k.label(&row, "ListNumber", -240, 0, 80, 50, 30, kInkDim, true);
     auto& pname = k.label(&row, "playerName", -60, 0, 260, 50, 30, kInk);
@@ -221,8 +221,8 @@ void buildMenuScene(Scene& scene) {
     // --- 9 rating menu
     auto& ratingW = k.panel(&canvas, "ratingmenu", 1000);
     k.title(&ratingW, "Line_RaitingMenu");
-    k.button(&ratingW, "LocalRating", 0, 120, [m] { m->setlocalRaitng(); });
-    menu.gPrating = &k.button(&ratingW, "FBrating", 0, 120 - kGap, {}, Builder::Style::Off);
+    k.button(&ratingW, "LocalRating", 0, 120, [m] { m->showLocalRating(); });
+    menu.leaderBoardButton = &k.button(&ratingW, "FBrating", 0, 120 - kGap, {}, Builder::Style::Off);
     // Labels of the online rating service, which this game does not reach.
     auto& online = scene.create("ratingOnline", &ratingW);
     online.setActive(false);
@@ -241,12 +241,12 @@ void buildMenuScene(Scene& scene) {
 
     // --- 11 help: four gesture pages and two rule pages
     auto& helpW = k.panel(&canvas, "helpObj", 1000);
-    auto& help = helpW.add<HelpObj>();
+    auto& help = helpW.add<HelpWindow>();
     help.mainMenu = &menuObj;
     // Opening the help window always starts on its first page.
     helpButton.get<Button>()->onClick = [m, &help] {
         m->selectZone(11);
-        help.showObj();
+        help.showHelp();
     };
     GameObject* pages[6];
     const art::HelpGesture gestures[4] = {art::HelpGesture::SmallTurn, art::HelpGesture::NormalTurn,
@@ -279,8 +279,8 @@ void buildMenuScene(Scene& scene) {
     auto arrowPic = picture("menu.arrow", [] { return art::arrow(64, 64); });
     auto& left = k.icon(&helpW, "helpLeft", -250, -400, 80, arrowPic);
     left.setLocalScale(Vec3{-1, 1, 1});
-    left.add<Button>().onClick = [&help] { help.strLeft(); };
-    k.icon(&helpW, "helpRight", 250, -400, 80, arrowPic).add<Button>().onClick = [&help] { help.strRight(); };
+    left.add<Button>().onClick = [&help] { help.pageLeft(); };
+    k.icon(&helpW, "helpRight", 250, -400, 80, arrowPic).add<Button>().onClick = [&help] { help.pageRight(); };
 
     // --- 13 bonus type before a new game
     auto& selectW = k.panel(&canvas, "selectGame", 1000);
@@ -289,8 +289,8 @@ void buildMenuScene(Scene& scene) {
     k.button(&selectW, "FBRating", 0, 120 - kGap, [m] { m->setGameType(0); });
 
     // --- frame buttons, above every window
-    auto& krestik = k.icon(&canvas, "krestik", 300, 560, 84, picture("menu.cross", [] { return art::cross(64); }));
-    krestik.add<Button>().onClick = [m] { m->numZone == 1 ? m->selectZone(2) : m->selectZone(1); };
+    auto& closeCross = k.icon(&canvas, "krestik", 300, 560, 84, picture("menu.cross", [] { return art::cross(64); }));
+    closeCross.add<Button>().onClick = [m] { m->numZone == 1 ? m->selectZone(2) : m->selectZone(1); };
     auto& setting = k.icon(&canvas, "setting", -300, 560, 84, picture("menu.gear", [] { return art::gear(64); }));
     setting.add<Button>().onClick = [m] { m->selectZone(3); };
     auto& backBut = k.icon(&canvas, "backBut", -300, 560, 84, picture("menu.back", [] { return art::backArrow(64); }));
@@ -299,13 +299,13 @@ void buildMenuScene(Scene& scene) {
     // --- the other components
     auto& music = scene.create("musicManadger");
     music.add<AudioSource>();
-    music.add<MusicManager>();
+    music.add<MusicPlayer>();
 
     auto& textObj = scene.create("textObject");
-    textObj.add<TextObject>();
+    textObj.add<MenuLabels>();
 
     auto& keeper = scene.create("myRecord");
-    auto& rec = keeper.add<MyRecord>();
+    auto& rec = keeper.add<TopList>();
     rec.mainMenu = &menuObj;
     rec.scoreEntryPanel = &row;
     rec.scoreScrollList = &scroll;
@@ -313,7 +313,7 @@ void buildMenuScene(Scene& scene) {
     rec.myDataText = &dateText;
     rec.emptyText = &emptyText;
     rec.rowSpacing = 64;
-    row.add<ScoreEntryLocal>().localrating = &keeper;
+    row.add<TopListRow>().localrating = &keeper;
 
     menu.loading = &loadingW;
     menu.generalMenu = &general;
@@ -328,11 +328,11 @@ void buildMenuScene(Scene& scene) {
     menu.rateSend = &rateW;
     menu.helpObj = &helpW;
     menu.selectGame = &selectW;
-    menu.krestik = &krestik;
+    menu.closeCross = &closeCross;
     menu.setting = &setting;
     menu.backBut = &backBut;
-    menu.musicManadger = &music;
-    menu.myRecord = &keeper;
+    menu.musicPlayer = &music;
+    menu.topList = &keeper;
     menu.textObject = &textObj;
 }
 

@@ -1,4 +1,4 @@
-#include "persist/loading.h"
+#include "startup/StartupController.h"
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "scenes/ArtWarmup.h"
@@ -48,7 +48,7 @@ void buildStartupScene(Scene& scene) {
     v.color = {220, 230, 220, 255};
 
     auto& controller = scene.create("loading");
-    auto& l = controller.add<loading>();
+    auto& l = controller.add<StartupController>();
     l.canvasLogin = &canvasLogin;
     l.nver = &nver;
     controller.add<ArtWarmup>();

@@ -2,21 +2,21 @@
 //
 // Button bindings:
 //   infoText             -> controller "showInfo"
-//   levelInfo (panel)    -> MyInfo.showOff (tap on the panel)
-//   closeStat            -> LevelStatistic.setOff
-//   ResumeGame           -> controller "setGamePausa" false
-//   MainMenu             -> controller "setMenu"
+//   levelInfo (panel)    -> LevelInfoPanel.showOff (tap on the panel)
+//   closeStat            -> LevelChart.setOff
+//   ResumeGame           -> controller "setPaused" false
+//   MenuController             -> controller "setMenu"
 //   SaveExit             -> controller "setContMenu"
 //   Exit                 -> controller "quitApp"
-//   musicButton, soundButton -> SoundBut.setSound ("Music", "Sound")
-//   Continue (winner)    -> GameWin.yesSaveRecord      (backBut; ContinueFon its shadow)
-//   Continue_S (game over) -> GameOver.sendRecord      (backBut; Continue_Sfon its shadow)
-//   MainMenu_S (game over) -> GameOver.yesSaveRecord
-//   banner_1 / banner_2  -> MyAdv.setBanner_1 / setBanner_2
-//   closeBut (Exit_S)    -> MyAdv.closeAdv
-//   Free                 -> VideoAdsv.addBalls
-//   butVideo             -> VideoAdsv.ShowVideo
-//   toClick              -> VideoAdsv.setExit
+//   musicButton, soundButton -> SoundSwitch.setSound ("Music", "Sound")
+//   Continue (winner)    -> WinnerScreen.yesSaveRecord      (backBut; ContinueFon its shadow)
+//   Continue_S (game over) -> GameOverScreen.sendRecord      (backBut; Continue_Sfon its shadow)
+//   MainMenu_S (game over) -> GameOverScreen.yesSaveRecord
+//   banner_1 / banner_2  -> BannerWindow.setBanner_1 / showHousePicture
+//   closeBut (Exit_S)    -> BannerWindow.closeBanner
+//   Free                 -> VideoOfferWindow.addBalls
+//   butVideo             -> VideoOfferWindow.ShowVideo
+//   toClick              -> VideoOfferWindow.setExit
 // The end screens' continueBut and the online rating button gPlay exist for
 // the screens' rules but stay hidden: there is no online service behind them.
 #include "scenes/TableHud.h"
@@ -26,23 +26,23 @@
 #include <string>
 
 #include "art/Pictures.h"
-#include "hud/UIX.h"
-#include "hud/myPopup.h"
-#include "menu/GameOver.h"
-#include "menu/GameWin.h"
+#include "table/screens/ScoreDisplay.h"
+#include "table/screens/MessagePopup.h"
+#include "table/screens/GameOverScreen.h"
+#include "table/screens/WinnerScreen.h"
 #include "platform/Animator.h"
 #include "platform/Scene.h"
 #include "platform/SpriteAnim.h"
 #include "platform/Widgets.h"
-#include "promo/MyAdv.h"
-#include "promo/VideoAdsv.h"
+#include "table/screens/BannerWindow.h"
+#include "table/screens/VideoOfferWindow.h"
 #include "scenes/ArtPictures.h"
 #include "scenes/Palette.h"
 #include "scenes/UiKit.h"
-#include "state/Balance.h"
-#include "state/TextTables.h"
-#include "stats/LevelStatistic.h"
-#include "stats/MyInfo.h"
+#include "game/GameRecord.h"
+#include "game/TextTables.h"
+#include "table/screens/LevelChart.h"
+#include "table/screens/LevelInfoPanel.h"
 
 namespace scenes {
 
@@ -81,7 +81,7 @@ std::vector<PictureRef> clip(const std::string& name, const std::function<std::v
 
 const std::string& general(size_t i) {
     static const std::string none;
-    const auto& t = Balance::get().isLang == 0 ? textTables::myTextEng() : textTables::myTextRus();
+    const auto& t = GameRecord::get().isLang == 0 ? textTables::myTextEng() : textTables::myTextRus();
     return i < t.size() ? t[i] : none;
 }
 
@@ -180,15 +180,15 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     k.box(&top, "myEffPos_01", -70, 0, 10, 10);
     k.box(&top, "myEffPos_02", 300, 0, 10, 10);
 
-    auto& uixObj = scene.create("myUIX");
-    auto& uix = uixObj.add<UIX>();
-    uix.xBonus = &xBonus;
-    uix.xBBall = &xBBall;
-    uix.bonusText = &bonusText;
-    uix.bbText = &bbText;
-    uix.gameLogic = in.gameLogic;
-    uix.soundMn = in.soundMn;
-    h.myUIX = &uixObj;
+    auto& scoreDisplayObj = scene.create("myUIX");
+    auto& display = scoreDisplayObj.add<ScoreDisplay>();
+    display.xBonus = &xBonus;
+    display.xBBall = &xBBall;
+    display.bonusText = &bonusText;
+    display.bbText = &bbText;
+    display.gameLogic = in.gameLogic;
+    display.effects = in.effects;
+    h.scoreDisplay = &scoreDisplayObj;
 
     auto scoreFrames = clip("hud.scoreEffect", [] { return art::scoreEffectFrames(128); });
     GameObject* effects[7] = {};
@@ -201,24 +201,24 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         t.setLocalScale(0.0f);
         texts[i] = &t;
     }
-    uix.Effect_Score_01 = effects[1], uix.Effect_Score_02 = effects[2], uix.Effect_Score_03 = effects[3];
-    uix.Effect_Score_04 = effects[4], uix.Effect_Score_05 = effects[5], uix.Effect_Score_06 = effects[6];
-    uix.Text_Score_01 = texts[1], uix.Text_Score_02 = texts[2], uix.Text_Score_03 = texts[3];
-    uix.Text_Score_04 = texts[4], uix.Text_Score_05 = texts[5], uix.Text_Score_06 = texts[6];
+    display.Effect_Score_01 = effects[1], display.Effect_Score_02 = effects[2], display.Effect_Score_03 = effects[3];
+    display.Effect_Score_04 = effects[4], display.Effect_Score_05 = effects[5], display.Effect_Score_06 = effects[6];
+    display.Text_Score_01 = texts[1], display.Text_Score_02 = texts[2], display.Text_Score_03 = texts[3];
+    display.Text_Score_04 = texts[4], display.Text_Score_05 = texts[5], display.Text_Score_06 = texts[6];
 
-    uix.myEffect_1 = &k.worldEffect("myEffect_1", {}, 120,
+    display.myEffect_1 = &k.worldEffect("myEffect_1", {}, 120,
                                     clip("hud.fx.up", [] { return art::changeEffectFrames(art::ChangeKind::MultiplierUp); }), 60);
-    uix.myEffect_2 = &k.worldEffect("myEffect_2", {}, 120,
+    display.myEffect_2 = &k.worldEffect("myEffect_2", {}, 120,
                                     clip("hud.fx.lost", [] { return art::changeEffectFrames(art::ChangeKind::BlackLost); }), 60);
-    uix.myEffect_3 = &k.worldEffect("myEffect_3", {}, 120,
+    display.myEffect_3 = &k.worldEffect("myEffect_3", {}, 120,
                                     clip("hud.fx.gain", [] { return art::changeEffectFrames(art::ChangeKind::BlackGained); }), 60);
     auto& eff5 = k.worldEffect("myEffect_5", {}, 140,
                                clip("hud.fx.star", [] { return art::changeEffectFrames(art::ChangeKind::MultiplierUp); }), 45);
     eff5.setActive(false);
-    uix.myEffect_5 = &eff5;
+    display.myEffect_5 = &eff5;
     auto& star = k.worldEffect("star", in.pocket[1], 64, pictures("hud.star", [] { return art::starFrames(32); }), 40);
     star.setActive(false);
-    uix.star = &star;
+    display.star = &star;
     h.star = &star;
 
     // --- the table's info button, the power marker
@@ -231,33 +231,33 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         info.add<Button>().onClick = k.toLogic("showInfo");
     }
     h.infoText = &info;
-    auto& ugolok = k.icon(&canvas, "ugolok", 300, -590, 56, picture("hud.ugolok", [] {
+    auto& powerMarker = k.icon(&canvas, "ugolok", 300, -590, 56, picture("hud.ugolok", [] {
                               return art::arrow(56, 56, packed(kGoldFill));
                           }));
-    ugolok.setLocalAngle(90);
-    ugolok.setActive(false);
-    h.ugolok = &ugolok;
+    powerMarker.setLocalAngle(90);
+    powerMarker.setActive(false);
+    h.powerMarker = &powerMarker;
 
     // --- level information panel (slides on local x inside its holder)
     auto& infoHolder = scene.create("levelInfoHolder", &canvas);
     infoHolder.setLocalPosition(Vec2{0, 60});  // mid-table, clear of the message popup at the top
     auto& infoPanel = k.panel(&infoHolder, "levelInfo", 1000, 0, 560, 330);
     infoPanel.setLocalPosition(Vec3{1000, 0, 0});
-    auto& mi = infoPanel.add<MyInfo>();
+    auto& mi = infoPanel.add<LevelInfoPanel>();
     mi.levelInfo = &k.label(&infoPanel, "levelInfoTitle", 0, 115, 500, 56, 36, kGoldFill, true);
     mi.levelText = &k.label(&infoPanel, "levelText", 0, 50, 460, 46, 30, kInk, false, Align::Left);
     mi.bonusTypeText = &k.label(&infoPanel, "bonusTypeText", 0, 0, 460, 46, 30, kInk, false, Align::Left);
     mi.priceBallObj = &k.label(&infoPanel, "priceBallObj", 0, -50, 460, 46, 30, kInk, false, Align::Left);
     mi.difficulty = &k.label(&infoPanel, "difficulty", 0, -100, 460, 46, 30, kInk, false, Align::Left);
     {
-        MyInfo* p = &mi;
+        LevelInfoPanel* p = &mi;
         infoPanel.add<Button>().onClick = [p] { p->showOff(); };
     }
     h.levelInfo = &infoPanel;
 
     // --- level chart (world x: -2 on screen, parked to the right)
     auto& chart = k.panel(&canvas, "levelStat", 1000, 40, 660, 640);
-    auto& ls = chart.add<LevelStatistic>();
+    auto& ls = chart.add<LevelChart>();
     k.label(&chart, "Statistic", 0, 270, 560, 60, 38, kGoldFill, true);
     ls.totalScore = &k.label(&chart, "totalScore", -150, 205, 300, 50, 28, kInk, true);
     ls.bestResult = &k.label(&chart, "bestResult", 150, 205, 300, 50, 28, kGoldFill, true);
@@ -268,7 +268,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         GameObject* tops[10] = {};
         for (int i = 1; i <= 9; ++i) {
             float x = -240 + (i - 1) * kPitch;
-            bool played = i <= Balance::get().maxNumLevel;  // bars 8 and 9 exist but are never drawn
+            bool played = i <= GameRecord::get().maxNumLevel;  // bars 8 and 9 exist but are never drawn
             auto& l = k.box(&plot, "l" + std::to_string(i), x - 13, kBase, kBarW, 0);
             l.add<Image>() = {clear(), kPlayerBar, false};
             barFill(k, l, kBarW);
@@ -298,9 +298,9 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     }
     ls.maxHeight = 160;
     ls.myGameLogic = in.gameLogic;
-    ls.soundMn = in.soundMn;
+    ls.effects = in.effects;
     {
-        LevelStatistic* p = &ls;
+        LevelChart* p = &ls;
         auto& close = k.button(&chart, "closeStat", 0, -265, [p] { p->setOff(); }, true, 300, 80);
         close.get<Text>()->text = "OK";
     }
@@ -320,7 +320,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     popupHolder.setLocalPosition(Vec2{0, 420});
     auto& popupPanel = k.panel(&popupHolder, "myPopup", 1000, 0, 620, 110, kPanel, 55);
     popupPanel.setLocalPosition(Vec3{1000, 0, 0});
-    auto& pop = popupPanel.add<myPopup>();
+    auto& pop = popupPanel.add<MessagePopup>();
     pop.myText = &k.label(&popupPanel, "popupText", 0, 0, 580, 90, 34, kInk, true);
     pop.myText->get<Text>()->wrap = true;
     pop.myGameLogic = in.gameLogic;
@@ -333,7 +333,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         auto& p = k.panel(&pause, "pausePanel", 0, 0, 600, 760);
         k.label(&p, "Line_PauseMenu", 0, 300, 540, 70, 46, kInk, true);
         k.button(&p, "ResumeGame", 0, 170, [g = in.gameLogic] {
-            if (g) g->send("setGamePausa", false);
+            if (g) g->send("setPaused", false);
         }, true);
         k.button(&p, "MainMenu", 0, 60, k.toLogic("setMenu"));
         k.button(&p, "SaveExit", 0, -50, k.toLogic("setContMenu"));
@@ -381,7 +381,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         s.infoText = e.score;
         s.warningText = e.warning;
         s.gameLogic = in.gameLogic;
-        s.soundMn = in.soundMn;
+        s.effects = in.effects;
         s.myPopup = &popupPanel;
         s.loadingwin = busyOverlay(e.screen);
         e.screen->setActive(false);
@@ -390,11 +390,11 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     // Winner
     {
         EndParts e = endScreen("winner");
-        auto& w = e.screen->add<GameWin>();
+        auto& w = e.screen->add<WinnerScreen>();
         k.icon(e.panel, "winnerCup", 0, 290, 130, picture("hud.winStar", [] { return art::star(65, 5, art::kGold); }));
         k.label(e.panel, "Winner", 0, 200, 560, 70, 46, kInk, true);
         k.label(e.panel, "ContinueFon", 3, -43, 460, 92, 36, kShadow, true);
-        GameWin* g = &w;
+        WinnerScreen* g = &w;
         w.backBut = &k.button(e.panel, "Continue", 0, -40, [g] { g->yesSaveRecord(); }, true);
         w.plusTextEffect = e.burst;
         wireEnd(w, e);
@@ -404,9 +404,9 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     // Game over
     {
         EndParts e = endScreen("gameOverObj");
-        auto& o = e.screen->add<GameOver>();
+        auto& o = e.screen->add<GameOverScreen>();
         k.label(e.panel, "gameOverTitle", 0, 260, 560, 80, 52, kInk, true).get<Text>()->text = general(17);
-        GameOver* g = &o;
+        GameOverScreen* g = &o;
         k.label(e.panel, "Continue_Sfon", 3, -33, 460, 92, 34, kShadow, true);
         auto& send = k.button(e.panel, "Continue_S", 0, -30, [g] { g->sendRecord(); }, true);
         send.get<Text>()->size = 34;
@@ -417,38 +417,38 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     }
 
     // --- banner window, on its own canvas above the loading overlay
-    auto& advCanvas = scene.create("myAdvCanvas");
-    advCanvas.add<Canvas>().sortOrder = 10;
-    auto& adv = k.box(&advCanvas, "myAdv", 0, 0, 720, 1280);
-    adv.add<Image>().color = kScrim;
+    auto& bannerCanvas = scene.create("myAdvCanvas");
+    bannerCanvas.add<Canvas>().sortOrder = 10;
+    auto& bannerPanel = k.box(&bannerCanvas, "myAdv", 0, 0, 720, 1280);
+    bannerPanel.add<Image>().color = kScrim;
     {
-        auto& a = adv.add<MyAdv>();
-        MyAdv* p = &a;
-        auto& frame = k.panel(&adv, "advFrame", 0, 0, 640, 900);
+        auto& a = bannerPanel.add<BannerWindow>();
+        BannerWindow* p = &a;
+        auto& frame = k.panel(&bannerPanel, "advFrame", 0, 0, 640, 900);
         auto& b1 = k.box(&frame, "banner_1", 0, 40, 580, 700);
         b1.add<Image>().preserveAspect = true;
         b1.add<Button>().onClick = [p] { p->setBanner_1(); };
         auto& b2 = k.panel(&frame, "banner_2", 0, 40, 580, 700, kControl, 36);
-        b2.add<Button>().onClick = [p] { p->setBanner_2(); };
+        b2.add<Button>().onClick = [p] { p->showHousePicture(); };
         k.icon(&b2, "houseBall", 0, 130, 220, picture("hud.houseBall", [] { return art::ball(110, art::kBlackBallColor); }));
         k.label(&b2, "houseTitle", 0, -60, 520, 80, 56, kInk, true).get<Text>()->text = "Six Pockets";
         k.label(&b2, "houseLink", 0, -150, 520, 50, 28, kGoldFill).get<Text>()->text = "velmora";
-        auto& close = k.button(&frame, "closeBut", 0, -380, [p] { p->closeAdv(); }, true, 300, 80);
+        auto& close = k.button(&frame, "closeBut", 0, -380, [p] { p->closeBanner(); }, true, 300, 80);
         k.label(&close, "Exit_S", 0, 0, 280, 70, 34, kInkDark, true);
         a.banner_1 = &b1;
         a.banner_2 = &b2;
         a.closeBut = &close;
     }
-    adv.setActive(false);
-    h.myAdv = &adv;
-    h.myAdvCanvas = &advCanvas;
+    bannerPanel.setActive(false);
+    h.bannerWindow = &bannerPanel;
+    h.bannerCanvas = &bannerCanvas;
 
     // --- video offer window: its own canvas, switched on by the controller
     auto& video = scene.create("videoCanvas");
     video.add<Canvas>() = {false, 20};
     {
-        auto& v = video.add<VideoAdsv>();
-        VideoAdsv* p = &v;
+        auto& v = video.add<VideoOfferWindow>();
+        VideoOfferWindow* p = &v;
         auto& back = k.box(&video, "videoScrim", 0, 0, 720, 1280);
         back.add<Image>().color = kScrim;
         auto& w = k.panel(&video, "videoPanel", 0, 0, 620, 760);

@@ -15,28 +15,28 @@ class GameObject;
 namespace scenes {
 
 struct TableHudInputs {
-    platform::GameObject* gameLogic = nullptr;  // carries MyGameLogic
-    platform::GameObject* soundMn = nullptr;    // carries SoundManadger
+    platform::GameObject* gameLogic = nullptr;  // carries TableController
+    platform::GameObject* effects = nullptr;    // carries EffectsPlayer
     platform::Vec2 pocket[7];                   // world centre of pocket 1..6 (0 unused)
 };
 
 struct TableHud {
-    platform::GameObject* myUIX = nullptr;        // UIX
+    platform::GameObject* scoreDisplay = nullptr;        // ScoreDisplay
     platform::GameObject* star = nullptr;         // target star (world)
     platform::GameObject* myPopup = nullptr;      // myPopup panel
-    platform::GameObject* levelStat = nullptr;    // LevelStatistic (level chart)
-    platform::GameObject* levelInfo = nullptr;    // MyInfo panel
+    platform::GameObject* levelStat = nullptr;    // LevelChart (level chart)
+    platform::GameObject* levelInfo = nullptr;    // LevelInfoPanel panel
     platform::GameObject* pauseMenu = nullptr;    // pause window
-    platform::GameObject* musicButton = nullptr;  // SoundBut (music)
-    platform::GameObject* soundButton = nullptr;  // SoundBut (sound)
-    platform::GameObject* winner = nullptr;       // GameWin
-    platform::GameObject* gameOverObj = nullptr;  // GameOver
-    platform::GameObject* myAdv = nullptr;        // MyAdv window
-    platform::GameObject* myAdvCanvas = nullptr;  // its canvas
-    platform::GameObject* videoCanvas = nullptr;  // VideoAdsv window (its own Canvas)
+    platform::GameObject* musicButton = nullptr;  // SoundSwitch (music)
+    platform::GameObject* soundButton = nullptr;  // SoundSwitch (sound)
+    platform::GameObject* winner = nullptr;       // WinnerScreen
+    platform::GameObject* gameOverObj = nullptr;  // GameOverScreen
+    platform::GameObject* bannerWindow = nullptr;        // BannerWindow window
+    platform::GameObject* bannerCanvas = nullptr;  // its canvas
+    platform::GameObject* videoCanvas = nullptr;  // VideoOfferWindow window (its own Canvas)
     platform::GameObject* myLoading = nullptr;    // loading overlay
     platform::GameObject* infoText = nullptr;     // screen label "infoText"
-    platform::GameObject* ugolok = nullptr;       // power marker
+    platform::GameObject* powerMarker = nullptr;       // power marker
 };
 
 TableHud buildTableHud(platform::Scene& scene, const TableHudInputs& in);

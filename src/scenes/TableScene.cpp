@@ -6,15 +6,15 @@
 
 #include "art/Pictures.h"
 #include "art/Sounds.h"
-#include "audio/SoundManadger.h"
-#include "balls/Balls.h"
-#include "balls/CenterBall.h"
-#include "balls/Luza.h"
-#include "balls/Lunka.h"
-#include "balls/LunkaMag.h"
-#include "balls/TouchManager.h"
-#include "balls/myLineika.h"
-#include "menu/TextGameObject.h"
+#include "audio/EffectsPlayer.h"
+#include "table/Ball.h"
+#include "table/BallCentre.h"
+#include "table/Pocket.h"
+#include "table/PocketHole.h"
+#include "table/PocketMagnet.h"
+#include "table/TouchAiming.h"
+#include "table/AimGuide.h"
+#include "table/TableLabels.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
@@ -25,7 +25,7 @@
 #include "scenes/ArtPictures.h"
 #include "scenes/Scenes.h"
 #include "scenes/TableHud.h"
-#include "table/MyGameLogic.h"
+#include "table/TableController.h"
 
 using platform::Body;
 using platform::Collider;
@@ -124,31 +124,31 @@ void buildTableScene(platform::Scene& scene) {
     auto& felt = scene.create("tableFelt");
     sprite(felt, picture("table.felt", [] { return art::feltTile(128); }), 2 * kHalfW, 2 * kHalfH, -1);
     // A cool tint over the felt on Double levels; Target levels show the bare
-    // felt and a red aim guide (myLineika switches them).
-    auto& stolColor = scene.create("stolColor", &felt);
+    // felt and a red aim guide (aimGuide switches them).
+    auto& tableColor = scene.create("stolColor", &felt);
     // Double levels play on a slightly brighter cloth than Target levels.
-    sprite(stolColor, nullptr, 2 * kHalfW, 2 * kHalfH, -1, platform::Color{70, 170, 100, 34});
+    sprite(tableColor, nullptr, 2 * kHalfW, 2 * kHalfH, -1, platform::Color{70, 170, 100, 34});
 
     // Cushions, on only while a shot runs. The outer rail behind the pockets
     // keeps every ball on the table whatever it misses.
-    auto& stol = scene.create("stolColliders");
+    auto& cushions = scene.create("stolColliders");
     const float cx = kHalfW + kCushion / 2, cy = kHalfH + kCushion / 2;
     const float sideLen = 438 - 36;                // side cushion between the corner and middle pockets
     const float sideMid = (438 + 36) / 2.0f;
     const float showOff = kCushion / 2 - kCushionShow / 2;  // rubber against the felt, inside the collider
     for (int sx : {-1, 1})
         for (int sy : {-1, 1})
-            cushion(scene, stol, "cushionSide", {sx * cx, sy * sideMid}, {kCushion, sideLen}, {kCushionShow, sideLen},
+            cushion(scene, cushions, "cushionSide", {sx * cx, sy * sideMid}, {kCushion, sideLen}, {kCushionShow, sideLen},
                     {-sx * showOff, 0});
     for (int sy : {-1, 1})
-        cushion(scene, stol, "cushionEnd", {0, sy * cy}, {396, kCushion}, {396, kCushionShow}, {0, -sy * showOff});
+        cushion(scene, cushions, "cushionEnd", {0, sy * cy}, {396, kCushion}, {396, kCushionShow}, {0, -sy * showOff});
     const float railX = kHalfW + kCushion + 20, railY = kHalfH + kCushion + 20;
     for (int s : {-1, 1}) {
-        auto& l = scene.create("rail", &stol);
+        auto& l = scene.create("rail", &cushions);
         l.tag = "Stol";
         l.setPosition(Vec3{s * railX, 0, 0});
         box(l, 40, 2 * railY + 40, false).restitution = 0.5f;
-        auto& t = scene.create("rail", &stol);
+        auto& t = scene.create("rail", &cushions);
         t.tag = "Stol";
         t.setPosition(Vec3{0, s * railY, 0});
         box(t, 2 * railX + 40, 40, false).restitution = 0.5f;
@@ -156,63 +156,63 @@ void buildTableScene(platform::Scene& scene) {
 
     // The controller and the sound player first: balls and pockets point at them.
     auto& logicObj = scene.create("gameLogic");
-    auto& logic = logicObj.add<MyGameLogic>();
+    auto& logic = logicObj.add<TableController>();
     auto& snd = scene.create("soundMn");
     snd.add<platform::AudioSource>();
-    snd.add<SoundManadger>();
-    logic.soundMn = &snd;
-    logic.stolColliders = &stol;
+    snd.add<EffectsPlayer>();
+    logic.effects = &snd;
+    logic.cushionColliders = &cushions;
 
     // Pockets.
     auto whiteFrames = pictures("capture.white", [] { return art::captureFrames(false, 20); });
     auto blackFrames = pictures("capture.black", [] { return art::captureFrames(true, 20); });
     TableHudInputs hudIn;
     hudIn.gameLogic = &logicObj;
-    hudIn.soundMn = &snd;
+    hudIn.effects = &snd;
     for (int i = 1; i <= 6; ++i) {
         std::string n = std::to_string(i);
         Vec2 hp = kHole[i];
-        auto& luzaObj = scene.create("luza_" + n);
-        luzaObj.setPosition(Vec3{hp.x, hp.y, 0});
-        sprite(luzaObj, picture("table.pocket", [] { return art::pocketHole(32); }), 2 * kHoleRadius[i] + 22,
+        auto& pocketObj = scene.create("luza_" + n);
+        pocketObj.setPosition(Vec3{hp.x, hp.y, 0});
+        sprite(pocketObj, picture("table.pocket", [] { return art::pocketHole(32); }), 2 * kHoleRadius[i] + 22,
                2 * kHoleRadius[i] + 22, 1);
-        auto& luza = luzaObj.add<Luza>();
-        luza.myNumber = i;
+        auto& pocketPart = pocketObj.add<Pocket>();
+        pocketPart.myNumber = i;
         for (bool black : {false, true}) {
-            auto& clip = scene.create(black ? "myBlack" : "myWhite", &luzaObj);
+            auto& clip = scene.create(black ? "myBlack" : "myWhite", &pocketObj);
             sprite(clip, (black ? blackFrames : whiteFrames).front(), 2 * kBallRadius, 2 * kBallRadius, 4);
             auto& anim = clip.add<platform::SpriteAnim>();
             anim.frames = black ? blackFrames : whiteFrames;
             anim.fps = 24;
-            (black ? luza.myBlack : luza.myWhite) = &clip;
+            (black ? pocketPart.myBlack : pocketPart.myWhite) = &clip;
         }
 
         auto& hole = scene.create("lunka_" + n);
         hole.tag = "Lunka";
         hole.setPosition(Vec3{hp.x, hp.y, 0});
         circle(hole, kHoleRadius[i], true).raycastable = false;
-        auto& lunka = hole.add<Lunka>();
-        lunka.myLuza = &luzaObj;
-        lunka.myNumber = i;
+        auto& pocketHole = hole.add<PocketHole>();
+        pocketHole.myPocket = &pocketObj;
+        pocketHole.myNumber = i;
 
         auto& mag = scene.create("lunka_" + n + "mag");
         mag.tag = "Magnit";
         mag.setPosition(Vec3{hp.x, hp.y, 0});
         circle(mag, kMagnetRadius, true).raycastable = false;
-        auto& magLink = mag.add<LunkaMag>();
+        auto& magLink = mag.add<PocketMagnet>();
         magLink.myNumber = i;
-        magLink.myLunka = &hole;
+        magLink.myHole = &hole;
 
         auto& target = scene.create("lunka_" + n + "target");
         target.tag = "Target";
         target.setPosition(Vec3{kTarget[i].x, kTarget[i].y, 0});
         circle(target, 24, true);
-        auto& tLink = target.add<LunkaMag>();
+        auto& tLink = target.add<PocketMagnet>();
         tLink.myNumber = i;
-        tLink.myLunka = &hole;
+        tLink.myHole = &hole;
 
-        logic.luzas[static_cast<size_t>(i)] = &luzaObj;
-        logic.lunkaTargets[static_cast<size_t>(i)] = &target;
+        logic.pocketObjects[static_cast<size_t>(i)] = &pocketObj;
+        logic.pocketTargets[static_cast<size_t>(i)] = &target;
         hudIn.pocket[i] = hp;
     }
 
@@ -241,20 +241,20 @@ void buildTableScene(platform::Scene& scene) {
         sprite(line, nullptr, 320, 4, 6, red ? platform::Color{230, 60, 50, 170} : platform::Color{255, 255, 255, 120});
         line.setActive(!red);
     }
-    auto& ml = guide.add<myLineika>();
+    auto& ml = guide.add<AimGuide>();
     ml.red = guide.findChild("red");
     ml.white = guide.findChild("white");
-    ml.stolColor = &stolColor;
-    logic.myLineika = &guide;
+    ml.tableColor = &tableColor;
+    logic.aimGuide = &guide;
     logic.myCue = &cue;
 
-    // Balls.
+    // Ball.
     auto whitePic = picture("ball.white", [] { return art::ball(20, art::kWhiteBallColor); });
     auto blackPic = picture("ball.black", [] { return art::ball(20, art::kBlackBallColor); });
-    std::vector<Balls*> ballParts;
+    std::vector<Ball*> ballParts;
     for (int i = 0; i <= 6; ++i) {
         auto& o = scene.create(i == 0 ? std::string("BlackBall") : "ball_" + std::to_string(i));
-        Vec2 p = MyGameLogic::kRack[static_cast<size_t>(i)];
+        Vec2 p = TableController::kRack[static_cast<size_t>(i)];
         o.setPosition(Vec3{p.x, p.y, 0});
         sprite(o, i == 0 ? blackPic : whitePic, 2 * kBallRadius, 2 * kBallRadius, 5);
         auto& b = o.add<Body>();
@@ -268,13 +268,13 @@ void buildTableScene(platform::Scene& scene) {
         c.friction = 0;
         c.restitutionThreshold = 1;
         o.add<platform::AudioSource>();
-        auto& ball = o.add<Balls>();
+        auto& ball = o.add<Ball>();
         ball.myNumber = i;
         ball.myGameLogic = &logicObj;
         ballParts.push_back(&ball);
         auto& centre = scene.create("CenterBall", &o);
         circle(centre, 2, true).raycastable = false;
-        auto& cb = centre.add<CenterBall>();
+        auto& cb = centre.add<BallCentre>();
         cb.myCue = &cue;
         cb.myBall = &o;
         if (i == 0) {
@@ -282,12 +282,12 @@ void buildTableScene(platform::Scene& scene) {
             auto& shade = scene.create("blackBallSwadows", &o);
             sprite(shade, picture("ball.shade", [] { return art::ring(20, 3, 0x00000055); }), 2 * kBallRadius + 2,
                    2 * kBallRadius + 2, 6);
-            logic.blackBallSwadows = &shade;
+            logic.blackBallShadows = &shade;
         } else {
             logic.balls[static_cast<size_t>(i)] = &o;
         }
     }
-    cue.setPosition(Vec3{MyGameLogic::kRack[0].x, MyGameLogic::kRack[0].y, 0});
+    cue.setPosition(Vec3{TableController::kRack[0].x, TableController::kRack[0].y, 0});
     cue.setAngle(90);
 
     // Touch areas, on only between shots. The power ruler is one of them: it
@@ -301,10 +301,10 @@ void buildTableScene(platform::Scene& scene) {
     box(right, kHalfW + 60, 2 * kHalfH + 100, true);
     auto& info = scene.create("infoText", &touch);
     box(info, 220, 60, true);
-    auto& lineika = scene.create("lineika", &touch);
-    lineika.setPosition(Vec3{20, kRulerY, 0});
-    sprite(lineika, picture("table.ruler", [] { return art::roundedRect(256, 32, 14, 0xC9A15EFF); }), 440, 28, 6);
-    auto& grip = scene.create("powerPoint", &lineika);
+    auto& ruler = scene.create("lineika", &touch);
+    ruler.setPosition(Vec3{20, kRulerY, 0});
+    sprite(ruler, picture("table.ruler", [] { return art::roundedRect(256, 32, 14, 0xC9A15EFF); }), 440, 28, 6);
+    auto& grip = scene.create("powerPoint", &ruler);
     sprite(grip, picture("table.grip", [] { return art::roundedRect(64, 64, 16, 0xF2EFE6FF); }), 70, 46, 7);
     box(grip, 150, 80, true);
     // Behind everything: a finger anywhere on the table side still hits an area.
@@ -312,8 +312,8 @@ void buildTableScene(platform::Scene& scene) {
     pad.setPosition(Vec3{0, -20, 0});
     box(pad, 1400, 1600, true);
 
-    auto& ugolokTarget = scene.create("ugolokTarget");
-    ugolokTarget.setPosition(Vec3{160, kRulerY + 40, 0});
+    auto& powerMarkerTarget = scene.create("ugolokTarget");
+    powerMarkerTarget.setPosition(Vec3{160, kRulerY + 40, 0});
 
     auto& arrow = scene.create("strelkaHelp");
     arrow.setPosition(Vec3{-150, kRulerY, 0});
@@ -324,22 +324,22 @@ void buildTableScene(platform::Scene& scene) {
                                o.setLocalPosition(Vec3{-150 + 30 * k, kRulerY, 0});
                            }});
 
-    auto& touchM = scene.create("touchM");
-    auto& touchPart = touchM.add<TouchManager>();
+    auto& touchAiming = scene.create("touchM");
+    auto& touchPart = touchAiming.add<TouchAiming>();
     touchPart.gameLogic = &logicObj;
     touchPart.myCue = &cue;
-    touchPart.lineika = &lineika;
+    touchPart.ruler = &ruler;
 
-    logic.touchM = &touchM;
+    logic.touchAiming = &touchAiming;
     logic.touchColliders = &touch;
     logic.infoTextCollider = &info;
-    logic.ugolokTarget = &ugolokTarget;
-    logic.strelkaHelp = &arrow;
+    logic.powerMarkerTarget = &powerMarkerTarget;
+    logic.arrowHint = &arrow;
     logic.myCamera = &cam;
 
     // Screen parts.
     TableHud hud = buildTableHud(scene, hudIn);
-    logic.myUIX = hud.myUIX;
+    logic.scoreDisplay = hud.scoreDisplay;
     logic.star = hud.star;
     logic.myPopup = hud.myPopup;
     logic.levelStat = hud.levelStat;
@@ -349,16 +349,16 @@ void buildTableScene(platform::Scene& scene) {
     logic.soundButton = hud.soundButton;
     logic.winner = hud.winner;
     logic.gameOverObj = hud.gameOverObj;
-    logic.myAdv = hud.myAdv;
-    logic.myAdvCanvas = hud.myAdvCanvas;
+    logic.bannerWindow = hud.bannerWindow;
+    logic.bannerCanvas = hud.bannerCanvas;
     logic.videoCanvas = hud.videoCanvas;
     logic.myLoading = hud.myLoading;
     logic.infoText = hud.infoText;
-    logic.ugolok = hud.ugolok;
-    for (auto b : ballParts) b->myUIX = hud.myUIX;
+    logic.powerMarker = hud.powerMarker;
+    for (auto b : ballParts) b->scoreDisplay = hud.scoreDisplay;
 
     // Fills the screen labels by name once the whole scene exists.
-    scene.create("textGameObject").add<TextGameObject>();
+    scene.create("textGameObject").add<TableLabels>();
 }
 
 }  // namespace scenes

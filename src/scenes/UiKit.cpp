@@ -1,7 +1,7 @@
 #include "scenes/UiKit.h"
 
 #include "art/Pictures.h"
-#include "audio/SoundBut.h"
+#include "audio/SoundSwitch.h"
 #include "platform/Scene.h"
 #include "scenes/ArtPictures.h"
 
@@ -45,7 +45,7 @@ GameObject& UiKit::icon(GameObject* parent, const std::string& name, float x, fl
 }
 
 void UiKit::soundSwitch(GameObject& o, const std::string& nameBut, bool music, const std::string& prefix) {
-    auto& but = o.add<SoundBut>();
+    auto& but = o.add<SoundSwitch>();
     but.nameBut = nameBut;
     auto pic = [&](bool on) {
         std::string id = prefix + (music ? "note." : "speaker.") + (on ? "on" : "off");

@@ -1,7 +1,7 @@
 #include "support/GameReset.h"
 
-#include "state/Balance.h"
+#include "game/GameRecord.h"
 
 namespace support {
-void resetGameState() { Balance::get().reinit(); }
+void resetGameState() { GameRecord::get().reinit(); }
 }  // namespace support

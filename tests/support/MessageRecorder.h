@@ -41,13 +41,13 @@ struct MessageRecorder {
     void starOff() { note("starOff"); }
     void showAd() { note("showAd"); }
     void closeAd() { note("closeAd"); }
-    void setGamePausa(bool on) { note("setGamePausa", on ? "true" : "false"); }
+    void setPaused(bool on) { note("setPaused", on ? "true" : "false"); }
     void setMenu() { note("setMenu"); }
     void setContMenu() { note("setContMenu"); }
     void quitApp() { note("quitApp"); }
     void showInfo() { note("showInfo"); }
     void setGameOver() { note("setGameOver"); }
-    void soundAdd() { note("soundAdd"); }
+    void playSpareBallSound() { note("playSpareBallSound"); }
     void setText(const std::string& key) { note("setText", key); }
     void sndBonus() { note("sndBonus"); }
     void sndstars() { note("sndstars"); }
@@ -57,10 +57,10 @@ struct MessageRecorder {
     static constexpr auto operations = platform::ops(
         "showStatistic", &MessageRecorder::showStatistic, "setGameOverTV", &MessageRecorder::setGameOverTV, "sndLoad",
         &MessageRecorder::sndLoad, "starOff", &MessageRecorder::starOff, "showAd", &MessageRecorder::showAd,
-        "closeAd", &MessageRecorder::closeAd, "setGamePausa", &MessageRecorder::setGamePausa, "setMenu",
+        "closeAd", &MessageRecorder::closeAd, "setPaused", &MessageRecorder::setPaused, "setMenu",
         &MessageRecorder::setMenu, "setContMenu", &MessageRecorder::setContMenu, "quitApp", &MessageRecorder::quitApp,
-        "showInfo", &MessageRecorder::showInfo, "setGameOver", &MessageRecorder::setGameOver, "soundAdd",
-        &MessageRecorder::soundAdd, "setText", &MessageRecorder::setText, "sndBonus", &MessageRecorder::sndBonus,
+        "showInfo", &MessageRecorder::showInfo, "setGameOver", &MessageRecorder::setGameOver, "playSpareBallSound",
+        &MessageRecorder::playSpareBallSound, "setText", &MessageRecorder::setText, "sndBonus", &MessageRecorder::sndBonus,
         "sndstars", &MessageRecorder::sndstars, "sndWin", &MessageRecorder::sndWin, "sndMagic",
         &MessageRecorder::sndMagic);
 };

@@ -1,0 +1,55 @@
+#include "audio/MusicPlayer.h"
+
+#include "art/Music.h"
+#include "platform/AudioSource.h"
+#include "platform/GameObject.h"
+#include "game/GameRecord.h"
+
+platform::AudioSource* MusicPlayer::source() const {
+    return gameObject ? gameObject->get<platform::AudioSource>() : nullptr;
+}
+
+void MusicPlayer::start() {
+    auto s = source();
+    if (s && !s->clip) {
+        s->clip = &art::music();
+        s->loop = true;
+    }
+}
+
+void MusicPlayer::update() {
+    bool want = GameRecord::get().isMusic;
+    if (want && !isMusic) setMusic(true);
+    else if (!want && isMusic) setMusic(false);
+}
+
+void MusicPlayer::startMusic() {
+    auto s = source();
+    if (!s) return;
+    if (!s->clip) start();
+    float target = s->volume();
+    s->setVolume(0);
+    s->play();
+    if (target > 0) platform::startSequence(*gameObject, fadeIn(target));
+}
+
+platform::Task MusicPlayer::fadeIn(float target) {
+    int run = ++fadeRun_;
+    for (int i = 1; i <= kFadeInFrames; ++i) {
+        co_await platform::nextFrame();
+        if (run != fadeRun_) co_return;
+        if (auto s = source()) s->setVolume(isMusic ? target * static_cast<float>(i) / kFadeInFrames : 0.0f);
+    }
+}
+
+void MusicPlayer::setMusic(bool on) {
+    ++fadeRun_;
+    if (auto s = source()) s->setVolume(on ? 1.0f : 0.0f);
+    isMusic = on;
+}
+
+void MusicPlayer::musicVol(float volume) {
+    if (!GameRecord::get().isMusic) return;
+    ++fadeRun_;
+    if (auto s = source()) s->setVolume(volume);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The music player: loops the menu music on the AudioSource of its own
+// object. It follows GameRecord::isMusic every frame and mutes by volume, so
+// the music keeps running silently and comes back where it has got to.
+// The menu sends "startMusic" 1 s after it starts and "musicVol" steps
+// while it fades the music out before a game.
+#include "platform/Ops.h"
+#include "platform/Sequence.h"
+
+namespace platform {
+class GameObject;
+struct AudioSource;
+}  // namespace platform
+
+struct MusicPlayer {
+    platform::GameObject* gameObject = nullptr;
+    bool isMusic = true;
+
+    void start();
+    void update();
+
+    void startMusic();
+    void setMusic(bool on);
+    // Only while music is on; a fade with music off changes nothing.
+    void musicVol(float volume);
+
+    static constexpr auto operations =
+        platform::ops("startMusic", &MusicPlayer::startMusic, "setMusic", &MusicPlayer::setMusic, "musicVol",
+                      &MusicPlayer::musicVol);
+
+    // The loop's first sample is not silent: ramp up over a few frames.
+    static constexpr int kFadeInFrames = 3;
+
+private:
+    platform::AudioSource* source() const;
+    platform::Task fadeIn(float target);
+    int fadeRun_ = 0;  // a newer volume change ends a running fade-in
+};

@@ -1,0 +1,16 @@
+#pragma once
+// One house banner: filled field by field from the banner list reply at start-up;
+// the picture is decoded later, between levels, and kept for the whole process.
+#include <memory>
+#include <string>
+
+namespace platform {
+struct Picture;
+}
+
+struct Banner {
+    std::string name;  // also names the cached picture file (name + ".jpg")
+    std::string pic;   // web address of the picture
+    std::string link;  // opened when the player taps the banner
+    std::shared_ptr<platform::Picture> sprite;  // empty until decoded
+};

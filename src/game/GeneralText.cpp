@@ -1,0 +1,9 @@
+#include "game/GeneralText.h"
+
+#include "game/GameRecord.h"
+
+const std::string& generalText(std::size_t i) {
+    static const std::string none;
+    auto& t = GameRecord::get().myText;
+    return i < t.size() ? t[i] : none;
+}

@@ -1,0 +1,48 @@
+#include "game/SettingsFile.h"
+
+#include <optional>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/Format.h"
+#include "game/GameRecord.h"
+
+namespace settingsFile {
+std::string settingsLine() {
+    using platform::format::boolean;
+    using platform::format::integer;
+    auto& b = GameRecord::get();
+    return integer(b.isDiff) + "&" + integer(b.isLang) + "&" + boolean(b.isSound) + "&" + boolean(b.isMusic) + "&" +
+           integer(b.contWin) + "&" + integer(b.contPlay) + "&" + boolean(b.onRate) + "&" + integer(b.onLogin) + "&" +
+           integer(b.typeGame) + "&" + integer(b.typeGameContinue);
+}
+
+bool writeSettings(const std::string& fullPath) { return platform::files::writeText(fullPath, settingsLine() + "\n"); }
+
+bool applySettingsLine(const std::string& line) {
+    using platform::format::parseBool;
+    using platform::format::parseInt;
+    auto f = platform::format::split(line, '&');
+    if (f.size() < 10) return false;
+    // Parse every field before storing any, so a bad line keeps the current settings.
+    auto diff = parseInt(f[0]), lang = parseInt(f[1]);
+    auto sound = parseBool(f[2]), music = parseBool(f[3]);
+    auto wins = parseInt(f[4]), plays = parseInt(f[5]);
+    auto rate = parseBool(f[6]);
+    auto login = parseInt(f[7]), type = parseInt(f[8]), typeCont = parseInt(f[9]);
+    if (!diff || !lang || !sound || !music || !wins || !plays || !rate || !login || !type || !typeCont) return false;
+    auto& b = GameRecord::get();
+    b.isDiff = *diff;
+    b.isLang = *lang;
+    b.isSound = *sound;
+    b.isMusic = *music;
+    b.contWin = *wins;
+    b.contPlay = *plays;
+    b.onRate = *rate;
+    b.onLogin = *login;
+    b.typeGame = *type;
+    b.typeGameContinue = *typeCont;
+    return true;
+}
+
+}  // namespace settingsFile

@@ -1,0 +1,18 @@
+#pragma once
+// The settings file: one line of ten fields joined by "&", built from the
+// game record and read back into it. Shared by the start-up controller and
+// the record keeper, so every writer writes the same line.
+#include <string>
+
+namespace settingsFile {
+
+// e.g. "0&0&True&True&0&0&False&0&0&0"
+std::string settingsLine();
+// Replaces the file with the line and a line feed.
+bool writeSettings(const std::string& fullPath);
+// Stores the ten fields of a line into the record. A line with fewer than ten
+// fields, or a field that is not an integer or a boolean word, changes
+// nothing and answers false.
+bool applySettingsLine(const std::string& line);
+
+}  // namespace settingsFile

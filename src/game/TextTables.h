@@ -1,0 +1,36 @@
+#pragma once
+// Every text the game shows apart from numbers: the general texts (messages and
+// composed labels), the menu labels and the table-scene labels, each in English
+// (language code 0) and Russian. Built once, never changed; entries are addressed
+// by fixed indices, so order and lengths are fixed.
+//
+// GameRecord keeps views of these arrays (myTextEng, myTextMenuRus, ...) and points
+// myText at one general table; nobody copies them. The tables are reached through
+// functions so they exist whenever GameRecord is first touched.
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace textTables {
+
+inline constexpr std::size_t generalCount = 39;
+inline constexpr std::size_t menuCount = 61;
+inline constexpr std::size_t gameCount = 18;
+
+using GeneralTable = std::array<std::string, generalCount>;
+using MenuTable = std::array<std::string, menuCount>;
+using GameTable = std::array<std::string, gameCount>;
+
+const GeneralTable& myTextEng();
+const GeneralTable& myTextRus();
+const MenuTable& myTextMenuEng();
+const MenuTable& myTextMenuRus();
+const GameTable& myTextGameEng();
+const GameTable& myTextGameRus();
+
+// Names of the label objects the label setters fill: entry i of a menu table goes
+// to the label menuLabelNames[i], entry i of a table-scene table to gameLabelNames[i].
+extern const std::array<const char*, menuCount> menuLabelNames;
+extern const std::array<const char*, gameCount> gameLabelNames;
+
+}  // namespace textTables

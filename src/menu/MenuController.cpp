@@ -1,0 +1,343 @@
+#include "menu/MenuController.h"
+
+#include <algorithm>
+
+#include "menu/TopList.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Settings.h"
+#include "platform/Tween.h"
+#include "platform/Widgets.h"
+#include "game/GameRecord.h"
+#include "game/LevelTables.h"
+
+using platform::GameObject;
+
+namespace {
+
+constexpr int kTableScene = 2;
+constexpr const char* kPrivacyPath = "/Privacy_Policy/privacy_policy_Velmora.html";
+
+void show(GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+void setText(GameObject* o, const std::string& text) {
+    if (!o) return;
+    if (auto t = o->get<platform::Text>()) t->text = text;
+}
+
+void place(GameObject* o, float x) {
+    if (o) o->setLocalPosition(platform::Vec2{x, 0});
+}
+
+void send(GameObject* o, const char* op, const platform::Value& arg = {}) {
+    if (o) o->send(op, arg);
+}
+
+}  // namespace
+
+void MenuController::start() {
+    auto& b = GameRecord::get();
+    auto& app = platform::engine().app;
+    app.vSyncCount = 0;
+    app.targetFrameRate = b.frameRate;
+
+    arrMenu = {loading,    generalMenu, exitMenu,   settings, language, resetmenu, difficulty,
+               statistic,  localrating, ratingmenu, rateSend, helpObj,  nullptr,   selectGame};
+    place(loading, 0);
+    show(closeCross, false);
+    show(setting, false);
+    show(backBut, false);
+    numZone = 0;
+
+    platform::invoke(*this, "startMusic", 1.0f);
+    onPauseMenu = false;
+    b.onPause = false;
+    show(contgame, false);
+    show(contgamefon, true);
+    reloadSettings();
+
+    if (b.onSave) {
+        platform::invoke(*this, "showLocalRating", 1.0f);
+        platform::invoke(*this, "startPauseOnsave", 1.0f);
+    } else {
+        platform::invoke(*this, "startPause", 1.0f);
+    }
+    setText(ver, b.nVer);
+    if (!b.onStartAppLoad) setText(verLoad, b.nVer);
+    show(LogoutButtonfon, false);
+}
+
+void MenuController::update() {
+    if (platform::engine().input.keyDown(platform::Key::Escape)) setBack();
+}
+
+// ---- Windows and navigation --------------------------------------------------
+
+bool MenuController::validZone(int z) const {
+    return z >= 0 && z < kZones && arrMenu[static_cast<size_t>(z)] != nullptr;
+}
+
+void MenuController::selectZone(int z) {
+    if (onPauseMenu || !validZone(z)) return;
+    show(closeCross, false);
+    show(setting, false);
+    show(backBut, false);
+    onPauseMenu = true;
+    auto slidOut = [this, z] {
+        numZone = z;
+        place(arrMenu[static_cast<size_t>(z)], kOffScreen);
+        platform::invoke(*this, "newZone", kGapSeconds);
+    };
+    GameObject* current = validZone(numZone) ? arrMenu[static_cast<size_t>(numZone)] : nullptr;
+    if (current) platform::tween::moveLocalX(*current, -kOffScreen, kSlideSeconds, platform::Ease::OutCubic, 0, slidOut);
+    else slidOut();
+}
+
+void MenuController::newZone() {
+    GameObject* next = validZone(numZone) ? arrMenu[static_cast<size_t>(numZone)] : nullptr;
+    auto slidIn = [this] {
+        onPauseMenu = false;
+        buttonRule();
+    };
+    if (next) platform::tween::moveLocalX(*next, 0, kSlideSeconds, platform::Ease::OutCubic, 0, slidIn);
+    else slidIn();
+}
+
+void MenuController::selectZoneFast(int z) {
+    if (onPauseMenu || !validZone(z)) return;
+    onPauseMenu = true;
+    show(closeCross, false);
+    show(setting, false);
+    show(backBut, false);
+    if (validZone(numZone)) place(arrMenu[static_cast<size_t>(numZone)], kOffScreen);
+    numZone = z;
+    place(arrMenu[static_cast<size_t>(z)], 0);
+    buttonRule();
+    onPauseMenu = false;
+}
+
+void MenuController::buttonRule() {
+    bool main = numZone == 1;
+    bool bare = numZone == 0 || numZone == 2;
+    show(closeCross, !bare);
+    show(setting, main);
+    show(backBut, !bare && !main);
+}
+
+void MenuController::setBack() {
+    if (onPauseMenu) return;
+    auto& b = GameRecord::get();
+    switch (numZone) {
+        case 1: selectZone(2); break;
+        case 2: case 3: case 9: case 11: case 13: selectZone(1); break;
+        case 4: case 5: case 6: selectZone(3); break;
+        case 7: selectZone(8); break;
+        case 8:
+            if (b.onSave) {
+                bool askRate = b.onWin && b.contWin >= b.contWinMax && !b.onRate;
+                selectZone(askRate ? 10 : 1);
+                b.onSave = false;
+            } else {
+                selectZone(9);
+            }
+            break;
+        default: break;  // 0 and 10: back leads nowhere
+    }
+}
+
+void MenuController::startPause() {
+    checkLogin();
+    selectZoneFast(1);
+    show(verLoad, false);
+    GameRecord::get().onStartAppLoad = true;
+}
+
+void MenuController::startPauseOnsave() {
+    checkLogin();
+    show(verLoad, false);
+    GameRecord::get().onStartAppLoad = true;
+}
+
+void MenuController::checkLogin() {
+    if (!leaderBoardButton) return;
+    if (auto btn = leaderBoardButton->get<platform::Button>()) btn->interactable = false;
+}
+
+// ---- Commands ----------------------------------------------------------------
+
+void MenuController::startGame() {
+    if (onPauseMenu) return;
+    auto& b = GameRecord::get();
+    musicFadeStart();
+    b.onContinue = false;
+    b.onWin = false;
+    send(topList, "resetSave");
+    send(topList, "saveVar");
+    selectZone(0);
+    b.typeGameContinue = 0;
+    platform::invoke(*this, "nextScene", 1.0f);
+    b.blockTopSend = false;
+}
+
+void MenuController::startContGame() {
+    if (onPauseMenu) return;
+    auto& b = GameRecord::get();
+    musicFadeStart();
+    send(topList, "resetSave");
+    b.onWin = false;
+    send(topList, "saveVar");
+    selectZone(0);
+    b.setTypeGame(b.typeGame);
+    // The continued level keeps the bonus type it had; a value from a damaged
+    // settings file that is no bonus type is not put into the table.
+    bool knownType = b.typeGameContinue == levelTables::bonusDouble || b.typeGameContinue == levelTables::bonusTarget;
+    int level = b.numLevel;
+    if (knownType && b.typeGame == levelTables::typeRandom && level >= 1 && level <= b.maxNumLevel)
+        b.gameType[static_cast<size_t>(level)] = b.typeGameContinue;
+    platform::invoke(*this, "nextScene", 1.0f);
+    b.blockTopSend = true;
+}
+
+void MenuController::nextScene() { platform::engine().loadScene(kTableScene); }
+
+void MenuController::setGameType(int t) {
+    GameRecord::get().setTypeGame(t);
+    startGame();
+}
+
+void MenuController::setDiff(int d) {
+    auto& b = GameRecord::get();
+    if (d >= 0 && d <= 2) {
+        GameObject* difs[3] = {dif0, dif1, dif2};
+        for (int i = 0; i < 3; ++i) {
+            if (!difs[i]) continue;
+            if (auto img = difs[i]->get<platform::Image>()) img->picture = i == d ? onActive : offActive;
+        }
+        b.isDiff = d;
+    }
+    b.setDiff();
+}
+
+void MenuController::setLanguage(int l) {
+    if (onPauseMenu) return;
+    auto& b = GameRecord::get();
+    show(backBut, false);
+    b.isLang = l;
+    b.setLanguage(l);
+    send(textObject, "setText", b.isLang);
+    selectZone(3);
+}
+
+void MenuController::setLanguageFromLocale() {
+    auto& b = GameRecord::get();
+    b.myText = b.isLang != 0 ? b.myTextRus : b.myTextEng;
+    send(textObject, "setText", b.isLang);
+    b.setLanguage(b.isLang);
+}
+
+void MenuController::reloadSettings() {
+    setDiff(GameRecord::get().isDiff);
+    setMusic();
+    setSound();
+    setLanguageFromLocale();
+}
+
+void MenuController::setMusic() { send(musicButton, GameRecord::get().isMusic ? "onSound" : "offSound"); }
+
+void MenuController::setSound() { send(soundButton, GameRecord::get().isSound ? "onSound" : "offSound"); }
+
+void MenuController::startMusic() { send(musicPlayer, "startMusic"); }
+
+void MenuController::muteMusic() { musicFadeStart(); }
+
+void MenuController::musicFadeStart() { platform::startSequence(*gameObject, musicFade()); }
+
+// 0.92, 0.84, ... 0.04, 0: thirteen steps, one per frame.
+platform::Task MenuController::musicFade() {
+    float vol = 1.0f;
+    for (;;) {
+        vol = std::max(0.0f, vol - kFadeStep);
+        send(musicPlayer, "musicVol", vol);
+        if (vol <= 0) co_return;
+        co_await platform::nextFrame();
+    }
+}
+
+void MenuController::setResetAll() {
+    if (onPauseMenu) return;
+    show(backBut, false);
+    send(topList, "resetAllRatings");
+    selectZone(8);
+}
+
+void MenuController::setResetW3() {
+    if (onPauseMenu) return;
+    show(backBut, false);
+    send(topList, "resetAllRatingsW3");
+    selectZone(8);
+}
+
+void MenuController::showLocalRating() {
+    if (onPauseMenu) return;
+    show(backBut, false);
+    selectZone(8);
+}
+
+void MenuController::setRate() {
+    auto& b = GameRecord::get();
+    b.onRate = true;
+    b.contWin = 0;
+    platform::engine().app.openUrl(platform::Settings::get().storeLink);
+    send(topList, "saveVar");
+    selectZone(1);
+}
+
+void MenuController::noRate() {
+    auto& b = GameRecord::get();
+    b.onRate = false;
+    b.contWin = 0;
+    send(topList, "saveVar");
+    selectZone(1);
+}
+
+void MenuController::openPrivacyPolicy() { platform::engine().app.openUrl(platform::Settings::get().privacyBase + kPrivacyPath); }
+
+void MenuController::quitApp() {
+    selectZoneFast(0);
+    platform::invoke(*this, "setQuit", 0.5f);
+}
+
+void MenuController::setQuit() {
+    TopList* rec = topList ? topList->get<TopList>() : nullptr;
+    if (rec) rec->saveVarQuit();
+    else platform::engine().app.quit();  // nothing to save through: still leave
+}
+
+void MenuController::continueButtonState() {
+    bool on = GameRecord::get().onContinue;
+    show(contgame, on);
+    show(contgamefon, !on);
+}
+
+void MenuController::showLeaderBoard() {
+    selectZoneFast(0);
+    platform::invoke(*this, "showLeaderBoardPause", 0.5f);
+}
+
+void MenuController::showLeaderBoardPause() { selectZoneFast(9); }
+
+void MenuController::loginGPpause() {
+    selectZoneFast(0);
+    platform::invoke(*this, "loginGP", 0.3f);
+}
+
+void MenuController::loginGP() { platform::invoke(*this, "setButAct", 0.5f); }
+
+void MenuController::setButAct() {
+    checkLogin();
+    selectZoneFast(9);
+}
+
+void MenuController::setVideo() { selectZoneFast(1); }

@@ -1,0 +1,134 @@
+#pragma once
+// The menu scene's controller. The menu is fourteen window slots (zones),
+// one on screen at a time; a switch slides the current window out to the
+// left and the next one in from the right (0.9 s), or jumps at once. While a
+// switch runs (onPauseMenu) every zone request and every guarded command is
+// dropped, not queued. The back button and the back key (Escape) follow one
+// back rule per zone. The windows' buttons run the commands below.
+//
+// Zones: 0 loading, 1 main, 2 exit confirmation, 3 settings, 4 language,
+// 5 rating reset, 6 difficulty, 7 one game's chart, 8 local top list,
+// 9 rating menu, 10 "Rate our App", 11 help, 12 none, 13 bonus type choice.
+#include <array>
+
+#include "platform/Ops.h"
+#include "platform/Picture.h"
+#include "platform/Sequence.h"
+
+namespace platform {
+class GameObject;
+}
+
+struct MenuController {
+    platform::GameObject* gameObject = nullptr;
+
+    // Windows, one per zone.
+    platform::GameObject* loading = nullptr;
+    platform::GameObject* generalMenu = nullptr;
+    platform::GameObject* exitMenu = nullptr;
+    platform::GameObject* settings = nullptr;
+    platform::GameObject* language = nullptr;
+    platform::GameObject* resetmenu = nullptr;
+    platform::GameObject* difficulty = nullptr;
+    platform::GameObject* statistic = nullptr;
+    platform::GameObject* localrating = nullptr;
+    platform::GameObject* ratingmenu = nullptr;
+    platform::GameObject* rateSend = nullptr;
+    platform::GameObject* helpObj = nullptr;
+    platform::GameObject* selectGame = nullptr;
+
+    // Frame buttons and other scene objects.
+    platform::GameObject* closeCross = nullptr;
+    platform::GameObject* setting = nullptr;
+    platform::GameObject* backBut = nullptr;
+    platform::GameObject* ver = nullptr;
+    platform::GameObject* verLoad = nullptr;
+    platform::GameObject* contgame = nullptr;
+    platform::GameObject* contgamefon = nullptr;
+    platform::GameObject* leaderBoardButton = nullptr;
+    platform::GameObject* LogoutButtonfon = nullptr;
+    platform::GameObject* musicPlayer = nullptr;
+    platform::GameObject* topList = nullptr;
+    platform::GameObject* textObject = nullptr;
+    platform::GameObject* musicButton = nullptr;
+    platform::GameObject* soundButton = nullptr;
+    platform::GameObject* dif0 = nullptr;
+    platform::GameObject* dif1 = nullptr;
+    platform::GameObject* dif2 = nullptr;
+    platform::PictureRef onActive;   // a chosen difficulty button
+    platform::PictureRef offActive;  // the other two
+
+    static constexpr int kZones = 14;
+    std::array<platform::GameObject*, kZones> arrMenu{};  // slot 12 stays empty
+    int numZone = 0;
+    bool onPauseMenu = false;
+
+    // Off-screen place of a window, and the timing of an animated switch.
+    static constexpr float kOffScreen = 1000;
+    static constexpr float kSlideSeconds = 0.4f;
+    static constexpr float kGapSeconds = 0.1f;
+    // The music fade lowers the volume by this much per frame.
+    static constexpr float kFadeStep = 0.08f;
+
+    void start();
+    void update();
+
+    // Windows and navigation.
+    void selectZone(int z);
+    void selectZoneFast(int z);
+    void newZone();
+    void setBack();
+    void startPause();
+    void startPauseOnsave();
+    void checkLogin();
+
+    // Commands.
+    void startGame();
+    void startContGame();
+    void nextScene();
+    void setGameType(int t);
+    void setDiff(int d);
+    void setLanguage(int l);
+    void setLanguageFromLocale();
+    void reloadSettings();
+    void setMusic();
+    void setSound();
+    void startMusic();
+    void muteMusic();
+    void setResetAll();
+    void setResetW3();
+    void showLocalRating();
+    void setRate();
+    void noRate();
+    void openPrivacyPolicy();
+    void quitApp();
+    void setQuit();
+    void continueButtonState();
+    void showLeaderBoard();
+    void showLeaderBoardPause();
+    void loginGPpause();
+    void loginGP();
+    void setButAct();
+    void setVideo();
+
+    static constexpr auto operations = platform::ops(
+        "selectZone", &MenuController::selectZone, "selectZoneFast", &MenuController::selectZoneFast, "newZone",
+        &MenuController::newZone, "setBack", &MenuController::setBack, "startPause", &MenuController::startPause, "startPauseOnsave",
+        &MenuController::startPauseOnsave, "checkLogin", &MenuController::checkLogin, "startGame", &MenuController::startGame,
+        "startContGame", &MenuController::startContGame, "nextScene", &MenuController::nextScene, "setGameType",
+        &MenuController::setGameType, "setDiff", &MenuController::setDiff, "setLanguage", &MenuController::setLanguage, "setLanguageFromLocale",
+        &MenuController::setLanguageFromLocale, "reloadSettings", &MenuController::reloadSettings, "setMusic", &MenuController::setMusic, "setSound",
+        &MenuController::setSound, "startMusic", &MenuController::startMusic, "muteMusic", &MenuController::muteMusic, "setResetAll",
+        &MenuController::setResetAll, "setResetW3", &MenuController::setResetW3, "showLocalRating", &MenuController::showLocalRating,
+        "setRate", &MenuController::setRate, "noRate", &MenuController::noRate, "openPrivacyPolicy", &MenuController::openPrivacyPolicy, "quitApp",
+        &MenuController::quitApp, "setQuit", &MenuController::setQuit, "continueButtonState", &MenuController::continueButtonState, "showLeaderBoard",
+        &MenuController::showLeaderBoard, "showLeaderBoardPause", &MenuController::showLeaderBoardPause, "loginGPpause",
+        &MenuController::loginGPpause, "loginGP", &MenuController::loginGP, "setButAct", &MenuController::setButAct, "setVideo",
+        &MenuController::setVideo);
+
+private:
+    void buttonRule();
+    void musicFadeStart();
+    platform::Task musicFade();
+    bool validZone(int z) const;
+};

@@ -1,0 +1,99 @@
+#include "startup/StartupController.h"
+
+#include "game/SettingsFile.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+#include "platform/Network.h"
+#include "platform/Settings.h"
+#include "platform/Widgets.h"
+#include "game/GameRecord.h"
+
+namespace {
+constexpr const char* kStatisticPath = "/Velmora/php/getstatistic.php";
+constexpr int kMenuScene = 1;
+
+}  // namespace
+
+void StartupController::start() {
+    auto& b = GameRecord::get();
+    fileVar = platform::files::path(b.fileVar);
+    if (nver)
+        if (auto t = nver->get<platform::Text>()) t->text = b.nVer;
+    if (canvasLogin)
+        if (auto c = canvasLogin->get<platform::Canvas>()) c->enabled = true;
+    auto& app = platform::Engine::get().app;
+    app.vSyncCount = 0;
+    app.targetFrameRate = b.frameRate;
+    platform::invoke(*this, "loadVar", 0.8f);
+}
+
+void StartupController::loadVar() {
+    if (platform::files::exists(fileVar)) {
+        auto lines = platform::files::readLines(fileVar);
+        varData = lines && !lines->empty() ? lines->back() : std::string();
+        parseSettings(varData);
+        return;
+    }
+    settingsFile::writeSettings(fileVar);
+    parseSettings(settingsFile::settingsLine());
+}
+
+void StartupController::parseSettings(std::string line) {
+    if (!settingsFile::applySettingsLine(line)) {
+        platform::log::info("error load");
+        platform::invoke(*this, "setMenu", 0.5f);
+        return;
+    }
+    platform::invoke(*this, GameRecord::get().onLogin == 1 ? "loginGP" : "setMenu", 0.5f);
+}
+
+void StartupController::loginGP() { platform::invoke(*this, "setMenu", 0.5f); }
+
+void StartupController::setMenu() {
+    const std::string& host = platform::Settings::get().serverHost;
+    if (host.empty()) {
+        // No server configured: the game runs without house banners.
+        platform::Engine::get().loadScene(kMenuScene);
+        return;
+    }
+    platform::startSequence(*gameObject, requestBanners(host + kStatisticPath));
+}
+
+platform::Task StartupController::requestBanners(std::string url) {
+    auto& b = GameRecord::get();
+    auto& app = platform::Engine::get().app;
+    std::string lang = app.localeLanguage + "-" + app.localeCountry;
+    std::string res = std::to_string(app.screenWidth) + "x" + std::to_string(app.screenHeight);
+    auto request = platform::network().postForm(url, {{"select", "statistic"},
+                                                      {"codeep", platform::Settings::get().identificationCode},
+                                                      {"mylang", lang},
+                                                      {"ver", b.nVer},
+                                                      {"res", res}});
+    platform::HttpRequest* pending = request.get();  // the local keeps it alive
+    co_await platform::until([pending] { return pending->done(); });
+    if (request->networkError || request->httpError) {
+        platform::log::info(request->errorText);
+    } else {
+        std::string text = request->text();
+        if (!text.empty()) parseBannerReply(text);
+    }
+    platform::Engine::get().loadScene(kMenuScene);
+}
+
+void parseBannerReply(const std::string& reply) {
+    auto& list = GameRecord::get().banners;
+    list.clear();
+    for (auto& piece : platform::format::split(reply, ';')) {
+        auto f = platform::format::split(piece, '^');
+        // An empty piece after a closing ";" or a cut entry carries no banner.
+        if (f.size() < 3) continue;
+        Banner banner;
+        banner.name = f[0];
+        banner.pic = f[1];
+        banner.link = f[2];
+        list.push_back(std::move(banner));
+    }
+    auto& turn = GameRecord::get().numShowBanner;
+    if (turn < 0 || turn >= static_cast<int>(list.size())) turn = 0;
+}

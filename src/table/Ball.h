@@ -1,0 +1,76 @@
+#pragma once
+// The game's rules on top of a ball's rigid body: the contact marker (every
+// physics step), the break scatter and the aim help (every frame while it
+// rolls), the contact sounds, the magnet bend at a pocket, and the capture
+// by a pocket hole with its clip and score message. One per ball: 0 is the
+// black ball ("BlackBall"), 1 to 6 the white balls.
+#include "platform/Ops.h"
+#include "platform/Physics.h"
+#include "platform/Sequence.h"
+
+namespace art {
+struct Clip;
+}
+namespace platform {
+class GameObject;
+struct SpriteAnim;
+}  // namespace platform
+struct Pocket;
+
+struct Ball {
+    platform::GameObject* gameObject = nullptr;
+
+    int myNumber = 0;
+    platform::GameObject* scoreDisplay = nullptr;
+    platform::GameObject* myGameLogic = nullptr;
+    bool ballOff = false;
+    bool firstShoot = false;
+    platform::SpriteAnim* animator = nullptr;
+    platform::GameObject* holeObj = nullptr;
+    Pocket* pocketObj = nullptr;
+    platform::GameObject* animClip = nullptr;
+    platform::GameObject* holeClip = nullptr;
+    platform::RaycastHit hit;
+    bool onMagnet = false;
+    bool onHelp = false;
+    float minSpeed = 50;
+    int magnetSteps = 0;
+    bool isCenter = false;
+    bool isPause = false;
+    const art::Clip* SndOnBall = nullptr;
+    const art::Clip* SndOnCushion = nullptr;
+
+    // Where a captured ball waits off the table: (-500, 50 x number).
+    static constexpr float kParkX = -500;
+    static constexpr float kParkStep = 50;
+
+    void start();
+    void fixedUpdate();
+    void update();
+    void onContactBegin(platform::Contact& c);
+    void onContactEnd(platform::Contact& c);
+    void onTriggerEnter(platform::Collider& other);
+    void onTriggerExit(platform::Collider& other);
+
+    void setBallOn();
+    void setShot();
+    void setIsCenter(bool flag);
+    void hideOn();
+    void clearPause();
+    void resetIsCenter();
+
+    // The contact sound's volume at speed v (units per second).
+    static float contactVolume(float v);
+
+    static constexpr auto operations = platform::ops(
+        "setBallOn", &Ball::setBallOn, "setShot", &Ball::setShot, "setIsCenter", &Ball::setIsCenter, "hideOn",
+        &Ball::hideOn, "clearPause", &Ball::clearPause, "resetIsCenter", &Ball::resetIsCenter);
+
+private:
+    platform::Body* body() const;
+    float speed() const;
+    void aimHelp(platform::Vec2 v);
+    platform::Task AfterPlaying(platform::GameObject* clip, int pocketNumber, int ballNumber);
+    platform::Task AfterPlayingBlack(platform::GameObject* clip);
+    void playClip(platform::GameObject* clip);
+};

@@ -1,0 +1,665 @@
+#include "table/TableController.h"
+
+#include <string>
+
+#include "table/Ball.h"
+#include "table/Pocket.h"
+#include "table/screens/ScoreDisplay.h"
+#include "table/screens/GameOverScreen.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/View.h"
+#include "platform/Widgets.h"
+#include "table/screens/BannerPictures.h"
+#include "table/screens/BannerWindow.h"
+#include "table/screens/VideoOfferWindow.h"
+#include "scenes/Scenes.h"
+#include "game/GameRecord.h"
+
+using platform::Engine;
+using platform::Key;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+// Spare black balls are earned when the score first passes these.
+constexpr int kSpareThresholds[] = {1500, 2500};
+
+platform::Canvas* canvasOf(platform::GameObject* o) { return o ? o->get<platform::Canvas>() : nullptr; }
+
+// A one-step turn ends any spin a flick left on the cue.
+void holdStill(platform::Body* cb) {
+    if (!cb) return;
+    cb->setKinematic(true);
+    cb->setVelocity({});
+    cb->setAngularVelocity(0);
+}
+}  // namespace
+
+void TableController::send(platform::GameObject* to, const char* op) {
+    if (to) to->send(op);
+}
+
+void TableController::show(platform::GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+platform::Body* TableController::cueBody() const { return myCue ? myCue->get<platform::Body>() : nullptr; }
+
+void TableController::placeBall(int i, Vec2 p) {
+    auto o = ballArray[static_cast<size_t>(i)];
+    if (!o) return;
+    o->setPosition(Vec3{p.x, p.y, o->position().z});
+}
+
+// ---- Start and level set-up ---------------------------------------------
+
+void TableController::start() {
+    auto& b = GameRecord::get();
+    auto& e = Engine::get();
+    fileCont = platform::files::path(b.fileCont);
+    e.app.vSyncCount = 0;
+    e.app.targetFrameRate = b.frameRate;
+    b.onPause = true;
+
+    if (auto cb = cueBody()) cb->setKinematic(true);
+
+    ballArray[0] = blackBall;
+    for (int i = 1; i <= 6; ++i) {
+        ballArray[static_cast<size_t>(i)] = balls[static_cast<size_t>(i)];
+        pocketHoles[static_cast<size_t>(i)] = pocketTargets[static_cast<size_t>(i)];
+        pocketArray[static_cast<size_t>(i)] = pocketObjects[static_cast<size_t>(i)];
+    }
+
+    // The zoom first: the label's collider and the power marker are placed
+    // through the camera, and a later zoom would leave them beside their marks.
+    setSizeFactor();
+
+    if (infoTextCollider && infoText) {
+        Vec2 w = platform::view::screenToWorld(platform::view::screenPositionOf(*infoText));
+        infoTextCollider->setPosition(Vec3{w.x, w.y, infoTextCollider->position().z});
+    }
+
+    if (arrowHint) {
+        if (!b.firstHelp) {
+            arrowHint->setActive(true);
+            if (auto a = arrowHint->get<platform::Animator>()) {
+                a->speed = 1;
+                a->play("Strelka", 0, 0);
+            }
+            b.firstHelp = true;
+        } else {
+            arrowHint->setActive(false);
+        }
+    }
+
+    std::array<Vec2, 7> rack = kRack;
+    if (b.onTest) {
+        for (int i = 0; i < 7; ++i)
+            if (auto o = ballArray[static_cast<size_t>(i)]) rack[static_cast<size_t>(i)] = o->position().xy();
+    }
+    if (b.onContinue) {
+        ballArrayFirst = rack;
+        for (int i = 0; i < 7; ++i)
+            ballArrayCr[static_cast<size_t>(i)] = {b.ballArrayPos[static_cast<size_t>(i)].x,
+                                                   b.ballArrayPos[static_cast<size_t>(i)].y};
+        b.contGame();
+        lastScore = b.myScore;
+    } else {
+        ballArrayFirst = rack;
+        ballArrayCr = rack;
+        b.numLevel = 1;
+        starOff();
+        b.onSave = false;
+        b.resetGame();
+        b.contPlay += 1;
+        b.myScore = 0;
+        b.myScoreStat = 0;
+    }
+
+    for (int i = 0; i < 7; ++i) {
+        placeBall(i, ballArrayCr[static_cast<size_t>(i)]);
+        if (auto o = ballArray[static_cast<size_t>(i)]) {
+            o->send("setBallOn");
+            o->send("setIsCenter", false);
+        }
+    }
+
+    show(myLoading, true);
+    show(pauseMenu, false);
+    show(winner, false);
+    show(gameOverObj, false);
+    platform::invoke(*this, "setLoad", 2.0f);
+
+    if (powerMarker && powerMarkerTarget) {
+        Vec2 c = platform::view::worldToCanvas(powerMarkerTarget->position().xy());
+        powerMarker->setPosition(Vec3{c.x, c.y, powerMarker->position().z});
+        powerMarker->setActive(false);
+    }
+    if (auto c = canvasOf(videoCanvas)) c->enabled = false;
+    if (auto c = canvasOf(bannerCanvas)) c->enabled = true;
+
+    if (!prepareBanner) prepareBanner = [this] { promo::prepareCurrentBanner(*gameObject); };
+}
+
+void TableController::setLoad() {
+    GameRecord::get().onPause = false;
+    resetLevel();
+}
+
+void TableController::resetLevel() {
+    auto& b = GameRecord::get();
+    auto level = static_cast<size_t>(b.numLevel);
+    if (b.onContinue) {
+        setStrong(static_cast<float>(b.targetRadius[level]));
+        setStop();
+        if (myCue) myCue->setAngle(90);
+        send(aimGuide, "setColor");
+        send(scoreDisplay, "refreshCounters");
+        b.onPause = true;
+        platform::invoke(*this, "closeLoading", 1.0f);
+        if (b.numBlackBall <= 0) gameOver();
+        show(star, false);
+        if (b.starPocket != 0) starOn();
+    } else {
+        if (b.onPause || b.onShoot) return;
+        setStrong(static_cast<float>(b.targetRadius[level]));
+        for (int i = 0; i < 7; ++i) {
+            placeBall(i, ballArrayFirst[static_cast<size_t>(i)]);
+            if (auto o = ballArray[static_cast<size_t>(i)]) {
+                o->send("setBallOn");
+                o->send("setIsCenter", false);
+            }
+        }
+        setStop();
+        if (myCue) myCue->setAngle(90);
+        b.xBonus = 1;
+        send(aimGuide, "setColor");
+        b.numShoot = 0;
+        b.numActiveBall = 6;
+        b.myScoreStat = 0;
+        starOff();
+        b.randomStar = false;
+        send(scoreDisplay, "clearStar");
+        send(scoreDisplay, "refreshCounters");
+        b.onPause = true;
+        platform::invoke(*this, "closeLoading", 1.0f);
+        if (b.numBlackBall <= 0) gameOver();
+    }
+    numBlackBall = b.numBlackBall;
+}
+
+void TableController::closeLoading() {
+    auto& b = GameRecord::get();
+    b.onPause = false;
+    show(myLoading, false);
+    if (b.numBlackBall > 0 && myPopup) myPopup->send("setText", std::string("nextlevel"));
+    if (b.onContinue && b.myScore > 0 && myPopup) myPopup->send("setText", std::string("continueScore"));
+    b.onContinue = false;
+}
+
+void TableController::nextLevel() {
+    auto& b = GameRecord::get();
+    starOff();
+    b.onPause = false;
+    // The winner screen ends the game after the last level; never step past it.
+    if (b.numLevel < b.maxNumLevel) b.numLevel += 1;
+    resetLevel();
+}
+
+void TableController::setStrong(float radius) {
+    auto& b = GameRecord::get();
+    if (b.onPause || b.onShoot) return;
+    for (int i = 1; i <= 6; ++i)
+        if (auto t = pocketHoles[static_cast<size_t>(i)])
+            if (auto c = t->get<platform::Collider>()) c->setRadius(radius);
+}
+
+bool TableController::setFirstPosition() {
+    for (int i = 1; i <= 6; ++i) {
+        auto o = ballArray[static_cast<size_t>(i)];
+        if (!o) continue;
+        if (!(o->position().xy() == ballArrayFirst[static_cast<size_t>(i)])) return false;
+    }
+    return true;
+}
+
+float TableController::sizeFactorFor(int width, int height) {
+    float ratio = width > 0 ? static_cast<float>(height) / static_cast<float>(width) : 1.0f;
+    if (ratio >= 1.7f) return 0.85f;
+    if (ratio > 1.0f) return 1.03f;
+    return 0.98f;
+}
+
+void TableController::setSizeFactor() {
+    auto& app = Engine::get().app;
+    if (!myCamera) return;
+    if (auto cam = myCamera->get<platform::Camera>()) cam->zoom = sizeFactorFor(app.screenWidth, app.screenHeight);
+}
+
+void TableController::setPowerMarker(bool on) { show(powerMarker, on); }
+void TableController::setLoading(bool on) { show(myLoading, on); }
+
+void TableController::setStop() {
+    auto& b = GameRecord::get();
+    b.onShoot = false;
+    b.onPower = false;
+    if (myCue && blackBall) {
+        Vec3 p = blackBall->position();
+        myCue->setPosition(Vec3{p.x, p.y, myCue->position().z});
+        myCue->setActive(true);
+    }
+    show(cushionColliders, false);
+    show(touchColliders, true);
+    if (touchAiming) touchAiming->send("setRuler", true);
+}
+
+void TableController::starOff() {
+    auto& b = GameRecord::get();
+    show(star, false);
+    b.randomStar = false;
+    b.starPocket = 0;
+    b.xBonus = 1;
+    send(scoreDisplay, "refreshCounters");
+}
+
+void TableController::starOn() {
+    platform::log::info("starOn");
+    if (GameRecord::get().starPocket != 0) {
+        show(star, true);
+        send(scoreDisplay, "placeStar");
+    }
+}
+
+// ---- Shot cycle ---------------------------------------------------------
+
+void TableController::setShoot(float power) {
+    auto& b = GameRecord::get();
+    if (power == 0 || b.numBlackBall <= 0) {
+        setStop();
+        return;
+    }
+    send(effects, "sndShoot");
+    show(cushionColliders, true);
+    show(touchColliders, false);
+    for (auto o : ballArray)
+        if (o)
+            if (auto ball = o->get<Ball>()) ball->setShot();
+    b.numShoot += 1;
+    float angle = myCue ? myCue->angle() : 90.0f;
+    if (blackBall) blackBall->setAngle(angle);
+    if (blackBallShadows) blackBallShadows->setAngle(0);
+    if (blackBall)
+        if (auto body = blackBall->get<platform::Body>())
+            body->addForce(blackBall->right() * (power * static_cast<float>(b.valPower)));
+    show(myCue, false);
+    if (touchAiming) touchAiming->send("setRuler", false);
+    b.onPower = true;
+    b.onShoot = true;
+    b.numDoubleShoot = 0;
+    b.firstShoot = false;
+    numBlackBall = b.numBlackBall;
+    b.numBlackBallContact = 0;
+    if (arrowHint && arrowHint->activeSelf()) {
+        if (auto a = arrowHint->get<platform::Animator>()) {
+            a->play("Strelka", 0, 0);
+            a->speed = 0;
+        }
+        arrowHint->setActive(false);
+    }
+}
+
+bool TableController::scoreEffectDone() {
+    if (scoreDisplay)
+        if (auto u = scoreDisplay->get<ScoreDisplay>()) return u->onAnimate();
+    // No score display in the scene: nothing to wait for.
+    GameRecord::get().onEffectScore = false;
+    return true;
+}
+
+bool TableController::changeStop() {
+    for (auto o : ballArray) {
+        if (!o) continue;
+        auto body = o->get<platform::Body>();
+        if (body && !body->isSleeping()) return false;
+    }
+    for (int i = 1; i <= 6; ++i)
+        if (auto l = pocketArray[static_cast<size_t>(i)])
+            if (auto pocketPart = l->get<Pocket>(); pocketPart && pocketPart->isAnimated()) return false;
+    if (GameRecord::get().onEffectScore) return scoreEffectDone();
+    return true;
+}
+
+void TableController::closeShot() {
+    auto& b = GameRecord::get();
+    auto level = static_cast<size_t>(b.numLevel);
+    setStop();
+
+    // Multi-ball bonus.
+    if (b.numDoubleShoot >= 2) {
+        if (myPopup) myPopup->send("setText", std::string("great"));
+        int bonus = b.numDoubleShoot * (b.priceBall[level] + 5) * (b.isDiff + 1);
+        b.myScore += bonus;
+        b.myScoreStat += bonus;
+        send(effects, "sndApplause");
+        b.numDouble += b.numDoubleShoot;
+    }
+
+    // The multiplier of Double levels.
+    if (b.gameType[level] == 1) {
+        if (b.numDoubleShoot >= 1) {
+            b.xBonus += b.numDoubleShoot;
+            if (b.xBonus > b.maxBonus[level]) b.xBonus = b.maxBonus[level];
+        } else {
+            b.xBonus = 1;
+        }
+    }
+
+    // Black ball lost in a pocket, or a shot that touched nothing.
+    if (numBlackBall != b.numBlackBall) {
+        if (numBlackBall < b.numBlackBall) {
+            numBlackBall = b.numBlackBall;
+        } else {
+            platform::log::info("Потеря шара в лузе");
+            starOff();
+            resetNewBlack();
+        }
+    } else if (b.numBlackBallContact == 0) {
+        platform::log::info("небыло удара");
+        if (myPopup) myPopup->send("setText", std::string("foulcontact"));
+        send(effects, "sndBB");
+        b.numBlackBall -= 1;
+        starOff();
+        resetNewBlack();
+    }
+
+    grantSpareBalls();
+
+    if (b.numActiveBall <= 0)
+        setNewLevel();
+    else if (!onResetBlack)
+        send(scoreDisplay, "randomStar");
+
+    if (b.numBlackBall <= 0 && b.numActiveBall > 0) gameOver();
+    if (b.numActiveBall != 0) send(scoreDisplay, "refreshCounters");
+    send(scoreDisplay, "clearStar");
+
+    onResetBlack = false;
+    pauseChanged = true;
+    platform::invoke(*this, "clearPause", 0.3f);
+
+    if (setFirstPosition()) b.numShoot = 0;
+    for (auto o : ballArray)
+        if (o) o->send("setIsCenter", false);
+}
+
+void TableController::resetNewBlack() {
+    show(myCue, false);
+    if (blackBall) {
+        Vec2 p = ballArrayFirst[0];
+        blackBall->setPosition(Vec3{p.x, p.y, blackBall->position().z});
+        blackBall->send("setBallOn");
+        blackBall->setAngle(0);
+    }
+    if (blackBallShadows) blackBallShadows->setAngle(0);
+    platform::invoke(*this, "placeNewBlackNow", 0.5f);
+    onResetBlack = true;
+    numBlackBall = GameRecord::get().numBlackBall;
+}
+
+void TableController::placeNewBlackNow() {
+    // A key strike may come within the 0.5 s; putting the cue back now would
+    // switch the cushions off under the rolling balls. Its close does it.
+    if (GameRecord::get().onShoot) return;
+    if (myCue) {
+        myCue->setActive(true);
+        if (blackBall) {
+            Vec3 p = blackBall->position();
+            myCue->setPosition(Vec3{p.x, p.y, 0});
+        }
+        myCue->setAngle(90);
+    }
+    setStop();
+}
+
+void TableController::clearPause() { pauseChanged = false; }
+
+// ---- Evaluation and level end --------------------------------------------
+
+void TableController::grantSpareBalls() {
+    auto& b = GameRecord::get();
+    for (int t : kSpareThresholds) {
+        if (b.myScore >= t && lastScore < t && b.numBlackBall <= 2) {
+            b.numBlackBall += 1;
+            if (myPopup) myPopup->send("setText", "set" + std::to_string(t));
+            send(effects, "sndMagic");
+        }
+    }
+    lastScore = b.myScore;
+}
+
+void TableController::setNewLevel() {
+    show(myCue, false);
+    if (myPopup) myPopup->send("setText", std::string("complete"));
+    send(effects, "sndWinLevel");
+    GameRecord::get().onPause = true;
+}
+
+void TableController::gameOver() {
+    auto& b = GameRecord::get();
+    b.numBlackBall = 0;
+    if (myPopup) myPopup->send("setText", std::string("gameover"));
+    platform::invoke(*this, "playGameOverSound", 0.8f);
+    b.onPause = true;
+}
+
+void TableController::setGameOverTV() {
+    if (videoCanvas)
+        if (auto v = videoCanvas->get<VideoOfferWindow>()) v->Init();
+    if (auto c = canvasOf(videoCanvas)) c->enabled = true;
+}
+
+void TableController::setGameOver() {
+    auto& b = GameRecord::get();
+    b.onContinue = false;
+    if (b.myScore > 0 && b.score20 < b.myScore) {
+        b.onSaveTop = "onsave";
+        (*b.levelStat)[static_cast<size_t>(b.numLevel)] = b.myScoreStat;
+        b.onSave = true;
+    } else {
+        b.onSaveTop = "onload";
+        b.onSave = false;
+    }
+    setEnds();
+}
+
+void TableController::setEnds() {
+    if (isEnd) return;
+    isEnd = true;
+    if (platform::files::exists(fileCont)) platform::files::writeText(fileCont, "0");
+    platform::invoke(*this, "finishEnds", 0.5f);
+}
+
+void TableController::finishEnds() {
+    auto& b = GameRecord::get();
+    setPaused(false);
+    isEnd = false;
+    if (auto c = canvasOf(videoCanvas)) c->enabled = false;
+    if (b.myScore <= 0) {
+        show(myLoading, true);
+        setMenu();
+    } else {
+        show(gameOverObj, true);
+        if (gameOverObj)
+            if (auto g = gameOverObj->get<GameOverScreen>()) g->showGameOver();
+    }
+}
+
+void TableController::letsContinue() {
+    starOff();
+    numBlackBall = GameRecord::get().numBlackBall;
+    if (myPopup) myPopup->send("setText", std::string("continue"));
+}
+
+void TableController::playGameOverSound() { send(effects, "sndGameOver"); }
+
+// ---- Between levels -----------------------------------------------------
+
+void TableController::showStatistic() {
+    send(levelStat, "showStatistic");
+    if (prepareBanner) prepareBanner();
+}
+
+void TableController::showAd() {
+    auto& b = GameRecord::get();
+    if (b.numLevel < b.maxNumLevel) {
+        platform::log::info("включается реклама");
+        show(myLoading, true);
+        onAds = true;
+        show(bannerWindow, true);
+        if (bannerWindow)
+            if (auto a = bannerWindow->get<BannerWindow>()) a->showBanner(gameObject);
+    } else {
+        show(winner, true);
+        send(winner, "setWin");
+    }
+}
+
+void TableController::closeAd() {
+    show(bannerWindow, false);
+    if (onAds) {
+        platform::invoke(*this, "nextLevel", 1.5f);
+        onAds = false;
+    }
+}
+
+
+// ---- Per frame: keys and the shot's end ----------------------------------
+
+void TableController::update() {
+    auto& b = GameRecord::get();
+    auto& in = Engine::get().input;
+    if (in.keyDown(Key::Escape) && !b.onWin && b.numActiveBall > 0 && b.numBlackBall > 0) {
+        auto vc = canvasOf(videoCanvas);
+        if (!vc || !vc->enabled) setPaused(Engine::get().timeScale == 1);
+    }
+    if (b.onPause) return;
+    keyboard();
+    if (!pauseChanged && b.onShoot && changeStop()) closeShot();
+}
+
+void TableController::keyboard() {
+    auto& b = GameRecord::get();
+    auto& in = Engine::get().input;
+    if (b.onShoot) return;
+    auto turn = [this](float d) {
+        if (auto cb = cueBody()) cb->setKinematic(true);
+        turnCue(d);
+    };
+    // Steps per frame, not per second: that is how the keys feel.
+    if (in.key(Key::Left)) turn(deltaAngsmall);
+    if (in.key(Key::Right)) turn(-deltaAngsmall);
+    if (in.key(Key::Up)) turn(5 * deltaAngsmall);
+    if (in.key(Key::Down)) turn(-5 * deltaAngsmall);
+    for (int d = 1; d <= 9; ++d)
+        if (in.keyDown(static_cast<Key>(static_cast<int>(Key::Keypad1) + d - 1))) shootPower = d;
+    if (in.keyDown(Key::Space)) setShoot(static_cast<float>(shootPower));
+}
+
+// ---- Pause and leaving ----------------------------------------------------
+
+void TableController::setPaused(bool on) {
+    auto& b = GameRecord::get();
+    if (!changeStop()) return;
+    if (b.numBlackBall <= 0 || b.numActiveBall <= 0) return;
+    auto& e = Engine::get();
+    if (on) {
+        b.onPause = true;
+        e.timeScale = 0;
+        show(pauseMenu, true);
+        setMusic();
+        setSound();
+    } else {
+        b.onPause = false;
+        e.timeScale = 1;
+        show(pauseMenu, false);
+    }
+}
+
+void TableController::setMenu() {
+    auto& b = GameRecord::get();
+    if (b.onContinue) {
+        setSavePos();
+        if (b.typeGame == 3) b.typeGameContinue = b.gameType[static_cast<size_t>(b.numLevel)];
+    }
+    Engine::get().timeScale = 1;
+    show(myLoading, true);
+    Engine::get().loadScene(scenes::kMenu);
+}
+
+void TableController::setContMenu() {
+    GameRecord::get().onContinue = true;
+    setMenu();
+}
+
+void TableController::setSavePos() {
+    auto& b = GameRecord::get();
+    for (int i = 0; i < 7; ++i) {
+        if (auto o = ballArray[static_cast<size_t>(i)]) {
+            Vec3 p = o->position();
+            b.ballArrayPos[static_cast<size_t>(i)] = {p.x, p.y};
+        }
+    }
+    b.saveGame();
+}
+
+void TableController::quitApp() {
+    platform::log::info("Quit");
+    Engine::get().app.quit();
+}
+
+void TableController::setMusic() {
+    if (musicButton) musicButton->send(GameRecord::get().isMusic ? "onSound" : "offSound");
+}
+
+void TableController::setSound() {
+    if (soundButton) soundButton->send(GameRecord::get().isSound ? "onSound" : "offSound");
+}
+
+void TableController::showInfo() { send(levelInfo, "showOn"); }
+
+void TableController::sndLoad() { send(effects, "sndLoad"); }
+void TableController::playSpareBallSound() { send(effects, "sndMagic"); }
+void TableController::playPocketSound() { send(effects, "sndPocket"); }
+void TableController::playBlackBallSound() { send(effects, "sndBB"); }
+void TableController::sndBall() { send(effects, "sndOnBall"); }
+void TableController::playCushionSound() { send(effects, "sndOnCushion"); }
+
+// ---- Cue turning ----------------------------------------------------------
+
+void TableController::turnCue(float delta) {
+    if (myCue) myCue->setAngle(myCue->angle() + delta);
+}
+
+void TableController::oneLeft() {
+    turnCue(deltaAngsmall);
+    holdStill(cueBody());
+}
+
+void TableController::oneRight() {
+    turnCue(-deltaAngsmall);
+    holdStill(cueBody());
+}
+
+void TableController::setTouchTurn(float delta) { turnCue(delta); }
+
+void TableController::moveTurn(float speed) {
+    if (auto cb = cueBody()) {
+        cb->setKinematic(false);
+        cb->addTorque(GameRecord::get().speedFactor * speed);
+    }
+}

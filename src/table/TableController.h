@@ -1,0 +1,175 @@
+#pragma once
+// The table controller: one per table scene, the hub every table part talks
+// to. It racks the balls and runs the loading sequence, strikes the black
+// ball, waits for the table to come to rest, closes and judges each shot
+// (bonuses, lost black balls, spare balls, level won, game over), turns the
+// cue, reads the keyboard, pauses and leaves the table.
+//
+// Other objects are reached by message name, so a part that is not in the
+// scene simply receives nothing. Scene references are set by the scene.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/Ops.h"
+
+namespace platform {
+class GameObject;
+struct Body;
+}  // namespace platform
+
+struct TableController {
+    platform::GameObject* gameObject = nullptr;
+
+    // Scene references.
+    platform::GameObject* touchAiming = nullptr;
+    platform::GameObject* cushionColliders = nullptr;
+    platform::GameObject* touchColliders = nullptr;
+    platform::GameObject* blackBall = nullptr;
+    platform::GameObject* blackBallShadows = nullptr;
+    platform::GameObject* myCue = nullptr;
+    platform::GameObject* levelInfo = nullptr;
+    platform::GameObject* myPopup = nullptr;
+    platform::GameObject* star = nullptr;
+    platform::GameObject* infoText = nullptr;
+    platform::GameObject* infoTextCollider = nullptr;
+    platform::GameObject* aimGuide = nullptr;
+    platform::GameObject* levelStat = nullptr;
+    platform::GameObject* bannerWindow = nullptr;
+    platform::GameObject* bannerCanvas = nullptr;
+    platform::GameObject* myLoading = nullptr;
+    platform::GameObject* pauseMenu = nullptr;
+    platform::GameObject* winner = nullptr;
+    platform::GameObject* gameOverObj = nullptr;
+    platform::GameObject* videoCanvas = nullptr;
+    platform::GameObject* scoreDisplay = nullptr;
+    std::array<platform::GameObject*, 7> balls{};     // [1..6] ball_1 .. ball_6 (scene)
+    std::array<platform::GameObject*, 7> pocketTargets{};  // [1..6] lunka_1target ..
+    std::array<platform::GameObject*, 7> pocketObjects{};     // [1..6] luza_1 ..
+    platform::GameObject* powerMarker = nullptr;
+    platform::GameObject* powerMarkerTarget = nullptr;
+    platform::GameObject* effects = nullptr;
+    platform::GameObject* musicButton = nullptr;
+    platform::GameObject* soundButton = nullptr;
+    platform::GameObject* arrowHint = nullptr;
+    platform::GameObject* myCamera = nullptr;
+
+    // Own state.
+    std::array<platform::GameObject*, 7> ballArray{};
+    std::array<platform::GameObject*, 7> pocketHoles{};
+    std::array<platform::GameObject*, 7> pocketArray{};
+    std::array<platform::Vec2, 7> ballArrayFirst{};
+    std::array<platform::Vec2, 7> ballArrayCr{};
+    bool pauseChanged = false;
+    int shootPower = 5;
+    int numBlackBall = 0;
+    int lastScore = 0;
+    bool onResetBlack = false;
+    float deltaAngsmall = 0.6f;
+    bool isEnd = false;
+    std::string fileCont;
+    bool onAds = false;
+
+    // Prepares the next house banner's picture while the level chart shows.
+    std::function<void()> prepareBanner;
+
+    // The fixed rack, element 0 the black ball.
+    static constexpr std::array<platform::Vec2, 7> kRack{
+        platform::Vec2{0, -160}, {0, 144}, {20, 178}, {-20, 178}, {40, 212}, {-40, 212}, {0, 212}};
+
+    void start();
+    void update();
+
+    // Set-up and level start.
+    void setLoad();
+    void resetLevel();
+    void closeLoading();
+    void nextLevel();
+    void setStrong(float radius);
+    bool setFirstPosition();
+    void setSizeFactor();
+    void setPowerMarker(bool show);
+    void setLoading(bool show);
+    void setStop();
+    void starOff();
+    void starOn();
+    // Zoom for a screen of this shape.
+    static float sizeFactorFor(int width, int height);
+
+    // Shot cycle.
+    void setShoot(float power);
+    bool changeStop();
+    void closeShot();
+    void resetNewBlack();
+    void placeNewBlackNow();
+    void clearPause();
+
+    // Evaluation and level end.
+    void grantSpareBalls();
+    void setNewLevel();
+    void gameOver();
+    void setGameOverTV();
+    void setGameOver();
+    void setEnds();
+    void finishEnds();
+    void letsContinue();
+    void playGameOverSound();
+
+    // Between levels.
+    void showStatistic();
+    void showAd();
+    void closeAd();
+
+    // Pause, keyboard, leaving.
+    void keyboard();
+    void setPaused(bool on);
+    void setMenu();
+    void setContMenu();
+    void setSavePos();
+    void quitApp();
+    void setMusic();
+    void setSound();
+    void showInfo();
+    void sndLoad();
+    void playSpareBallSound();
+    void playPocketSound();
+    void playBlackBallSound();
+    void sndBall();
+    void playCushionSound();
+
+    // Cue turning.
+    void oneLeft();
+    void oneRight();
+    void setTouchTurn(float delta);
+    void moveTurn(float speed);
+
+    static constexpr auto operations = platform::ops(
+        "setLoad", &TableController::setLoad, "resetLevel", &TableController::resetLevel, "closeLoading",
+        &TableController::closeLoading, "nextLevel", &TableController::nextLevel, "setStrong", &TableController::setStrong,
+        "setFirstPosition", &TableController::setFirstPosition, "setSizeFactor", &TableController::setSizeFactor,
+        "setPowerMarker", &TableController::setPowerMarker, "setLoading", &TableController::setLoading, "setStop",
+        &TableController::setStop, "starOff", &TableController::starOff, "starOn", &TableController::starOn, "setShoot",
+        &TableController::setShoot, "changeStop", &TableController::changeStop, "resetNewBlack", &TableController::resetNewBlack,
+        "placeNewBlackNow", &TableController::placeNewBlackNow, "clearPause", &TableController::clearPause, "grantSpareBalls",
+        &TableController::grantSpareBalls, "setNewLevel", &TableController::setNewLevel, "gameOver", &TableController::gameOver,
+        "setGameOverTV", &TableController::setGameOverTV, "setGameOver", &TableController::setGameOver, "setEnds",
+        &TableController::setEnds, "finishEnds", &TableController::finishEnds, "letsContinue", &TableController::letsContinue,
+        "playGameOverSound", &TableController::playGameOverSound, "showStatistic", &TableController::showStatistic, "showAd",
+        &TableController::showAd, "closeAd", &TableController::closeAd, "setPaused", &TableController::setPaused,
+        "setMenu", &TableController::setMenu, "setContMenu", &TableController::setContMenu, "setSavePos",
+        &TableController::setSavePos, "quitApp", &TableController::quitApp, "setMusic", &TableController::setMusic, "setSound",
+        &TableController::setSound, "showInfo", &TableController::showInfo, "sndLoad", &TableController::sndLoad, "playSpareBallSound",
+        &TableController::playSpareBallSound, "playPocketSound", &TableController::playPocketSound, "playBlackBallSound", &TableController::playBlackBallSound,
+        "sndBall", &TableController::sndBall, "playCushionSound", &TableController::playCushionSound, "oneLeft", &TableController::oneLeft,
+        "oneRight", &TableController::oneRight, "setTouchTurn", &TableController::setTouchTurn, "moveTurn",
+        &TableController::moveTurn);
+
+private:
+    platform::Body* cueBody() const;
+    void turnCue(float delta);
+    void placeBall(int i, platform::Vec2 p);
+    void send(platform::GameObject* to, const char* op);
+    void show(platform::GameObject* o, bool on);
+    bool scoreEffectDone();
+};

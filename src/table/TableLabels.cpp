@@ -1,0 +1,26 @@
+#include "table/TableLabels.h"
+
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/Widgets.h"
+#include "game/GameRecord.h"
+#include "game/TextTables.h"
+
+void TableLabels::start() {
+    buildLabels();
+    setText(GameRecord::get().isLang);
+}
+
+void TableLabels::buildLabels() {
+    labels.clear();
+    for (const char* name : textTables::gameLabelNames) labels.push_back(gameObject->scene().find(name));
+}
+
+void TableLabels::setText(int val) {
+    if (labels.empty()) buildLabels();
+    auto& b = GameRecord::get();
+    auto table = val == 1 ? b.myTextGameRus : b.myTextGameEng;
+    for (size_t i = 0; i < labels.size() && i < table.size(); ++i)
+        if (labels[i])
+            if (auto t = labels[i]->get<platform::Text>()) t->text = table[i];
+}

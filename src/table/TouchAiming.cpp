@@ -1,0 +1,206 @@
+#include "table/TouchAiming.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Tween.h"
+#include "platform/View.h"
+#include "game/GameRecord.h"
+
+using platform::Engine;
+using platform::TouchPhase;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+// The drag turn waits this long after touch-down, so a tap is not a drag.
+constexpr double kDragDelay = 0.2;
+// A flick is a quick swipe: this window of time from touch-down, this far.
+constexpr double kFlickMin = 0.1, kFlickMax = 0.4;
+constexpr float kFlickDistance = 120;
+constexpr float kFlickGain = 0.088f;
+// The ruler moves a little faster than the finger.
+constexpr float kPowerDrag = 1.2f;
+// Releases this weak or weaker strike nothing.
+constexpr float kMinPower = 0.5f;
+// Where the ruler rests between shots and slides to during one.
+constexpr float kRulerShown = 20, kRulerAside = -20;
+constexpr float kRulerSlide = 0.3f;
+
+bool isTurnArea(const std::string& n) { return n == "turnLeft" || n == "turnRight"; }
+}  // namespace
+
+double TouchAiming::wallSeconds() { return Engine::get().wallTime(); }
+
+float TouchAiming::angleAround(Vec2 cue, Vec2 p) {
+    float dx = cue.x - p.x;
+    float dy = cue.y - p.y;
+    return (dy < 0 ? 90.0f : 270.0f) - std::atan(dx / dy) * 57.295776f;
+}
+
+platform::Body* TouchAiming::cueBody() const { return myCue ? myCue->get<platform::Body>() : nullptr; }
+
+void TouchAiming::send(const char* op) {
+    if (gameLogic) gameLogic->send(op);
+}
+void TouchAiming::send(const char* op, float v) {
+    if (gameLogic) gameLogic->send(op, platform::Value{v});
+}
+void TouchAiming::send(const char* op, bool v) {
+    if (gameLogic) gameLogic->send(op, platform::Value{v});
+}
+
+void TouchAiming::moveRuler(float x) {
+    if (!ruler) return;
+    Vec3 p = ruler->position();
+    ruler->setPosition(Vec3{x, p.y, p.z});
+}
+
+void TouchAiming::stopCue() {
+    if (auto body = cueBody()) {
+        body->setVelocity({});
+        body->setAngularVelocity(0);
+    }
+}
+
+void TouchAiming::start() { scW = static_cast<float>(Engine::get().app.screenWidth); }
+
+void TouchAiming::update() {
+    auto& b = GameRecord::get();
+    if (b.onPause) return;
+
+    auto& input = Engine::get().input;
+    if (input.touchCount() != 1) {
+        // A finger lost off the areas (or a second finger) leaves the ruler
+        // held; it lets go once the screen is empty.
+        if (input.touchCount() == 0 && b.onPower && ownPower) releasePower();
+        return;
+    }
+
+    const auto& touch = input.touch(0);
+    touchR = platform::view::screenToWorld(touch.position);
+    myCueV2 = myCue ? myCue->position().xy() : Vec2{};
+
+    hit = platform::raycast(touchR, Vec2{0, -1});
+    if (!hit || !hit.object || hit.object->name == "infoText") return;
+    if (b.onShoot) return;
+
+    switch (touch.phase) {
+        case TouchPhase::Began: touchDown(touch.position, touchR); break;
+        case TouchPhase::Moved: drag(touch.position, touchR, myCueV2); break;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled: touchUp(touchR); break;
+        case TouchPhase::Stationary: break;
+    }
+}
+
+void TouchAiming::touchDown(Vec2 screen, Vec2 p) {
+    // Right after a flick a new touch must not stop the spin.
+    if (onMoved) return;
+    auto& b = GameRecord::get();
+    const std::string& area = hit.object->name;
+
+    if (area == "powerPoint") {
+        beginPower = screen;
+        moveRuler(moveCue);
+        if (auto body = cueBody()) {
+            body->setKinematic(true);
+            body->setVelocity({});
+            body->setAngularVelocity(0);
+        }
+        b.onPower = true;
+        ownPower = true;
+    }
+
+    if (!b.onPower) {
+        if (area == "turnLeft") send("oneLeft");
+        else if (area == "turnRight") send("oneRight");
+        second = wallSeconds();
+        speedMov = 0;
+        beginTouchPos = p;
+        beginTouchPosM = p;
+        stopCue();
+    }
+}
+
+void TouchAiming::drag(Vec2 screen, Vec2 p, Vec2 q) {
+    auto& b = GameRecord::get();
+    if (b.onPower) {
+        // Only our own gesture moves the ruler (a keyboard strike shares the flag).
+        if (!ownPower) return;
+        deltaP = (screen.x - beginPower.x) * kPowerDrag;
+        moveRuler(moveCue + deltaP);
+        send("setPowerMarker", true);
+        return;
+    }
+
+    const std::string& area = hit.object->name;
+    if (isTurnArea(area)) {
+        if (turnTmp != area) {
+            turnTmp = area;  // the first drag event in an area only arms the turn
+        } else {
+            float delta = angleAround(q, p) - angleAround(q, beginTouchPos);
+            speed = delta;
+            // 180 or more is the finger crossing the cue's +x direction, not a turn.
+            if (std::fabs(delta) < 180) {
+                if (std::fabs(delta) > 1) speedMov = delta;
+                if (wallSeconds() - second > kDragDelay) {
+                    dist = platform::distance(q, p);
+                    ka = dist / (static_cast<float>(Engine::get().app.screenWidth) * 0.5f) + 0.4f;
+                    send("setTouchTurn", ka * delta * kf);
+                    stopCue();
+                }
+            }
+        }
+    }
+    beginTouchPos = p;
+}
+
+void TouchAiming::touchUp(Vec2 p) {
+    auto& b = GameRecord::get();
+    if (b.onPower) {
+        if (ownPower) releasePower();
+        return;
+    }
+
+    onMoved = false;
+    double t = wallSeconds() - second;
+    float s = platform::distance(beginTouchPosM, p);
+    // A swipe with no clear turn direction has no sign to spin by: no flick.
+    if (t > kFlickMin && t < kFlickMax && s > kFlickDistance && speedMov != 0) {
+        onMoved = true;
+        float value = (speedMov > 0 ? 1.0f : -1.0f) * s * kFlickGain;
+        speedMov = value;
+        send("moveTurn", value);
+        platform::invoke(*this, "resetMove", b.timeResetMove);
+    }
+}
+
+void TouchAiming::releasePower() {
+    auto& b = GameRecord::get();
+    ownPower = false;
+    if (b.onShoot) {
+        // A keyboard strike went off while the ruler was held: that shot owns
+        // the flag now, and a second strike or a put-back would spoil it.
+        send("setPowerMarker", false);
+        return;
+    }
+    deltaP = (ruler ? ruler->position().x : moveCue) - moveCue;
+    float power = scW > 0 ? deltaP * static_cast<float>(b.stepPower) / scW - 1 : 0;
+    if (power <= kMinPower) power = 0;
+    send("setShoot", power);
+    send("setPowerMarker", false);
+    if (auto body = cueBody()) body->setKinematic(false);
+    b.onPower = false;
+}
+
+void TouchAiming::setRuler(bool set) {
+    if (!ruler) return;
+    platform::tween::moveX(*ruler, set ? kRulerShown : kRulerAside, kRulerSlide, platform::Ease::OutExpo);
+}
+
+void TouchAiming::resetMove() {
+    onMoved = false;
+    turnTmp.clear();
+}

@@ -1,0 +1,64 @@
+#include "table/screens/BannerWindow.h"
+
+#include "platform/Engine.h"
+#include "platform/Settings.h"
+#include "platform/Widgets.h"
+#include "game/GameRecord.h"
+
+using platform::GameObject;
+
+namespace {
+
+void show(GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+Banner* currentBanner() {
+    auto& b = GameRecord::get();
+    if (b.numShowBanner < 0 || b.numShowBanner >= static_cast<int>(b.banners.size())) return nullptr;
+    return &b.banners[static_cast<size_t>(b.numShowBanner)];
+}
+
+}  // namespace
+
+void BannerWindow::start() {
+    arrBan = {nullptr, banner_1, banner_2};
+    show(banner_1, false);
+    show(banner_2, false);
+    show(closeBut, false);
+}
+
+void BannerWindow::showBanner(GameObject* controller) {
+    obj = controller;
+    show(closeBut, false);
+    Banner* banner = currentBanner();
+    if (banner && banner->sprite && banner_1) {
+        if (auto img = banner_1->get<platform::Image>()) img->picture = banner->sprite;
+        show(banner_1, true);
+    } else {
+        show(banner_2, true);
+    }
+    // The window cannot be closed during its first 2 s.
+    platform::invoke(*this, "showButton", 2.0f);
+}
+
+void BannerWindow::showButton() { show(closeBut, true); }
+
+void BannerWindow::closeBanner() {
+    auto& b = GameRecord::get();
+    if (banner_1 && banner_1->activeSelf()) {
+        b.numShowBanner += 1;
+        if (b.numShowBanner >= static_cast<int>(b.banners.size())) b.numShowBanner = 0;
+    }
+    show(banner_1, false);
+    show(banner_2, false);
+    show(closeBut, false);
+    if (obj) obj->send("closeAd");
+}
+
+void BannerWindow::setBanner_1() {
+    // openUrl refuses anything but an http or https address.
+    if (Banner* banner = currentBanner()) platform::Engine::get().app.openUrl(banner->link);
+}
+
+void BannerWindow::showHousePicture() { platform::Engine::get().app.openUrl(platform::Settings::get().homePage); }

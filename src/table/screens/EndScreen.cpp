@@ -1,0 +1,68 @@
+#include "table/screens/EndScreen.h"
+
+#include <algorithm>
+
+#include "platform/Files.h"
+#include "platform/GameObject.h"
+#include "platform/Widgets.h"
+#include "game/GameRecord.h"
+#include "game/GeneralText.h"
+#include "game/ScoreText.h"
+
+using platform::GameObject;
+
+namespace endScreen {
+
+void show(GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+void interactable(GameObject* o, bool on) {
+    if (!o) return;
+    if (auto b = o->get<platform::Button>()) b->interactable = on;
+}
+
+void onlyBackOpen(GameObject* continueBut, GameObject* backBut, GameObject* gPlay) {
+    interactable(continueBut, false);
+    interactable(backBut, true);
+    interactable(gPlay, false);
+}
+
+void showScore(GameObject* infoText, int score) {
+    if (infoText)
+        if (auto t = infoText->get<platform::Text>()) t->text = generalText(2) + scoreText(score);
+}
+
+void warningPause(GameObject* warningText) {
+    if (!warningText) return;
+    if (auto t = warningText->get<platform::Text>()) t->text = generalText(38);
+    warningText->setActive(GameRecord::get().blockTopSend);
+}
+
+void markRecord(GameObject* loadingwin) {
+    auto& b = GameRecord::get();
+    show(loadingwin, true);
+    b.onSaveTop = "onsave";
+    (*b.levelStat)[static_cast<size_t>(std::clamp(b.numLevel, 0, 9))] = b.myScoreStat;
+    b.onContinue = false;
+    if (b.score20 < b.myScore) b.onSave = true;
+}
+
+bool startEnds(bool& isSave, std::string& fileCont) {
+    if (isSave) return false;
+    isSave = true;
+    if (fileCont.empty()) fileCont = platform::files::path(GameRecord::get().fileCont);
+    // Only an existing saved game is cleared; a missing one stays missing.
+    if (platform::files::exists(fileCont)) platform::files::writeText(fileCont, "0\n");
+    return true;
+}
+
+void backToMenu(GameObject* gameLogic, bool& isSave) {
+    if (gameLogic) {
+        gameLogic->send("setPaused", false);
+        gameLogic->send("setMenu");
+    }
+    isSave = false;
+}
+
+}  // namespace endScreen

@@ -1,0 +1,64 @@
+#include "table/screens/GameOverScreen.h"
+
+#include "table/screens/EndScreen.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "game/GameRecord.h"
+#include "game/ScoreText.h"
+
+using endScreen::interactable;
+using endScreen::show;
+
+std::string GameOverScreen::setToString(int v) { return scoreText(v); }
+
+void GameOverScreen::start() {
+    fileCont = platform::files::path(GameRecord::get().fileCont);
+    endScreen::onlyBackOpen(continueBut, backBut, gPlay);
+    show(warningText, false);
+    show(loadingwin, false);
+}
+
+void GameOverScreen::showGameOver() {
+    endScreen::showScore(infoText, GameRecord::get().myScore);
+    endScreen::onlyBackOpen(continueBut, backBut, gPlay);
+    platform::invoke(*this, "setContBut", 0.5f);
+}
+
+void GameOverScreen::setContBut() { platform::invoke(*this, "warningPause", 5.0f); }
+
+void GameOverScreen::warningPause() { endScreen::warningPause(warningText); }
+
+void GameOverScreen::yesSaveRecord() {
+    endScreen::markRecord(loadingwin);
+    setEnds();
+}
+
+void GameOverScreen::setEnds() {
+    if (endScreen::startEnds(isSave, fileCont)) platform::invoke(*this, "finishEnds", 0.5f);
+}
+
+void GameOverScreen::finishEnds() { endScreen::backToMenu(gameLogic, isSave); }
+
+void GameOverScreen::sendRecord() {
+    show(loadingwin, true);
+    platform::invoke(*this, "sendRecordPause", 0.5f);
+}
+
+void GameOverScreen::sendRecordPause() { yesSaveRecord(); }
+
+void GameOverScreen::loginGPpause() {
+    show(loadingwin, true);
+    platform::invoke(*this, "loginGP", 0.3f);
+}
+
+void GameOverScreen::loginGP() {
+    interactable(gPlay, false);
+    show(loadingwin, false);
+    if (myPopup) myPopup->send("setText", std::string("noSend"));
+    platform::invoke(*this, "setButAct", 2.0f);
+}
+
+void GameOverScreen::setButAct() {
+    show(loadingwin, false);
+    interactable(gPlay, true);
+}

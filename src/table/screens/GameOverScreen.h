@@ -1,0 +1,48 @@
+#pragma once
+// The game-over screen, shown when the last black ball is lost with a score
+// above 0: the score, then the way back to the menu with the result marked
+// for the local top list.
+#include <string>
+
+#include "platform/Ops.h"
+
+namespace platform {
+class GameObject;
+}
+
+struct GameOverScreen {
+    platform::GameObject* gameObject = nullptr;
+
+    platform::GameObject* gameLogic = nullptr;
+    platform::GameObject* infoText = nullptr;
+    platform::GameObject* myPopup = nullptr;
+    platform::GameObject* continueBut = nullptr;
+    platform::GameObject* backBut = nullptr;
+    platform::GameObject* gPlay = nullptr;  // online rating: no service behind it
+    platform::GameObject* loadingwin = nullptr;
+    platform::GameObject* effects = nullptr;
+    platform::GameObject* warningText = nullptr;
+    std::string fileCont;
+    bool isSave = false;
+
+    void start();
+    void showGameOver();
+    void setContBut();
+    void warningPause();
+    void yesSaveRecord();
+    void setEnds();
+    void finishEnds();
+    void sendRecord();
+    void sendRecordPause();
+    void loginGPpause();
+    void loginGP();
+    void setButAct();
+    static std::string setToString(int v);
+
+    static constexpr auto operations = platform::ops(
+        "showGameOver", &GameOverScreen::showGameOver, "setContBut", &GameOverScreen::setContBut, "warningPause",
+        &GameOverScreen::warningPause, "yesSaveRecord", &GameOverScreen::yesSaveRecord, "setEnds", &GameOverScreen::setEnds,
+        "finishEnds", &GameOverScreen::finishEnds, "sendRecord", &GameOverScreen::sendRecord, "sendRecordPause",
+        &GameOverScreen::sendRecordPause, "loginGPpause", &GameOverScreen::loginGPpause, "loginGP", &GameOverScreen::loginGP,
+        "setButAct", &GameOverScreen::setButAct);
+};

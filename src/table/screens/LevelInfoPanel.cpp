@@ -1,0 +1,80 @@
+#include "table/screens/LevelInfoPanel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Widgets.h"
+#include "game/GameRecord.h"
+#include "game/GeneralText.h"
+
+using platform::GameObject;
+
+namespace {
+
+void say(GameObject* label, const std::string& s) {
+    if (!label) return;
+    if (auto t = label->get<platform::Text>()) t->text = s;
+}
+
+int levelIndex() {
+    auto& b = GameRecord::get();
+    return std::clamp(b.numLevel, 0, static_cast<int>(b.maxBonus.size()) - 1);
+}
+
+}  // namespace
+
+void LevelInfoPanel::start() {
+    isPause = true;
+    platform::invoke(*this, "clearPause", 1.0f);
+}
+
+void LevelInfoPanel::update() {
+    auto& b = GameRecord::get();
+    if (numLevel != b.numLevel || maxBonus != b.maxBonus[levelIndex()] || priceBall != b.myScore) reInfo();
+}
+
+void LevelInfoPanel::reInfo() {
+    auto& b = GameRecord::get();
+    int level = levelIndex();
+    say(levelText, generalText(0) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel));
+    say(levelInfo, generalText(18));
+    say(bonusTypeText, generalText(1) + (b.gameType[level] == 2 ? generalText(14) : generalText(13)));
+    say(priceBallObj, generalText(4) + std::to_string(b.myScore));
+    numLevel = b.numLevel;
+    maxBonus = b.maxBonus[level];
+    priceBall = b.myScore;
+    const std::string none;
+    say(difficulty, generalText(30) + (b.isDiff == 0   ? generalText(31)
+                                       : b.isDiff == 1 ? generalText(32)
+                                       : b.isDiff == 2 ? generalText(33)
+                                                       : none));
+}
+
+void LevelInfoPanel::slideOut() {
+    isOn = false;
+    isPause = true;
+    platform::tween::moveLocalX(*gameObject, -1000, 0.6f, platform::Ease::OutCubic, 0, [this] {
+        gameObject->setLocalPosition(platform::Vec3{1000, 0, 0});
+        platform::invoke(*this, "clearPause", 0.8f);
+    });
+}
+
+void LevelInfoPanel::showOn() {
+    auto& b = GameRecord::get();
+    if (isPause || b.onPause || b.numActiveBall <= 0 || b.numBlackBall <= 0) return;
+    if (isOn) {
+        slideOut();
+        return;
+    }
+    isOn = true;
+    isPause = true;
+    platform::tween::moveLocalX(*gameObject, -2, 0.6f, platform::Ease::OutCubic, 0,
+                                [this] { platform::invoke(*this, "clearPause", 0.8f); });
+}
+
+void LevelInfoPanel::showOff() {
+    if (isOn && !isPause) slideOut();
+}
+
+void LevelInfoPanel::clearPause() { isPause = false; }

@@ -1,0 +1,115 @@
+#include "table/screens/MessagePopup.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Widgets.h"
+#include "game/GameRecord.h"
+#include "game/GeneralText.h"
+#include "game/ScoreText.h"
+
+void MessagePopup::setText(const std::string& key) {
+    // While a queue run is under way a new key joins it, even in the frame
+    // between two messages, so keys always come out in the order they came in.
+    if (!isOn && listCont == 0) {
+        setTextCor(key);
+        return;
+    }
+    if (listCont < static_cast<int>(listStr.size()))
+        listStr[static_cast<size_t>(listCont)] = key;
+    else
+        listStr.push_back(key);
+    listCont += 1;
+    if (listCont == 1) platform::startSequence(*gameObject, onStrPause());
+}
+
+platform::Task MessagePopup::onStrPause() {
+    while (isOn) co_await platform::nextFrame();
+    setTextCor(listStr[static_cast<size_t>(listOut)]);
+    listOut += 1;
+    if (listOut < listCont) {
+        platform::startSequence(*gameObject, onStrPause());
+    } else {
+        listCont = 0;
+        listOut = 0;
+    }
+}
+
+void MessagePopup::setTextCor(const std::string& key) {
+    auto& b = GameRecord::get();
+    myStr = key;
+    int level = std::clamp(b.numLevel, 0, static_cast<int>(b.gameType.size()) - 1);
+    std::string text;
+    bool known = true;
+    if (key == "complete") {
+        text = generalText(8), myTime = 1.5f, myPause = 0;
+        platform::invoke(*this, "setStatistic", 2.0f);
+    } else if (key == "win") {
+        text = generalText(27) + " " + std::to_string(b.numBlackBall) + " : + " +
+               std::to_string(b.numBlackBall * b.winBonus);
+        myTime = 5, myPause = 0;
+    } else if (key == "present") {
+        text = generalText(28), myTime = 5, myPause = 0;
+    } else if (key == "set750") {
+        text = generalText(34), myTime = 3, myPause = 0;
+    } else if (key == "set1500") {
+        text = generalText(35), myTime = 3, myPause = 0;
+    } else if (key == "set2500") {
+        text = generalText(36), myTime = 3, myPause = 0;
+    } else if (key == "gameover") {
+        text = generalText(17), myTime = 3, myPause = 0;
+        platform::invoke(*this, "gameOver", 4.0f);
+    } else if (key == "continue") {
+        text = generalText(20), myTime = 1.5f, myPause = 0;
+    } else if (key == "continueScore") {
+        text = generalText(23) + scoreText(b.myScore), myTime = 1.5f, myPause = 0;
+    } else if (key == "nextlevel") {
+        text = generalText(9) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel) + "  " +
+               generalText(15) + (b.gameType[level] == 2 ? generalText(14) : generalText(13));
+        myTime = 3;
+        // The first level waits for the table to appear.
+        myPause = b.numLevel == 1 ? 1.0f : 0.0f;
+        platform::invoke(*this, "sndLoad", myPause);
+    } else if (key == "foulcontact") {
+        text = generalText(10), myTime = 3, myPause = 0;
+    } else if (key == "great") {
+        int bonus = b.numDoubleShoot * (b.priceBall[level] + 5) * (b.isDiff + 1);
+        text = generalText(11) + std::to_string(bonus) + generalText(12), myTime = 3, myPause = 0;
+    } else if (key == "noSend") {
+        text = generalText(37), myTime = 3, myPause = 0;
+    } else if (key == "disable") {
+        text = generalText(38), myTime = 3, myPause = 0;
+    } else {
+        known = false;  // keeps the previous text and timing
+    }
+    if (known && myText)
+        if (auto t = myText->get<platform::Text>()) t->text = text;
+    showOn();
+    platform::invoke(*this, "showOff", myTime);
+}
+
+void MessagePopup::showOn() {
+    if (isOn) return;
+    platform::tween::moveLocalX(*gameObject, -2, 0.6f, platform::Ease::OutCubic, myPause);
+    isOn = true;
+}
+
+void MessagePopup::showOff() {
+    if (!isOn) return;
+    platform::tween::moveLocalX(*gameObject, -1000, 0.6f, platform::Ease::InCubic, 0, [this] {
+        gameObject->setLocalPosition(platform::Vec3{1000, 0, 0});
+        isOn = false;
+    });
+}
+
+void MessagePopup::setStatistic() {
+    if (myGameLogic) myGameLogic->send("showStatistic");
+}
+
+void MessagePopup::gameOver() {
+    if (myGameLogic) myGameLogic->send("setGameOverTV");
+}
+
+void MessagePopup::sndLoad() {
+    if (myGameLogic) myGameLogic->send("sndLoad");
+}

@@ -1,0 +1,222 @@
+#include "table/screens/ScoreDisplay.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/SpriteAnim.h"
+#include "platform/View.h"
+#include "platform/Widgets.h"
+#include "game/GameRecord.h"
+#include "game/GeneralText.h"
+
+using platform::GameObject;
+
+namespace {
+
+bool shown(const GameObject* o) { return o && o->activeSelf(); }
+
+void playDefault(GameObject* o) {
+    if (!o) return;
+    if (auto a = o->get<platform::SpriteAnim>()) a->play();
+}
+
+bool validPocket(int n) { return n >= 1 && n <= 6; }
+
+}  // namespace
+
+void ScoreDisplay::buildArrays() {
+    effectScore = {nullptr, Effect_Score_01, Effect_Score_02, Effect_Score_03,
+                   Effect_Score_04, Effect_Score_05, Effect_Score_06};
+    textScore = {nullptr, Text_Score_01, Text_Score_02, Text_Score_03, Text_Score_04, Text_Score_05, Text_Score_06};
+}
+
+void ScoreDisplay::start() {
+    auto& b = GameRecord::get();
+    b.setLanguage(b.isLang);
+    xBonusText = xBonus ? xBonus->get<platform::Text>() : nullptr;
+    xBBallText = xBBall ? xBBall->get<platform::Text>() : nullptr;
+    myXbonus = b.xBonus;
+    numBlackBall = b.numBlackBall;
+    if (bbText)
+        if (auto t = bbText->get<platform::Text>()) t->text = generalText(7);
+    buildArrays();
+    for (int i = 1; i <= 6; ++i)
+        if (textScore[i])
+            if (auto t = textScore[i]->get<platform::Text>()) t->color.a = 0;
+}
+
+void ScoreDisplay::refreshCounters() {
+    platform::invoke(*this, "setEffect", 0.3f);
+    platform::invoke(*this, "setCounterTexts", 0.4f);
+}
+
+void ScoreDisplay::setCounterTexts() {
+    auto& b = GameRecord::get();
+    if (bonusText)
+        if (auto t = bonusText->get<platform::Text>()) t->text = generalText(6);
+    if (xBonusText) xBonusText->text = " x " + std::to_string(b.xBonus);
+    if (xBBallText) xBBallText->text = " x " + std::to_string(b.numBlackBall);
+}
+
+void ScoreDisplay::placeAtAnchor(GameObject* effect, const char* anchor) {
+    if (!effect) return;
+    if (auto a = gameObject->scene().find(anchor)) {
+        // The anchor is a canvas element; the effect lives in the world.
+        platform::Vec2 w = platform::view::canvasToWorld(a->position().xy());
+        effect->setPosition(platform::Vec3{w.x, w.y, 25});
+    }
+    effect->setActive(true);
+    playDefault(effect);
+    animator = effect->get<platform::SpriteAnim>();
+}
+
+void ScoreDisplay::setEffect() {
+    auto& b = GameRecord::get();
+    if (myXbonus != b.xBonus) {
+        if (myXbonus < b.xBonus) {
+            placeAtAnchor(myEffect_1, "myEffPos_01");
+            if (effects) effects->send("sndBonus");
+        }
+        myXbonus = b.xBonus;
+    }
+    if (numBlackBall != b.numBlackBall) {
+        placeAtAnchor(numBlackBall > b.numBlackBall ? myEffect_2 : myEffect_3, "myEffPos_02");
+        numBlackBall = b.numBlackBall;
+    }
+}
+
+void ScoreDisplay::setScore(int numPocket) {
+    if (!validPocket(numPocket)) return;
+    if (!effectScore[numPocket]) buildArrays();
+    auto& b = GameRecord::get();
+    int level = std::clamp(b.numLevel, 0, static_cast<int>(b.priceBall.size()) - 1);
+    int price = b.priceBall[level];
+    GameObject* textObj = textScore[numPocket];
+    platform::Text* text = textObj ? textObj->get<platform::Text>() : nullptr;
+    if (text) text->color.a = 255;
+    if (textObj) textObj->setLocalScale(platform::Vec3{0, 0, 0});
+    auto say = [&](const std::string& s) {
+        if (text) text->text = s;
+    };
+    auto add = [&](int points) {
+        b.myScore += points;
+        b.myScoreStat += points;
+    };
+    const std::string plain = "+" + std::to_string(price);
+    const std::string multiplied = plain + " x " + std::to_string(b.xBonus);
+
+    bool tail = false;
+    if (b.gameType[level] == 1) {
+        say(multiplied);
+        add(b.xBonus * price);
+    } else if (starOn || (shown(star) && numPocket != b.starPocket)) {
+        say(plain);
+        add(price);
+    } else if (shown(star)) {  // the star is hit
+        star->setActive(false);
+        say(multiplied);
+        add(b.xBonus * price);
+        tail = true;
+    } else if (b.starPocket != 0) {
+        // Hit in an earlier shot, successor not drawn yet: this ball scores nothing.
+    } else {
+        say(plain);
+        add(b.xBonus * price);
+        tail = true;
+    }
+    if (tail) {
+        b.xBonus = std::min(b.xBonus + 1, b.maxBonus[level]);
+        b.randomStar = true;
+        if (!b.onShoot) platform::invoke(*this, "randomStar", 3.0f);
+        starTMP = numPocket;
+        starOn = true;
+    }
+
+    GameObject* effect = effectScore[numPocket];
+    if (textObj && effect) textObj->setPosition(platform::view::worldToCanvas(effect->position().xy()));
+    playDefault(effect);
+    if (textObj) {
+        platform::tween::scale(*textObj, platform::Vec3{1, 1, 1}, 1.2f, platform::Ease::OutBounce, 0.5f);
+        platform::startSequence(*gameObject, fadeText(textObj));
+    }
+    scoreOn = true;
+}
+
+platform::Task ScoreDisplay::fadeText(GameObject* textObj) {
+    co_await platform::seconds(3.0f);
+    auto text = textObj->get<platform::Text>();
+    while (text && text->color.a > 0) {
+        text->color.a = static_cast<std::uint8_t>(std::max(0, text->color.a - 15));
+        co_await platform::nextFrame();
+    }
+    textObj->setLocalScale(platform::Vec3{0, 0, 0});
+}
+
+void ScoreDisplay::randomStar() { platform::invoke(*this, "placeRandomStar", 0.5f); }
+
+void ScoreDisplay::placeRandomStar() {
+    auto& b = GameRecord::get();
+    int level = std::clamp(b.numLevel, 0, static_cast<int>(b.gameType.size()) - 1);
+    if (b.gameType[level] != 2) return;
+    if (!effectScore[1]) buildArrays();
+    if (b.randomStar) {
+        int k;
+        do {
+            k = platform::random::range(1, 7);
+        } while (k == starTMP || k == starTMPLast);
+        starTMPLast = k;
+        b.starPocket = k;
+        if (GameObject* at = effectScore[k]) {
+            platform::Vec3 p = at->position();
+            if (star) star->setPosition(p);
+            if (myEffect_5) myEffect_5->setPosition(p);
+        }
+        b.starCont = 0;
+        if (star) {
+            if (auto a = star->get<platform::SpriteAnim>()) a->showFrame(0);
+            star->setActive(true);
+        }
+        if (myEffect_5) {
+            auto player = myEffect_5->get<platform::SpriteAnim>();
+            if (player) player->play();
+            myEffect_5->setActive(true);
+            if (player) platform::startSequence(*gameObject, AfterPlayingEffect(player));
+        }
+        b.randomStar = false;
+    } else if (shown(star)) {
+        b.starCont += 1;
+        if (b.starCont > 4) {
+            if (gameLogic) gameLogic->send("starOff");
+        } else if (auto a = star->get<platform::SpriteAnim>()) {
+            a->showFrame(b.starCont);
+        }
+    }
+}
+
+platform::Task ScoreDisplay::AfterPlayingEffect(platform::SpriteAnim* player) {
+    while (player->isPlaying()) co_await platform::nextFrame();
+    if (myEffect_5) myEffect_5->setActive(false);
+    starOn = false;
+}
+
+void ScoreDisplay::clearStar() { starOn = false; }
+
+void ScoreDisplay::placeStar() {
+    auto& b = GameRecord::get();
+    if (!star || !validPocket(b.starPocket)) return;
+    if (!effectScore[1]) buildArrays();
+    if (GameObject* at = effectScore[b.starPocket]) star->setPosition(at->position());
+    if (auto a = star->get<platform::SpriteAnim>()) a->showFrame(b.starCont);
+}
+
+bool ScoreDisplay::onAnimate() {
+    if (!scoreOn) return false;
+    for (int i = 1; i <= 6; ++i)
+        if (effectScore[i])
+            if (auto a = effectScore[i]->get<platform::SpriteAnim>(); a && a->isPlaying()) return false;
+    GameRecord::get().onEffectScore = false;
+    scoreOn = false;
+    return true;
+}

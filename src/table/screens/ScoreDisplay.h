@@ -1,0 +1,80 @@
+#pragma once
+// The table's head-up display: the points of each pocketed white ball (a
+// "+points" text over the pocket with its effect), the multiplier and
+// black-ball counters with their change effects, and the target star of
+// Target levels. The ball part sends setScore when a capture clip ends; the
+// table controller sends refreshCounters, randomStar, clearStar and placeStar and asks
+// onAnimate before it counts a shot as at rest.
+#include <array>
+
+#include "platform/Ops.h"
+#include "platform/Sequence.h"
+
+namespace platform {
+class GameObject;
+struct SpriteAnim;
+struct Text;
+}  // namespace platform
+
+struct ScoreDisplay {
+    platform::GameObject* gameObject = nullptr;
+
+    platform::GameObject* xBonus = nullptr;
+    platform::GameObject* xBBall = nullptr;
+    int myXbonus = 0;
+    int numBlackBall = 0;
+    platform::SpriteAnim* animator = nullptr;
+    platform::GameObject* myEffect_1 = nullptr;
+    platform::GameObject* myEffect_2 = nullptr;
+    platform::GameObject* myEffect_3 = nullptr;
+    platform::GameObject* bonusText = nullptr;
+    platform::GameObject* bbText = nullptr;
+    platform::GameObject* gameLogic = nullptr;
+    platform::GameObject* myEffect_5 = nullptr;
+    platform::GameObject* star = nullptr;
+    bool scoreOn = false;
+    bool starOn = false;
+    int starTMP = 0;
+    int starTMPLast = 0;
+    platform::GameObject* Effect_Score_01 = nullptr;
+    platform::GameObject* Effect_Score_02 = nullptr;
+    platform::GameObject* Effect_Score_03 = nullptr;
+    platform::GameObject* Effect_Score_04 = nullptr;
+    platform::GameObject* Effect_Score_05 = nullptr;
+    platform::GameObject* Effect_Score_06 = nullptr;
+    platform::GameObject* Text_Score_01 = nullptr;
+    platform::GameObject* Text_Score_02 = nullptr;
+    platform::GameObject* Text_Score_03 = nullptr;
+    platform::GameObject* Text_Score_04 = nullptr;
+    platform::GameObject* Text_Score_05 = nullptr;
+    platform::GameObject* Text_Score_06 = nullptr;
+    platform::Text* xBonusText = nullptr;
+    platform::Text* xBBallText = nullptr;
+    std::array<platform::GameObject*, 7> effectScore{};  // by pocket, 0 empty
+    std::array<platform::GameObject*, 7> textScore{};
+    // Receives sndBonus when the multiplier rises.
+    platform::GameObject* effects = nullptr;
+
+    void start();
+    void setScore(int numPocket);
+    void refreshCounters();
+    void setCounterTexts();
+    void setEffect();
+    void randomStar();
+    void placeRandomStar();
+    void clearStar();
+    void placeStar();
+    // True once every started score effect has finished (clears onEffectScore).
+    bool onAnimate();
+
+    static constexpr auto operations = platform::ops(
+        "setScore", &ScoreDisplay::setScore, "refreshCounters", &ScoreDisplay::refreshCounters, "setCounterTexts", &ScoreDisplay::setCounterTexts, "setEffect", &ScoreDisplay::setEffect,
+        "randomStar", &ScoreDisplay::randomStar, "placeRandomStar", &ScoreDisplay::placeRandomStar, "clearStar", &ScoreDisplay::clearStar,
+        "placeStar", &ScoreDisplay::placeStar);
+
+private:
+    void buildArrays();
+    void placeAtAnchor(platform::GameObject* effect, const char* anchor);
+    platform::Task fadeText(platform::GameObject* text);
+    platform::Task AfterPlayingEffect(platform::SpriteAnim* player);
+};

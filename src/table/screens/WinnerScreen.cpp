@@ -1,0 +1,103 @@
+#include "table/screens/WinnerScreen.h"
+
+#include "table/screens/EndScreen.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "game/GameRecord.h"
+#include "game/ScoreText.h"
+
+using endScreen::interactable;
+using endScreen::show;
+
+std::string WinnerScreen::setToString(int v) { return scoreText(v); }
+
+void WinnerScreen::start() {
+    fileCont = platform::files::path(GameRecord::get().fileCont);
+    endScreen::onlyBackOpen(continueBut, backBut, gPlay);
+    show(warningText, false);
+    show(loadingwin, false);
+    if (plusTextEffect)
+        if (auto a = plusTextEffect->get<platform::Animator>()) {
+            a->play("TopAnim", 0, 0);
+            a->speed = 0;
+        }
+}
+
+void WinnerScreen::setWin() {
+    auto& b = GameRecord::get();
+    interactable(continueBut, false);
+    interactable(backBut, true);
+    endScreen::showScore(infoText, b.myScore);
+    b.onWin = true;
+    b.contWin += 1;
+    if (!b.isSound) {
+        setPlusOne();
+        return;
+    }
+    if (effects) effects->send("sndWin");
+    platform::invoke(*this, "setPlusOne", 10.0f);
+}
+
+void WinnerScreen::setPlusOne() {
+    if (GameRecord::get().numNewRecord <= 0) {
+        setPlus();
+        return;
+    }
+    if (myPopup) myPopup->send("setText", std::string("win"));
+    platform::invoke(*this, "setPlus", 2.0f);
+}
+
+void WinnerScreen::setPlus() {
+    auto& b = GameRecord::get();
+    int bonus = b.numBlackBall * b.winBonus;
+    b.myScore += bonus;
+    (*b.levelStat)[10] = bonus;
+    endScreen::showScore(infoText, b.myScore);
+    float pause = 0.5f;
+    if (b.numNewRecord > 0) {
+        if (plusTextEffect)
+            if (auto a = plusTextEffect->get<platform::Animator>()) {
+                a->speed = 1;
+                a->play("TopAnim", 0, 0);
+            }
+        if (effects) effects->send("sndMagic");
+        pause = 2.0f;
+    }
+    platform::invoke(*this, "setContBut", pause);
+}
+
+void WinnerScreen::setContBut() {
+    interactable(backBut, true);
+    platform::invoke(*this, "warningPause", 5.0f);
+}
+
+void WinnerScreen::warningPause() { endScreen::warningPause(warningText); }
+
+void WinnerScreen::yesSaveRecord() {
+    endScreen::markRecord(loadingwin);
+    setEnds();
+}
+
+void WinnerScreen::setEnds() {
+    if (endScreen::startEnds(isSave, fileCont)) platform::invoke(*this, "finishEnds", 0.5f);
+}
+
+void WinnerScreen::finishEnds() { endScreen::backToMenu(gameLogic, isSave); }
+
+void WinnerScreen::sendRecord() { show(loadingwin, true); }
+
+void WinnerScreen::loginGPpause() {
+    show(loadingwin, true);
+    platform::invoke(*this, "loginGP", 0.3f);
+}
+
+void WinnerScreen::loginGP() {
+    interactable(gPlay, false);
+    platform::invoke(*this, "setButAct", 2.0f);
+}
+
+void WinnerScreen::setButAct() {
+    show(loadingwin, false);
+    interactable(gPlay, true);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The winner screen, shown after the last level: the score, the bonus for
+// the black balls left, the celebration of new level records, then the way
+// back to the menu with the result marked for the local top list.
+#include <string>
+
+#include "platform/Ops.h"
+
+namespace platform {
+class GameObject;
+}
+
+struct WinnerScreen {
+    platform::GameObject* gameObject = nullptr;
+
+    platform::GameObject* gameLogic = nullptr;
+    platform::GameObject* infoText = nullptr;
+    platform::GameObject* myPopup = nullptr;
+    platform::GameObject* continueBut = nullptr;
+    platform::GameObject* backBut = nullptr;
+    platform::GameObject* gPlay = nullptr;  // online rating: no service behind it
+    platform::GameObject* loadingwin = nullptr;
+    platform::GameObject* effects = nullptr;
+    platform::GameObject* warningText = nullptr;
+    platform::GameObject* plusTextEffect = nullptr;  // Animator with the state "TopAnim"
+    std::string fileCont;
+    bool isSave = false;
+
+    void start();
+    void setWin();
+    void setPlusOne();
+    void setPlus();
+    void setContBut();
+    void warningPause();
+    void yesSaveRecord();
+    void setEnds();
+    void finishEnds();
+    // Nothing follows it on this screen: only the busy overlay shows.
+    void sendRecord();
+    void loginGPpause();
+    void loginGP();
+    void setButAct();
+    static std::string setToString(int v);
+
+    static constexpr auto operations = platform::ops(
+        "setWin", &WinnerScreen::setWin, "setPlusOne", &WinnerScreen::setPlusOne, "setPlus", &WinnerScreen::setPlus, "setContBut",
+        &WinnerScreen::setContBut, "warningPause", &WinnerScreen::warningPause, "yesSaveRecord", &WinnerScreen::yesSaveRecord,
+        "setEnds", &WinnerScreen::setEnds, "finishEnds", &WinnerScreen::finishEnds, "sendRecord", &WinnerScreen::sendRecord,
+        "loginGPpause", &WinnerScreen::loginGPpause, "loginGP", &WinnerScreen::loginGP, "setButAct", &WinnerScreen::setButAct);
+};
