@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "game/SceneIds.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -31,7 +32,7 @@ struct RollingTable {
         GameRecord::get().reinit();
         platform::random::seed(1);
         scenes::registerScenes();
-        e.loadSceneNow(scenes::kTable);
+        e.loadSceneNow(game::scene::kTable);
         for (int i = 0; i < 200; ++i) e.frame(1 / 60.0f);
         kick();
     }

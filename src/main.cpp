@@ -13,7 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
-#include "platform/Settings.h"
+#include "game/BuildSettings.h"
 #include "platform/UiEvents.h"
 #include "platform/sdl/CommandLine.h"
 #include "platform/sdl/FrontEnd.h"
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     platform::log::setEcho(true);
     platform::log::setVerbose(options.verbose);
 
-    auto& settings = platform::Settings::get();
+    auto& settings = game::BuildSettings::get();
     settings.loadEnvironment();
     if (!options.serverHost.empty()) settings.serverHost = options.serverHost;
     if (!options.caFile.empty()) settings.caFile = options.caFile;

@@ -2,9 +2,10 @@
 // level chart, banner window, end screens, back to the menu.
 #include <gtest/gtest.h>
 
+#include "game/SceneIds.h"
 #include "game/Autoplay.h"
 #include "platform/Random.h"
-#include "platform/Settings.h"
+#include "game/BuildSettings.h"
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
 #include "support/Harness.h"
@@ -14,7 +15,7 @@ namespace {
 class Autoplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Settings::get().serverHost.clear();
+        game::BuildSettings::get().serverHost.clear();
         platform::random::seed(11);
         scenes::registerScenes();
         game::installAutoplay();
@@ -24,7 +25,7 @@ protected:
 
 TEST_F(Autoplay, OnEasyWinsLevelsAndCarriesOnThroughTheScreensBetweenThem) {
     h.writeFile("vardata_v3.svd", "0&0&True&True&0&0&False&0&0&0\n");
-    h.engine().loadSceneNow(scenes::kStartup);
+    h.engine().loadSceneNow(game::scene::kStartup);
     bool twoLevels = h.runUntil([] { return game::autoplayStats().levelsWon >= 2; }, 400);
     EXPECT_TRUE(twoLevels) << "level " << GameRecord::get().numLevel << " after " << game::autoplayStats().shots
                            << " shots";
@@ -37,7 +38,7 @@ TEST_F(Autoplay, OnEasyWinsLevelsAndCarriesOnThroughTheScreensBetweenThem) {
 
 TEST_F(Autoplay, OnHardLosesAGameAndStartsTheNextFromTheMenu) {
     h.writeFile("vardata_v3.svd", "2&0&False&False&0&0&False&0&0&0\n");
-    h.engine().loadSceneNow(scenes::kStartup);
+    h.engine().loadSceneNow(game::scene::kStartup);
     bool second = h.runUntil([] { return game::autoplayStats().gamesStarted >= 2; }, 1500);
     EXPECT_TRUE(second) << "games " << game::autoplayStats().gamesStarted << " shots " << game::autoplayStats().shots
                         << " level " << GameRecord::get().numLevel;

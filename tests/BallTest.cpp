@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/SceneIds.h"
 #include "table/Ball.h"
 #include "table/Pocket.h"
 #include "platform/Engine.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         platform::random::seed(3);
         scenes::registerScenes();
-        h.engine().loadSceneNow(scenes::kTable);
+        h.engine().loadSceneNow(game::scene::kTable);
         h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5);
     }
     GameObject& obj(const std::string& n) { return *h.scene().find(n); }

@@ -8,10 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "game/SceneIds.h"
 #include "startup/StartupController.h"
 #include "platform/Log.h"
 #include "platform/Network.h"
-#include "platform/Settings.h"
+#include "game/BuildSettings.h"
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
 #include "support/Harness.h"
@@ -28,7 +29,7 @@ protected:
         s.totalTimeoutMs = 1000;
         platform::installNetwork(s);
     }
-    void TearDown() override { platform::Settings::get().serverHost.clear(); }
+    void TearDown() override { game::BuildSettings::get().serverHost.clear(); }
 
     void serve(std::function<void(const httplib::Request&, httplib::Response&)> handler) {
         server->Post("/Velmora/php/getstatistic.php", [this, handler](const httplib::Request& q, httplib::Response& r) {
@@ -39,13 +40,13 @@ protected:
             handler(q, r);
         });
         server.start();
-        platform::Settings::get().serverHost = "http://127.0.0.1:" + std::to_string(server.port());
+        game::BuildSettings::get().serverHost = "http://127.0.0.1:" + std::to_string(server.port());
     }
     // Runs the start-up scene until the menu loads, with real time for the network.
     bool reachMenu() {
-        h.engine().loadSceneNow(scenes::kStartup);
+        h.engine().loadSceneNow(game::scene::kStartup);
         for (int i = 0; i < 4000; ++i) {
-            if (h.engine().sceneIndex() == scenes::kMenu) return true;
+            if (h.engine().sceneIndex() == game::scene::kMenu) return true;
             h.step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -70,7 +71,7 @@ TEST_F(BannerRequest, PostsTheFiveFieldsInOrderAndKeepsTheRepliesOrder) {
     ASSERT_TRUE(reachMenu());
     EXPECT_EQ(names(), (std::vector<std::string>{"one|http://a/1.jpg|http://a", "two|http://b/2.png|http://b"}));
     std::lock_guard<std::mutex> lock(mutex);
-    EXPECT_EQ(body, "select=statistic&codeep=" + platform::Settings::get().identificationCode +
+    EXPECT_EQ(body, "select=statistic&codeep=" + game::BuildSettings::get().identificationCode +
                         "&mylang=ru-&ver=v%203.12&res=540x960");
 }
 
@@ -99,12 +100,12 @@ TEST_F(BannerRequest, ErrorsEmptyRepliesAndCutEntriesStillOpenTheMenu) {
                     r.set_content(c.reply, "text/plain");
                 });
         s.start();
-        platform::Settings::get().serverHost = "http://127.0.0.1:" + std::to_string(s.port());
-        fresh.engine().loadSceneNow(scenes::kStartup);
+        game::BuildSettings::get().serverHost = "http://127.0.0.1:" + std::to_string(s.port());
+        fresh.engine().loadSceneNow(game::scene::kStartup);
         bool menu = false;
         for (int i = 0; i < 4000 && !menu; ++i) {
             fresh.step();
-            menu = fresh.engine().sceneIndex() == scenes::kMenu;
+            menu = fresh.engine().sceneIndex() == game::scene::kMenu;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_TRUE(menu) << c.name;
@@ -120,7 +121,7 @@ TEST_F(BannerRequest, ARefusedConnectionOrAServerThatNeverAnswersStillOpensTheMe
         s.start();
         port = s.port();
     }
-    platform::Settings::get().serverHost = "http://127.0.0.1:" + std::to_string(port);
+    game::BuildSettings::get().serverHost = "http://127.0.0.1:" + std::to_string(port);
     ASSERT_TRUE(reachMenu());
     EXPECT_TRUE(GameRecord::get().banners.empty());
 
@@ -134,7 +135,7 @@ TEST_F(BannerRequest, ARefusedConnectionOrAServerThatNeverAnswersStillOpensTheMe
         r.set_content("late^x^y", "text/plain");
     });
     server.start();
-    platform::Settings::get().serverHost = "http://127.0.0.1:" + std::to_string(server.port());
+    game::BuildSettings::get().serverHost = "http://127.0.0.1:" + std::to_string(server.port());
     ASSERT_TRUE(reachMenu());
     EXPECT_TRUE(GameRecord::get().banners.empty());
     EXPECT_TRUE(platform::log::contains("imeout") || platform::log::contains("timed out"));

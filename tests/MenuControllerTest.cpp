@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "game/SceneIds.h"
 #include "menu/MenuController.h"
 #include "platform/Format.h"
 #include "platform/GameObject.h"
-#include "platform/Settings.h"
+#include "game/BuildSettings.h"
 #include "platform/Widgets.h"
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
@@ -34,7 +35,7 @@ protected:
     }
     void TearDown() override { platform::format::pinToday(std::nullopt); }
     void open() {
-        h.engine().loadSceneNow(scenes::kMenu);
+        h.engine().loadSceneNow(game::scene::kMenu);
         h.run(1.2f);
         m = h.scene().find("mainMenu")->get<MenuController>();
     }
@@ -56,7 +57,7 @@ protected:
 };
 
 TEST_F(Menu, OpensOnTheMainWindowOneSecondAfterTheStartWithoutSliding) {
-    h.engine().loadSceneNow(scenes::kMenu);
+    h.engine().loadSceneNow(game::scene::kMenu);
     h.run(0.9f);
     auto menu = h.scene().find("mainMenu")->get<MenuController>();
     EXPECT_EQ(menu->numZone, 0);
@@ -163,7 +164,7 @@ TEST_F(Menu, GuardedCommandsAreDroppedDuringASwitch) {
     m->setLanguage(1);
     m->selectZoneFast(5);
     h.run(2.0f);
-    EXPECT_EQ(h.engine().sceneIndex(), scenes::kMenu);
+    EXPECT_EQ(h.engine().sceneIndex(), game::scene::kMenu);
     EXPECT_EQ(m->numZone, 3);
     EXPECT_EQ(GameRecord::get().isLang, 0);
     EXPECT_EQ(h.readFile("gamedata_v3.svd"), saved);
@@ -177,7 +178,7 @@ TEST_F(Menu, BonusTypeChosenDuringASwitchStartsNoGame) {
     EXPECT_EQ(GameRecord::get().typeGame, 2);
     EXPECT_EQ(GameRecord::get().gameType[1], 2);
     h.run(2.0f);
-    EXPECT_EQ(h.engine().sceneIndex(), scenes::kMenu);
+    EXPECT_EQ(h.engine().sceneIndex(), game::scene::kMenu);
 }
 
 TEST_F(Menu, QuitDuringASwitchStillWritesTheSettingsAndQuits) {
@@ -203,7 +204,7 @@ TEST_F(Menu, NewGameByTapsLoadsTheTableWithTheChosenBonusType) {
     EXPECT_EQ(GameRecord::get().typeGame, 3);
     EXPECT_EQ(h.readFile("gamedata_v3.svd"), "0\n");
     h.run(1.1f);
-    EXPECT_EQ(h.engine().sceneIndex(), scenes::kTable);
+    EXPECT_EQ(h.engine().sceneIndex(), game::scene::kTable);
 }
 
 TEST_F(Menu, MusicFadeSendsThirteenStepsEndingAtZero) {
@@ -241,8 +242,8 @@ TEST_F(Menu, RatingAnswersAreSavedAndOpenOnlyWebPages) {
     m->openPrivacyPolicy();
     auto& urls = h.engine().app.openedUrls;
     ASSERT_EQ(urls.size(), 2u);
-    EXPECT_EQ(urls[0], platform::Settings::get().storeLink);
-    EXPECT_EQ(urls[1], platform::Settings::get().privacyBase + "/Privacy_Policy/privacy_policy_Velmora.html");
+    EXPECT_EQ(urls[0], game::BuildSettings::get().storeLink);
+    EXPECT_EQ(urls[1], game::BuildSettings::get().privacyBase + "/Privacy_Policy/privacy_policy_Velmora.html");
 }
 
 TEST_F(Menu, SwitchButtonsShowTheSettingsOnStart) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/SceneIds.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -158,7 +159,7 @@ TEST(TableFeel, RandomStrikesNeverLoseABallAndAlwaysComeToRest) {
     support::Harness h;
     platform::random::seed(12345);
     scenes::registerScenes();
-    h.engine().loadSceneNow(scenes::kTable);
+    h.engine().loadSceneNow(game::scene::kTable);
     auto& b = GameRecord::get();
     ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5));
     auto& logic = *h.scene().find("gameLogic")->get<TableController>();
@@ -205,7 +206,7 @@ TEST(TableFeel, RandomStrikesNeverLoseABallAndAlwaysComeToRest) {
 TEST(TableFeel, AFullPowerBreakSettlesWithinTenSeconds) {
     support::Harness h;
     scenes::registerScenes();
-    h.engine().loadSceneNow(scenes::kTable);
+    h.engine().loadSceneNow(game::scene::kTable);
     auto& b = GameRecord::get();
     ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5));
     auto& logic = *h.scene().find("gameLogic")->get<TableController>();
@@ -221,7 +222,7 @@ namespace {
 float travel(float power) {
     support::Harness h;
     scenes::registerScenes();
-    h.engine().loadSceneNow(scenes::kTable);
+    h.engine().loadSceneNow(game::scene::kTable);
     auto& b = GameRecord::get();
     h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5);
     auto& logic = *h.scene().find("gameLogic")->get<TableController>();

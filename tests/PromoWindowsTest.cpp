@@ -6,7 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Scene.h"
-#include "platform/Settings.h"
+#include "game/BuildSettings.h"
 #include "platform/Widgets.h"
 #include "table/screens/BannerWindow.h"
 #include "table/screens/VideoOfferWindow.h"
@@ -101,7 +101,7 @@ TEST_F(BannerWindowTest, TapsOpenTheBannerLinkOrTheHomePage) {
     bannerPanel->showHousePicture();
     ASSERT_EQ(app.openedUrls.size(), 2u);
     EXPECT_EQ(app.openedUrls[0], "https://example.org/1");
-    EXPECT_EQ(app.openedUrls[1], platform::Settings::get().homePage);
+    EXPECT_EQ(app.openedUrls[1], game::BuildSettings::get().homePage);
     GameRecord::get().banners.clear();
     bannerPanel->setBanner_1();  // no banner, nothing to open
     EXPECT_EQ(app.openedUrls.size(), 2u);

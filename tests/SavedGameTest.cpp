@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/SceneIds.h"
 #include "menu/MenuController.h"
 #include "menu/TopList.h"
 #include "platform/Format.h"
@@ -55,7 +56,7 @@ protected:
     }
     void TearDown() override { platform::format::pinToday(std::nullopt); }
     void visitMenu() {
-        h.engine().loadSceneNow(scenes::kMenu);
+        h.engine().loadSceneNow(game::scene::kMenu);
         h.run(1.2f);
     }
     MenuController& menu() { return *h.scene().find("mainMenu")->get<MenuController>(); }
@@ -132,7 +133,7 @@ TEST_F(SavedGame, ContinueAfterARestartRestoresTheGameAndKeepsTheRandomLevelsTyp
     EXPECT_TRUE(b.blockTopSend);
     EXPECT_EQ(h.readFile("gamedata_v3.svd"), "0\n");
     h.run(1.1f);
-    EXPECT_EQ(h.engine().sceneIndex(), scenes::kTable);
+    EXPECT_EQ(h.engine().sceneIndex(), game::scene::kTable);
 }
 
 std::vector<std::string> goodFields() {

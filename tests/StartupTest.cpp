@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "game/SceneIds.h"
 #include "game/SettingsFile.h"
 #include "platform/Log.h"
-#include "platform/Settings.h"
+#include "game/BuildSettings.h"
 #include "platform/Widgets.h"
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
@@ -17,14 +18,14 @@ namespace {
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Settings::get().serverHost.clear();
+        game::BuildSettings::get().serverHost.clear();
         scenes::registerScenes();
     }
-    void boot() { h.engine().loadSceneNow(scenes::kStartup); }
+    void boot() { h.engine().loadSceneNow(game::scene::kStartup); }
     // Seconds of game time from the start until the menu scene is loaded.
     float secondsToMenu() {
         for (int i = 0; i < 600; ++i) {
-            if (h.engine().sceneIndex() == scenes::kMenu) return i * support::Harness::kFrame;
+            if (h.engine().sceneIndex() == game::scene::kMenu) return i * support::Harness::kFrame;
             h.step();
         }
         return -1;
@@ -83,8 +84,8 @@ TEST_F(Startup, ABadLineKeepsTheSettingsLogsAndStillReachesTheMenu) {
         scenes::registerScenes();
         fresh.writeFile("vardata_v3.svd", line + "\n");
         GameRecord::get().isDiff = 1;  // a value the bad line must not disturb
-        fresh.engine().loadSceneNow(scenes::kStartup);
-        bool reached = fresh.runUntil([&] { return fresh.engine().sceneIndex() == scenes::kMenu; }, 1.5f);
+        fresh.engine().loadSceneNow(game::scene::kStartup);
+        bool reached = fresh.runUntil([&] { return fresh.engine().sceneIndex() == game::scene::kMenu; }, 1.5f);
         EXPECT_TRUE(reached) << line.substr(0, 40);
         EXPECT_TRUE(platform::log::contains("error load")) << line.substr(0, 40);
         EXPECT_EQ(GameRecord::get().isDiff, 1) << line.substr(0, 40);

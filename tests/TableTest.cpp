@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/SceneIds.h"
 #include "table/Ball.h"
 #include "table/Pocket.h"
 #include "platform/Engine.h"
@@ -43,7 +44,7 @@ protected:
     void SetUp() override {
         platform::random::seed(7);
         scenes::registerScenes();
-        h.engine().loadSceneNow(scenes::kTable);
+        h.engine().loadSceneNow(game::scene::kTable);
     }
     // Down this frame, up the next (the input takes one change per key and frame).
     void press(Key k) {
@@ -277,7 +278,7 @@ TEST_F(Evaluation, GameOverWithNoScoreLeavesForTheMenu) {
     EXPECT_EQ(b.onSaveTop, "onload");
     EXPECT_FALSE(b.onSave);
     h.run(0.6f);
-    EXPECT_EQ(h.engine().sceneIndex(), scenes::kMenu);
+    EXPECT_EQ(h.engine().sceneIndex(), game::scene::kMenu);
 }
 
 TEST_F(Evaluation, GameOverWithAScoreAboveTheListGoesToTheTopList) {
@@ -292,7 +293,7 @@ TEST_F(Evaluation, GameOverWithAScoreAboveTheListGoesToTheTopList) {
     EXPECT_EQ(h.readFile(b.fileCont), "0");
     logic().setEnds();  // a second end does nothing
     h.run(0.6f);
-    EXPECT_EQ(h.engine().sceneIndex(), scenes::kTable);
+    EXPECT_EQ(h.engine().sceneIndex(), game::scene::kTable);
     EXPECT_TRUE(h.scene().find(logic().gameOverObj->name)->activeSelf());
 }
 
@@ -303,7 +304,7 @@ namespace {
 TEST(TableLabels, TheInfoLabelsColliderLiesUnderItAndATapOnItOpensThePanel) {
     support::Harness h;
     scenes::registerScenes();
-    h.engine().loadSceneNow(scenes::kTable);
+    h.engine().loadSceneNow(game::scene::kTable);
     auto& logic = *h.scene().find("gameLogic")->get<TableController>();
     ASSERT_TRUE(logic.infoText && logic.infoTextCollider);
     platform::Vec2 label = platform::view::screenPositionOf(*logic.infoText);

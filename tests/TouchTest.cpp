@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/SceneIds.h"
 #include "table/BallMarker.h"
 #include "table/TouchAiming.h"
 #include "table/AimGuide.h"
@@ -80,7 +81,7 @@ protected:
     void SetUp() override {
         platform::random::seed(7);
         scenes::registerScenes();
-        h.engine().loadSceneNow(scenes::kTable);
+        h.engine().loadSceneNow(game::scene::kTable);
         cmd = &h.scene().find("gameLogic")->add<Commands>();
         ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5));
         h.step();

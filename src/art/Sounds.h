@@ -5,18 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/AudioClip.h"
+
 namespace art {
 
-// Interleaved signed 16-bit PCM (channels 1: mono, 2: left, right).
-struct Clip {
-    int sampleRate = 44100;
-    int channels = 1;
-    std::vector<int16_t> samples;
-
-    double seconds() const {
-        return samples.empty() ? 0.0 : static_cast<double>(samples.size()) / channels / sampleRate;
-    }
-};
+using Clip = platform::AudioClip;
 
 // Named after the effect player's clips (SndShoot, SndPocket, ...).
 enum class SoundId {

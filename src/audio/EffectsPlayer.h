@@ -4,11 +4,9 @@
 // It follows GameRecord::isSound every frame and mutes by volume: an effect
 // asked for while sound is off still starts, silently.
 // Reached by message ("sndShoot", "sndPocket", ...) from the table scene's parts.
+#include "platform/AudioClip.h"
 #include "platform/Ops.h"
 
-namespace art {
-struct Clip;
-}
 namespace platform {
 class GameObject;
 struct AudioSource;
@@ -18,19 +16,19 @@ struct EffectsPlayer {
     platform::GameObject* gameObject = nullptr;
 
     // Clips; the scene may set its own, start() fills the rest from art/Sounds.
-    const art::Clip* SndWin = nullptr;
-    const art::Clip* SndShoot = nullptr;
-    const art::Clip* SndPocket = nullptr;
-    const art::Clip* SndApplause = nullptr;
-    const art::Clip* SndBB = nullptr;
-    const art::Clip* SndBonus = nullptr;
-    const art::Clip* SndGameOver = nullptr;
-    const art::Clip* SndWinLevel = nullptr;
-    const art::Clip* SndStars = nullptr;
-    const art::Clip* SndOnBall = nullptr;
-    const art::Clip* SndOnCushion = nullptr;
-    const art::Clip* SndLoad = nullptr;
-    const art::Clip* SndMagic = nullptr;
+    const platform::AudioClip* SndWin = nullptr;
+    const platform::AudioClip* SndShoot = nullptr;
+    const platform::AudioClip* SndPocket = nullptr;
+    const platform::AudioClip* SndApplause = nullptr;
+    const platform::AudioClip* SndBB = nullptr;
+    const platform::AudioClip* SndBonus = nullptr;
+    const platform::AudioClip* SndGameOver = nullptr;
+    const platform::AudioClip* SndWinLevel = nullptr;
+    const platform::AudioClip* SndStars = nullptr;
+    const platform::AudioClip* SndOnBall = nullptr;
+    const platform::AudioClip* SndOnCushion = nullptr;
+    const platform::AudioClip* SndLoad = nullptr;
+    const platform::AudioClip* SndMagic = nullptr;
 
     bool isSound = true;
 
@@ -63,5 +61,5 @@ struct EffectsPlayer {
 private:
     platform::AudioSource* source() const;
     void fillClips();
-    void playOne(const art::Clip*& clip);
+    void playOne(const platform::AudioClip*& clip);
 };

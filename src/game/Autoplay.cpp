@@ -1,3 +1,4 @@
+#include "game/SceneIds.h"
 #include "game/Autoplay.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include "platform/Engine.h"
 #include "platform/View.h"
 #include "platform/Widgets.h"
-#include "scenes/Scenes.h"
 #include "game/GameRecord.h"
 #include "table/screens/LevelChart.h"
 #include "table/TableController.h"
@@ -158,12 +158,12 @@ void frame() {
     if (e.sceneIndex() != s.lastScene) {
         s.lastScene = e.sceneIndex();
         s.nextAction = now + kReadTime;
-        if (s.lastScene != scenes::kTable) s.lastLevel = 0;
+        if (s.lastScene != game::scene::kTable) s.lastLevel = 0;
     }
     if (now < s.nextAction) return;
-    s.nextAction = now + (e.sceneIndex() == scenes::kTable ? kAimTime : kReadTime);
-    if (e.sceneIndex() == scenes::kMenu) menu(s);
-    if (e.sceneIndex() == scenes::kTable) table(s);
+    s.nextAction = now + (e.sceneIndex() == game::scene::kTable ? kAimTime : kReadTime);
+    if (e.sceneIndex() == game::scene::kMenu) menu(s);
+    if (e.sceneIndex() == game::scene::kTable) table(s);
 }
 
 }  // namespace

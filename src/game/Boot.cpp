@@ -1,9 +1,10 @@
+#include "game/SceneIds.h"
 #include "game/Boot.h"
 
 #include "game/Autoplay.h"
 #include "platform/Engine.h"
 #include "platform/Network.h"
-#include "platform/Settings.h"
+#include "game/BuildSettings.h"
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
 
@@ -22,12 +23,12 @@ void boot() {
     engine.app.keepScreenAwake = true;
 
     platform::HttpSettings http;
-    http.caFile = platform::Settings::get().caFile;
+    http.caFile = game::BuildSettings::get().caFile;
     platform::installNetwork(http);
 
     scenes::registerScenes();
     if (autoplay) installAutoplay();
-    engine.loadSceneNow(scenes::kStartup);
+    engine.loadSceneNow(game::scene::kStartup);
 }
 
 }  // namespace game

@@ -1,3 +1,4 @@
+#include "game/SceneIds.h"
 #include "menu/MenuController.h"
 
 #include <algorithm>
@@ -5,7 +6,7 @@
 #include "menu/TopList.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Settings.h"
+#include "game/BuildSettings.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
@@ -15,7 +16,6 @@ using platform::GameObject;
 
 namespace {
 
-constexpr int kTableScene = 2;
 constexpr const char* kPrivacyPath = "/Privacy_Policy/privacy_policy_Velmora.html";
 
 void show(GameObject* o, bool on) {
@@ -200,7 +200,7 @@ void MenuController::startContGame() {
     b.blockTopSend = true;
 }
 
-void MenuController::nextScene() { platform::engine().loadScene(kTableScene); }
+void MenuController::nextScene() { platform::engine().loadScene(game::scene::kTable); }
 
 void MenuController::setGameType(int t) {
     GameRecord::get().setTypeGame(t);
@@ -289,7 +289,7 @@ void MenuController::setRate() {
     auto& b = GameRecord::get();
     b.onRate = true;
     b.contWin = 0;
-    platform::engine().app.openUrl(platform::Settings::get().storeLink);
+    platform::engine().app.openUrl(game::BuildSettings::get().storeLink);
     send(topList, "saveVar");
     selectZone(1);
 }
@@ -302,7 +302,7 @@ void MenuController::noRate() {
     selectZone(1);
 }
 
-void MenuController::openPrivacyPolicy() { platform::engine().app.openUrl(platform::Settings::get().privacyBase + kPrivacyPath); }
+void MenuController::openPrivacyPolicy() { platform::engine().app.openUrl(game::BuildSettings::get().privacyBase + kPrivacyPath); }
 
 void MenuController::quitApp() {
     selectZoneFast(0);

@@ -4,26 +4,24 @@
 #include <functional>
 #include <vector>
 
-namespace art {
-struct Clip;
-}
+#include "platform/AudioClip.h"
 
 namespace platform {
 
 struct AudioPlay {
-    const art::Clip* clip = nullptr;
+    const AudioClip* clip = nullptr;
     float volume = 1;
     bool loop = false;
 };
 
 struct AudioDevice {
     // Returns a channel handle (or -1).
-    std::function<int(const art::Clip&, float volume, bool loop)> play;
+    std::function<int(const AudioClip&, float volume, bool loop)> play;
     std::function<void(int channel, float volume)> setVolume;
     std::function<void(int channel)> stop;
 
     std::vector<AudioPlay> history;  // bounded record of plays, for tests
-    int playClip(const art::Clip& clip, float volume, bool loop);
+    int playClip(const AudioClip& clip, float volume, bool loop);
 };
 
 }  // namespace platform

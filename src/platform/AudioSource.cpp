@@ -21,7 +21,7 @@ void AudioSource::play() {
     mainChannel_ = dev.playClip(*clip, volume_, loop);
 }
 
-void AudioSource::playOneShot(const art::Clip& c) {
+void AudioSource::playOneShot(const platform::AudioClip& c) {
     int ch = Engine::get().audio.playClip(c, volume_, false);
     if (ch < 0) return;
     // Only a handful of recent one-shots need their volume followed.

@@ -3,20 +3,18 @@
 // Changing the volume changes what this source is playing now.
 #include <vector>
 
-namespace art {
-struct Clip;
-}
+#include "platform/AudioClip.h"
 
 namespace platform {
 
 struct AudioSource {
-    const art::Clip* clip = nullptr;
+    const AudioClip* clip = nullptr;
     bool loop = false;
 
     float volume() const { return volume_; }
     void setVolume(float v);
     void play();
-    void playOneShot(const art::Clip& c);
+    void playOneShot(const AudioClip& c);
     ~AudioSource();
 
 private:

@@ -1,3 +1,4 @@
+#include "game/SceneIds.h"
 #include "scenes/Scenes.h"
 
 #include "platform/Engine.h"
@@ -6,9 +7,9 @@ namespace scenes {
 
 void registerScenes() {
     auto& e = platform::Engine::get();
-    e.registerScene(kStartup, buildStartupScene);
-    e.registerScene(kMenu, buildMenuScene);
-    e.registerScene(kTable, buildTableScene);
+    e.registerScene(game::scene::kStartup, buildStartupScene);
+    e.registerScene(game::scene::kMenu, buildMenuScene);
+    e.registerScene(game::scene::kTable, buildTableScene);
 }
 
 }  // namespace scenes

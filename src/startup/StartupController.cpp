@@ -1,3 +1,4 @@
+#include "game/SceneIds.h"
 #include "startup/StartupController.h"
 
 #include "game/SettingsFile.h"
@@ -5,13 +6,12 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/Network.h"
-#include "platform/Settings.h"
+#include "game/BuildSettings.h"
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
 
 namespace {
 constexpr const char* kStatisticPath = "/Velmora/php/getstatistic.php";
-constexpr int kMenuScene = 1;
 
 }  // namespace
 
@@ -51,10 +51,10 @@ void StartupController::parseSettings(std::string line) {
 void StartupController::loginGP() { platform::invoke(*this, "setMenu", 0.5f); }
 
 void StartupController::setMenu() {
-    const std::string& host = platform::Settings::get().serverHost;
+    const std::string& host = game::BuildSettings::get().serverHost;
     if (host.empty()) {
         // No server configured: the game runs without house banners.
-        platform::Engine::get().loadScene(kMenuScene);
+        platform::Engine::get().loadScene(game::scene::kMenu);
         return;
     }
     platform::startSequence(*gameObject, requestBanners(host + kStatisticPath));
@@ -66,7 +66,7 @@ platform::Task StartupController::requestBanners(std::string url) {
     std::string lang = app.localeLanguage + "-" + app.localeCountry;
     std::string res = std::to_string(app.screenWidth) + "x" + std::to_string(app.screenHeight);
     auto request = platform::network().postForm(url, {{"select", "statistic"},
-                                                      {"codeep", platform::Settings::get().identificationCode},
+                                                      {"codeep", game::BuildSettings::get().identificationCode},
                                                       {"mylang", lang},
                                                       {"ver", b.nVer},
                                                       {"res", res}});
@@ -78,7 +78,7 @@ platform::Task StartupController::requestBanners(std::string url) {
         std::string text = request->text();
         if (!text.empty()) parseBannerReply(text);
     }
-    platform::Engine::get().loadScene(kMenuScene);
+    platform::Engine::get().loadScene(game::scene::kMenu);
 }
 
 void parseBannerReply(const std::string& reply) {

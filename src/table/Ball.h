@@ -4,13 +4,11 @@
 // rolls), the contact sounds, the magnet bend at a pocket, and the capture
 // by a pocket hole with its clip and score message. One per ball: 0 is the
 // black ball ("BlackBall"), 1 to 6 the white balls.
+#include "platform/AudioClip.h"
 #include "platform/Ops.h"
 #include "platform/Physics.h"
 #include "platform/Sequence.h"
 
-namespace art {
-struct Clip;
-}
 namespace platform {
 class GameObject;
 struct SpriteAnim;
@@ -37,8 +35,8 @@ struct Ball {
     int magnetSteps = 0;
     bool isCenter = false;
     bool isPause = false;
-    const art::Clip* SndOnBall = nullptr;
-    const art::Clip* SndOnCushion = nullptr;
+    const platform::AudioClip* SndOnBall = nullptr;
+    const platform::AudioClip* SndOnCushion = nullptr;
 
     // Where a captured ball waits off the table: (-500, 50 x number).
     static constexpr float kParkX = -500;

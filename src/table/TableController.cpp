@@ -1,3 +1,4 @@
+#include "game/SceneIds.h"
 #include "table/TableController.h"
 
 #include <string>
@@ -17,7 +18,6 @@
 #include "table/screens/BannerPictures.h"
 #include "table/screens/BannerWindow.h"
 #include "table/screens/VideoOfferWindow.h"
-#include "scenes/Scenes.h"
 #include "game/GameRecord.h"
 
 using platform::Engine;
@@ -598,7 +598,7 @@ void TableController::setMenu() {
     }
     Engine::get().timeScale = 1;
     show(myLoading, true);
-    Engine::get().loadScene(scenes::kMenu);
+    Engine::get().loadScene(game::scene::kMenu);
 }
 
 void TableController::setContMenu() {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "art/Sounds.h"
+#include "platform/AudioClip.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
@@ -51,13 +51,13 @@ bool AudioOut::open() {
     open_ = true;
 
     auto& dev = Engine::get().audio;
-    dev.play = [this](const art::Clip& c, float v, bool loop) { return play(c, v, loop); };
+    dev.play = [this](const platform::AudioClip& c, float v, bool loop) { return play(c, v, loop); };
     dev.setVolume = [this](int h, float v) { setVolume(h, v); };
     dev.stop = [this](int h) { stop(h); };
     return true;
 }
 
-Mix_Chunk* AudioOut::chunk(const art::Clip& clip) {
+Mix_Chunk* AudioOut::chunk(const platform::AudioClip& clip) {
     auto it = chunks_.find(&clip);
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* result = nullptr;
@@ -91,7 +91,7 @@ Mix_Chunk* AudioOut::chunk(const art::Clip& clip) {
     return result;
 }
 
-int AudioOut::play(const art::Clip& clip, float volume, bool loop) {
+int AudioOut::play(const platform::AudioClip& clip, float volume, bool loop) {
     if (!open_) return -1;
     Mix_Chunk* c = chunk(clip);
     if (!c) return -1;

@@ -1,6 +1,6 @@
 #pragma once
 // The sound device through SDL_mixer. open() plugs play, setVolume and stop
-// into Engine::audio. Each art::Clip becomes a Mix_Chunk once, converted to
+// into Engine::audio. Each platform::AudioClip becomes a Mix_Chunk once, converted to
 // the device's rate and channels, and is cached by address for the process
 // (clips are made once at start-up and never freed). A play takes a free
 // channel of 32; the handle it returns carries the channel and a count of
@@ -10,11 +10,10 @@
 #include <array>
 #include <unordered_map>
 
+#include "platform/AudioClip.h"
+
 struct Mix_Chunk;
 
-namespace art {
-struct Clip;
-}
 
 namespace platform::sdl {
 
@@ -30,21 +29,21 @@ public:
     bool open();
     bool isOpen() const { return open_; }
 
-    int play(const art::Clip& clip, float volume, bool loop);
+    int play(const platform::AudioClip& clip, float volume, bool loop);
     void setVolume(int handle, float volume);
     void stop(int handle);
 
     int conversions() const { return conversions_; }
 
 private:
-    Mix_Chunk* chunk(const art::Clip& clip);
+    Mix_Chunk* chunk(const platform::AudioClip& clip);
     int channelOf(int handle) const;
 
     bool open_ = false;
     bool subsystem_ = false;
     int rate_ = 44100, channels_ = 2;
     unsigned short format_ = 0;
-    std::unordered_map<const art::Clip*, Mix_Chunk*> chunks_;
+    std::unordered_map<const platform::AudioClip*, Mix_Chunk*> chunks_;
     std::array<int, kChannels> plays_{};
     int conversions_ = 0;
 };

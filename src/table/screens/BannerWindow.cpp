@@ -1,7 +1,7 @@
 #include "table/screens/BannerWindow.h"
 
 #include "platform/Engine.h"
-#include "platform/Settings.h"
+#include "game/BuildSettings.h"
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
 
@@ -61,4 +61,4 @@ void BannerWindow::setBanner_1() {
     if (Banner* banner = currentBanner()) platform::Engine::get().app.openUrl(banner->link);
 }
 
-void BannerWindow::showHousePicture() { platform::Engine::get().app.openUrl(platform::Settings::get().homePage); }
+void BannerWindow::showHousePicture() { platform::Engine::get().app.openUrl(game::BuildSettings::get().homePage); }

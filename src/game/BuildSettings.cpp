@@ -1,15 +1,15 @@
-#include "platform/Settings.h"
+#include "game/BuildSettings.h"
 
 #include <cstdlib>
 
-namespace platform {
+namespace game {
 
-Settings& Settings::get() {
-    static Settings s;
+BuildSettings& BuildSettings::get() {
+    static BuildSettings s;
     return s;
 }
 
-void Settings::loadEnvironment() {
+void BuildSettings::loadEnvironment() {
     auto take = [](const char* name, std::string& field) {
         if (const char* v = std::getenv(name)) field = v;
     };
@@ -21,4 +21,4 @@ void Settings::loadEnvironment() {
     take("SIXPOCKETS_CA_FILE", caFile);
 }
 
-}  // namespace platform
+}  // namespace game

@@ -7,9 +7,9 @@
 // override them. With no server host the banner request is skipped.
 #include <string>
 
-namespace platform {
+namespace game {
 
-struct Settings {
+struct BuildSettings {
     // Scheme and host, e.g. "https://example.org" or "http://127.0.0.1:8080".
     std::string serverHost;
     std::string identificationCode = "1000001";
@@ -18,9 +18,9 @@ struct Settings {
     std::string homePage = "https://velmora.example";
     std::string caFile;
 
-    static Settings& get();
+    static BuildSettings& get();
     // Fills the fields from the environment variables named above.
     void loadEnvironment();
 };
 
-}  // namespace platform
+}  // namespace game
