@@ -12,20 +12,14 @@
 #include "game/GameRecord.h"
 #include "game/LevelTables.h"
 
+using platform::show;
+using platform::setText;
+
 using platform::GameObject;
 
 namespace {
 
 constexpr const char* kPrivacyPath = "/Privacy_Policy/privacy_policy_Velmora.html";
-
-void show(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
-void setText(GameObject* o, const std::string& text) {
-    if (!o) return;
-    if (auto t = o->get<platform::Text>()) t->text = text;
-}
 
 void place(GameObject* o, float x) {
     if (o) o->setLocalPosition(platform::Vec2{x, 0});

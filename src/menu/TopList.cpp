@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "game/GeneralText.h"
 #include "game/SettingsFile.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
@@ -16,6 +17,8 @@
 #include "game/GameRecord.h"
 #include "game/ScoreText.h"
 
+using platform::setText;
+
 namespace files = platform::files;
 namespace fmt = platform::format;
 
@@ -23,7 +26,6 @@ namespace {
 
 constexpr int kRecordFields = 14;
 constexpr int kSaveFields = 50;
-constexpr int kDateEntry = 24;  // "Date: " in the general text table
 // A saved game is one line of about 300 bytes; anything far larger is not ours.
 constexpr size_t kSaveMaxBytes = 64 * 1024;
 
@@ -64,16 +66,6 @@ std::string joinFields(const std::vector<std::string>& f, size_t from, size_t to
     return out;
 }
 
-void setText(platform::GameObject* obj, const std::string& text) {
-    if (!obj) return;
-    if (auto t = obj->get<platform::Text>()) t->text = text;
-}
-
-std::string generalText(size_t i) {
-    auto& table = GameRecord::get().myText;
-    return i < table.size() ? table[i] : std::string();
-}
-
 }  // namespace
 
 void TopList::buildPaths() {
@@ -110,7 +102,6 @@ void TopList::setQuit() { platform::engine().app.quit(); }
 
 // ---- Top list --------------------------------------------------------------
 
-std::string TopList::setToString(int v) { return scoreText(v); }
 
 std::string TopList::botLine() {
     auto& b = GameRecord::get();
@@ -262,7 +253,7 @@ void TopList::showLocalTop() {
         row.setActive(true);
         row.send("setNumber", static_cast<int>(j));
         setText(row.findChild("playerName"), arrayName[j]);
-        setText(row.findChild("playerScore"), setToString(arrayScore[j]));
+        setText(row.findChild("playerScore"), scoreText(arrayScore[j]));
         setText(row.findChild("ListNumber"), std::to_string(counter) + ".");
         float speed = 0;
         if (arrayCheck[j]) {
@@ -307,7 +298,7 @@ void TopList::showLineChart(int line) {
         auto p = split(date, '/');
         if (p.size() == 3) date = p[1] + "/" + p[0] + "/" + p[2];  // day/month/year
     }
-    setText(myDataText, generalText(kDateEntry) + date);
+    setText(myDataText, generalText(text::Date) + date);
     if (mainMenu) mainMenu->send("selectZone", 7);
     if (myStatistic) myStatistic->send("showMenuStatistic", std::vector<int>(arrayStat[n].begin(), arrayStat[n].end()));
 }

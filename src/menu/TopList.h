@@ -71,7 +71,6 @@ struct TopList {
     void resetAllRatings();
     void resetAllRatingsW3();
     void scrollRows(int rows);
-    static std::string setToString(int v);
     // The bot's line dated today.
     static std::string botLine();
     // The record could not be read this visit; it is left as it stands.

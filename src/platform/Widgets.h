@@ -62,4 +62,10 @@ struct Camera {
     float unitsToCanvas = 1;
 };
 
+// Small steps the scenes' parts take on objects they may not have been given:
+// each does nothing for a null object or one without the widget.
+void show(GameObject* o, bool on);
+void setText(GameObject* o, const std::string& text);
+void setInteractable(GameObject* o, bool on);
+
 }  // namespace platform

@@ -1,14 +1,14 @@
 #include "table/AimGuide.h"
 
+#include "platform/Widgets.h"
 #include "platform/GameObject.h"
 #include "game/GameRecord.h"
+
+using platform::show;
 
 namespace {
 constexpr int kTargetLevel = 2;
 
-void show(platform::GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
 }  // namespace
 
 void AimGuide::start() { setColor(); }

@@ -20,6 +20,8 @@
 #include "table/screens/VideoOfferWindow.h"
 #include "game/GameRecord.h"
 
+using platform::show;
+
 using platform::Engine;
 using platform::Key;
 using platform::Vec2;
@@ -42,10 +44,6 @@ void holdStill(platform::Body* cb) {
 
 void TableController::send(platform::GameObject* to, const char* op) {
     if (to) to->send(op);
-}
-
-void TableController::show(platform::GameObject* o, bool on) {
-    if (o) o->setActive(on);
 }
 
 platform::Body* TableController::cueBody() const { return myCue ? myCue->get<platform::Body>() : nullptr; }

@@ -170,6 +170,5 @@ private:
     void turnCue(float delta);
     void placeBall(int i, platform::Vec2 p);
     void send(platform::GameObject* to, const char* op);
-    void show(platform::GameObject* o, bool on);
     bool scoreEffectDone();
 };

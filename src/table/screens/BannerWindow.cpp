@@ -5,13 +5,11 @@
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
 
+using platform::show;
+
 using platform::GameObject;
 
 namespace {
-
-void show(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
 
 Banner* currentBanner() {
     auto& b = GameRecord::get();

@@ -9,33 +9,27 @@
 #include "game/GeneralText.h"
 #include "game/ScoreText.h"
 
+using platform::show;
+using platform::setInteractable;
+
 using platform::GameObject;
 
 namespace endScreen {
 
-void show(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
-void interactable(GameObject* o, bool on) {
-    if (!o) return;
-    if (auto b = o->get<platform::Button>()) b->interactable = on;
-}
-
 void onlyBackOpen(GameObject* continueBut, GameObject* backBut, GameObject* gPlay) {
-    interactable(continueBut, false);
-    interactable(backBut, true);
-    interactable(gPlay, false);
+    setInteractable(continueBut, false);
+    setInteractable(backBut, true);
+    setInteractable(gPlay, false);
 }
 
 void showScore(GameObject* infoText, int score) {
     if (infoText)
-        if (auto t = infoText->get<platform::Text>()) t->text = generalText(2) + scoreText(score);
+        if (auto t = infoText->get<platform::Text>()) t->text = generalText(text::Score) + scoreText(score);
 }
 
 void warningPause(GameObject* warningText) {
     if (!warningText) return;
-    if (auto t = warningText->get<platform::Text>()) t->text = generalText(38);
+    if (auto t = warningText->get<platform::Text>()) t->text = generalText(text::ContinuedNotRated);
     warningText->setActive(GameRecord::get().blockTopSend);
 }
 

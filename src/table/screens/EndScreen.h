@@ -11,8 +11,6 @@ class GameObject;
 
 namespace endScreen {
 
-void show(platform::GameObject* o, bool on);
-void interactable(platform::GameObject* o, bool on);
 // Only the way back is open: the continue and online rating buttons lead nowhere.
 void onlyBackOpen(platform::GameObject* continueBut, platform::GameObject* backBut, platform::GameObject* gPlay);
 void showScore(platform::GameObject* infoText, int score);

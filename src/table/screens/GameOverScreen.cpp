@@ -1,15 +1,16 @@
 #include "table/screens/GameOverScreen.h"
 
 #include "table/screens/EndScreen.h"
+#include "platform/Widgets.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "game/GameRecord.h"
 #include "game/ScoreText.h"
 
-using endScreen::interactable;
-using endScreen::show;
+using platform::show;
+using platform::setInteractable;
 
-std::string GameOverScreen::setToString(int v) { return scoreText(v); }
+
 
 void GameOverScreen::start() {
     fileCont = platform::files::path(GameRecord::get().fileCont);
@@ -52,7 +53,7 @@ void GameOverScreen::loginGPpause() {
 }
 
 void GameOverScreen::loginGP() {
-    interactable(gPlay, false);
+    setInteractable(gPlay, false);
     show(loadingwin, false);
     if (myPopup) myPopup->send("setText", std::string("noSend"));
     platform::invoke(*this, "setButAct", 2.0f);
@@ -60,5 +61,5 @@ void GameOverScreen::loginGP() {
 
 void GameOverScreen::setButAct() {
     show(loadingwin, false);
-    interactable(gPlay, true);
+    setInteractable(gPlay, true);
 }

@@ -37,7 +37,6 @@ struct GameOverScreen {
     void loginGPpause();
     void loginGP();
     void setButAct();
-    static std::string setToString(int v);
 
     static constexpr auto operations = platform::ops(
         "showGameOver", &GameOverScreen::showGameOver, "setContBut", &GameOverScreen::setContBut, "warningPause",

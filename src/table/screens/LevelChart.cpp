@@ -44,7 +44,6 @@ void LevelChart::start() {
     fillLines();
 }
 
-std::string LevelChart::setToString(int v) { return scoreText(v); }
 
 float LevelChart::heightOf(int score) const {
     int full = GameRecord::get().maxForStat;
@@ -75,7 +74,7 @@ void LevelChart::showStatistic() {
             setHeight(statLineTop[i], 0);
         }
     }
-    say(bestResult, generalText(3) + setToString(sum + b.levelStatTop[10]));
+    say(bestResult, generalText(text::HiScore) + scoreText(sum + b.levelStatTop[10]));
     platform::tween::moveX(*gameObject, -2, 0.6f, platform::Ease::OutCubic, 0,
                            [this] { platform::startSequence(*gameObject, scoreAnim()); });
 }
@@ -93,10 +92,10 @@ platform::Task LevelChart::scoreAnim() {
         d += 3;
         h = heightOf(d);
         setHeight(bar, h);
-        say(totalScore, generalText(23) + setToString(b.myScore - b.myScoreStat + d));
+        say(totalScore, generalText(text::TotalScore) + scoreText(b.myScore - b.myScoreStat + d));
         co_await platform::nextFrame();
     }
-    say(totalScore, generalText(23) + setToString(b.myScore));
+    say(totalScore, generalText(text::TotalScore) + scoreText(b.myScore));
     (*b.levelStat)[static_cast<size_t>(level)] = b.myScoreStat;
     if (plusText) {
         platform::Vec3 at = bar ? bar->localPosition() : platform::Vec3{};
@@ -156,6 +155,6 @@ void LevelChart::showMenuStatistic(const std::vector<int>& line) {
             setHeight(statLineTop[i], 5);
         }
     }
-    say(bestResult, generalText(3) + setToString(top + b.levelStatTop[10]));
-    say(totalScore, generalText(23) + setToString(player + at(10)));
+    say(bestResult, generalText(text::HiScore) + scoreText(top + b.levelStatTop[10]));
+    say(totalScore, generalText(text::TotalScore) + scoreText(player + at(10)));
 }

@@ -39,7 +39,6 @@ struct LevelChart {
     void setOff();
     void clearPause();
     void showMenuStatistic(const std::vector<int>& line);
-    static std::string setToString(int v);
 
     // Height of a bar for a level score: a full bar at maxForStat.
     float heightOf(int score) const;

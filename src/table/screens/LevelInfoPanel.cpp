@@ -37,17 +37,17 @@ void LevelInfoPanel::update() {
 void LevelInfoPanel::reInfo() {
     auto& b = GameRecord::get();
     int level = levelIndex();
-    say(levelText, generalText(0) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel));
-    say(levelInfo, generalText(18));
-    say(bonusTypeText, generalText(1) + (b.gameType[level] == 2 ? generalText(14) : generalText(13)));
-    say(priceBallObj, generalText(4) + std::to_string(b.myScore));
+    say(levelText, generalText(text::Level) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel));
+    say(levelInfo, generalText(text::LevelInformation));
+    say(bonusTypeText, generalText(text::BonusType) + (b.gameType[level] == 2 ? generalText(text::Target) : generalText(text::Double)));
+    say(priceBallObj, generalText(text::MyScore) + std::to_string(b.myScore));
     numLevel = b.numLevel;
     maxBonus = b.maxBonus[level];
     priceBall = b.myScore;
     const std::string none;
-    say(difficulty, generalText(30) + (b.isDiff == 0   ? generalText(31)
-                                       : b.isDiff == 1 ? generalText(32)
-                                       : b.isDiff == 2 ? generalText(33)
+    say(difficulty, generalText(text::Difficulty) + (b.isDiff == 0   ? generalText(text::Easy)
+                                       : b.isDiff == 1 ? generalText(text::Normal)
+                                       : b.isDiff == 2 ? generalText(text::Hard)
                                                        : none));
 }
 

@@ -42,43 +42,43 @@ void MessagePopup::setTextCor(const std::string& key) {
     std::string text;
     bool known = true;
     if (key == "complete") {
-        text = generalText(8), myTime = 1.5f, myPause = 0;
+        text = generalText(text::LevelComplete), myTime = 1.5f, myPause = 0;
         platform::invoke(*this, "setStatistic", 2.0f);
     } else if (key == "win") {
-        text = generalText(27) + " " + std::to_string(b.numBlackBall) + " : + " +
+        text = generalText(text::BlackBallsTimes) + " " + std::to_string(b.numBlackBall) + " : + " +
                std::to_string(b.numBlackBall * b.winBonus);
         myTime = 5, myPause = 0;
     } else if (key == "present") {
-        text = generalText(28), myTime = 5, myPause = 0;
+        text = generalText(text::NoVideoGift), myTime = 5, myPause = 0;
     } else if (key == "set750") {
-        text = generalText(34), myTime = 3, myPause = 0;
+        text = generalText(text::Spare750), myTime = 3, myPause = 0;
     } else if (key == "set1500") {
-        text = generalText(35), myTime = 3, myPause = 0;
+        text = generalText(text::Spare1500), myTime = 3, myPause = 0;
     } else if (key == "set2500") {
-        text = generalText(36), myTime = 3, myPause = 0;
+        text = generalText(text::Spare2500), myTime = 3, myPause = 0;
     } else if (key == "gameover") {
-        text = generalText(17), myTime = 3, myPause = 0;
+        text = generalText(text::GameOver), myTime = 3, myPause = 0;
         platform::invoke(*this, "gameOver", 4.0f);
     } else if (key == "continue") {
-        text = generalText(20), myTime = 1.5f, myPause = 0;
+        text = generalText(text::ContinueGame), myTime = 1.5f, myPause = 0;
     } else if (key == "continueScore") {
-        text = generalText(23) + scoreText(b.myScore), myTime = 1.5f, myPause = 0;
+        text = generalText(text::TotalScore) + scoreText(b.myScore), myTime = 1.5f, myPause = 0;
     } else if (key == "nextlevel") {
-        text = generalText(9) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel) + "  " +
-               generalText(15) + (b.gameType[level] == 2 ? generalText(14) : generalText(13));
+        text = generalText(text::LevelShort) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel) + "  " +
+               generalText(text::Type) + (b.gameType[level] == 2 ? generalText(text::Target) : generalText(text::Double));
         myTime = 3;
         // The first level waits for the table to appear.
         myPause = b.numLevel == 1 ? 1.0f : 0.0f;
         platform::invoke(*this, "sndLoad", myPause);
     } else if (key == "foulcontact") {
-        text = generalText(10), myTime = 3, myPause = 0;
+        text = generalText(text::NoContact), myTime = 3, myPause = 0;
     } else if (key == "great") {
         int bonus = b.numDoubleShoot * (b.priceBall[level] + 5) * (b.isDiff + 1);
-        text = generalText(11) + std::to_string(bonus) + generalText(12), myTime = 3, myPause = 0;
+        text = generalText(text::Excellent) + std::to_string(bonus) + generalText(text::Points), myTime = 3, myPause = 0;
     } else if (key == "noSend") {
-        text = generalText(37), myTime = 3, myPause = 0;
+        text = generalText(text::ConnectionError), myTime = 3, myPause = 0;
     } else if (key == "disable") {
-        text = generalText(38), myTime = 3, myPause = 0;
+        text = generalText(text::ContinuedNotRated), myTime = 3, myPause = 0;
     } else {
         known = false;  // keeps the previous text and timing
     }

@@ -40,7 +40,7 @@ void ScoreDisplay::start() {
     myXbonus = b.xBonus;
     numBlackBall = b.numBlackBall;
     if (bbText)
-        if (auto t = bbText->get<platform::Text>()) t->text = generalText(7);
+        if (auto t = bbText->get<platform::Text>()) t->text = generalText(text::BlackBalls);
     buildArrays();
     for (int i = 1; i <= 6; ++i)
         if (textScore[i])
@@ -55,7 +55,7 @@ void ScoreDisplay::refreshCounters() {
 void ScoreDisplay::setCounterTexts() {
     auto& b = GameRecord::get();
     if (bonusText)
-        if (auto t = bonusText->get<platform::Text>()) t->text = generalText(6);
+        if (auto t = bonusText->get<platform::Text>()) t->text = generalText(text::Bonus);
     if (xBonusText) xBonusText->text = " x " + std::to_string(b.xBonus);
     if (xBBallText) xBBallText->text = " x " + std::to_string(b.numBlackBall);
 }

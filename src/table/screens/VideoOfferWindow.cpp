@@ -4,15 +4,10 @@
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
 
+using platform::show;
+
 using platform::GameObject;
 
-namespace {
-
-void show(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
-}  // namespace
 
 void VideoOfferWindow::Init() {
     show(loading, true);

@@ -1,16 +1,17 @@
 #include "table/screens/WinnerScreen.h"
 
 #include "table/screens/EndScreen.h"
+#include "platform/Widgets.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "game/GameRecord.h"
 #include "game/ScoreText.h"
 
-using endScreen::interactable;
-using endScreen::show;
+using platform::show;
+using platform::setInteractable;
 
-std::string WinnerScreen::setToString(int v) { return scoreText(v); }
+
 
 void WinnerScreen::start() {
     fileCont = platform::files::path(GameRecord::get().fileCont);
@@ -26,8 +27,8 @@ void WinnerScreen::start() {
 
 void WinnerScreen::setWin() {
     auto& b = GameRecord::get();
-    interactable(continueBut, false);
-    interactable(backBut, true);
+    setInteractable(continueBut, false);
+    setInteractable(backBut, true);
     endScreen::showScore(infoText, b.myScore);
     b.onWin = true;
     b.contWin += 1;
@@ -68,7 +69,7 @@ void WinnerScreen::setPlus() {
 }
 
 void WinnerScreen::setContBut() {
-    interactable(backBut, true);
+    setInteractable(backBut, true);
     platform::invoke(*this, "warningPause", 5.0f);
 }
 
@@ -93,11 +94,11 @@ void WinnerScreen::loginGPpause() {
 }
 
 void WinnerScreen::loginGP() {
-    interactable(gPlay, false);
+    setInteractable(gPlay, false);
     platform::invoke(*this, "setButAct", 2.0f);
 }
 
 void WinnerScreen::setButAct() {
     show(loadingwin, false);
-    interactable(gPlay, true);
+    setInteractable(gPlay, true);
 }

@@ -40,7 +40,6 @@ struct WinnerScreen {
     void loginGPpause();
     void loginGP();
     void setButAct();
-    static std::string setToString(int v);
 
     static constexpr auto operations = platform::ops(
         "setWin", &WinnerScreen::setWin, "setPlusOne", &WinnerScreen::setPlusOne, "setPlus", &WinnerScreen::setPlus, "setContBut",
