@@ -55,10 +55,7 @@ protected:
             e[i]->setPosition(platform::Vec2{i * 50.0f, 0});
             t[i] = label(("Text_Score_0" + std::to_string(i)).c_str());
         }
-        display->Effect_Score_01 = e[1], display->Effect_Score_02 = e[2], display->Effect_Score_03 = e[3];
-        display->Effect_Score_04 = e[4], display->Effect_Score_05 = e[5], display->Effect_Score_06 = e[6];
-        display->Text_Score_01 = t[1], display->Text_Score_02 = t[2], display->Text_Score_03 = t[3];
-        display->Text_Score_04 = t[4], display->Text_Score_05 = t[5], display->Text_Score_06 = t[6];
+        for (int i = 1; i <= 6; ++i) display->effectScore[i] = e[i], display->textScore[i] = t[i];
         display->myEffect_1 = effect("myEffect_1", 10);
         display->myEffect_2 = effect("myEffect_2", 10);
         display->myEffect_3 = effect("myEffect_3", 10);

@@ -34,7 +34,6 @@ void send(GameObject* o, const char* op, const platform::Value& arg = {}) {
 void MenuController::start() {
     auto& b = GameRecord::get();
     auto& app = platform::engine().app;
-    app.vSyncCount = 0;
     app.targetFrameRate = b.frameRate;
 
     arrMenu = {loading,    generalMenu, exitMenu,   settings, language, resetmenu, difficulty,

@@ -265,7 +265,7 @@ void TopList::showLocalTop() {
         // The graph icon moves only on the newest record.
         if (auto graph = row.findChild("myGraph"))
             if (auto anim = graph->get<platform::Animator>()) {
-                anim->play("StrelkaGraph", 0, 0);
+                anim->play("StrelkaGraph");
                 anim->speed = speed;
             }
         rows_.push_back(&row);

@@ -12,7 +12,7 @@ const Animator::State* Animator::find(const std::string& name) const {
     return nullptr;
 }
 
-void Animator::play(const std::string& state, int, float normalizedTime) {
+void Animator::play(const std::string& state, float normalizedTime) {
     auto s = find(state);
     if (!s) {
         log::debug("no animation state " + state);

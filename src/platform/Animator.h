@@ -23,7 +23,7 @@ struct Animator {
     float speed = 1;
 
     // Starts the named state at normalized time (0 = its start).
-    void play(const std::string& state, int layer = 0, float normalizedTime = 0);
+    void play(const std::string& state, float normalizedTime = 0);
     void update();
     bool isPlaying() const;
     const std::string& current() const { return current_; }

@@ -9,7 +9,6 @@ namespace platform {
 
 struct App {
     int targetFrameRate = 60;
-    int vSyncCount = 0;
     int screenWidth = 540;  // window pixels
     int screenHeight = 960;
     bool keepScreenAwake = false;

@@ -21,6 +21,7 @@
 // the screens' rules but stay hidden: there is no online service behind them.
 #include "scenes/TableHud.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -191,8 +192,8 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     h.scoreDisplay = &scoreDisplayObj;
 
     auto scoreFrames = clip("hud.scoreEffect", [] { return art::scoreEffectFrames(128); });
-    GameObject* effects[7] = {};
-    GameObject* texts[7] = {};
+    std::array<GameObject*, 7> effects{};
+    std::array<GameObject*, 7> texts{};
     for (int i = 1; i <= 6; ++i) {
         std::string n = "0" + std::to_string(i);
         effects[i] = &k.worldEffect("Effect_Score_" + n, in.pocket[i], 110, scoreFrames, 50);
@@ -201,10 +202,8 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         t.setLocalScale(0.0f);
         texts[i] = &t;
     }
-    display.Effect_Score_01 = effects[1], display.Effect_Score_02 = effects[2], display.Effect_Score_03 = effects[3];
-    display.Effect_Score_04 = effects[4], display.Effect_Score_05 = effects[5], display.Effect_Score_06 = effects[6];
-    display.Text_Score_01 = texts[1], display.Text_Score_02 = texts[2], display.Text_Score_03 = texts[3];
-    display.Text_Score_04 = texts[4], display.Text_Score_05 = texts[5], display.Text_Score_06 = texts[6];
+    display.effectScore = effects;
+    display.textScore = texts;
 
     display.myEffect_1 = &k.worldEffect("myEffect_1", {}, 120,
                                     clip("hud.fx.up", [] { return art::changeEffectFrames(art::ChangeKind::MultiplierUp); }), 60);

@@ -23,7 +23,6 @@ void StartupController::start() {
     if (canvasLogin)
         if (auto c = canvasLogin->get<platform::Canvas>()) c->enabled = true;
     auto& app = platform::Engine::get().app;
-    app.vSyncCount = 0;
     app.targetFrameRate = b.frameRate;
     platform::invoke(*this, "loadVar", 0.8f);
 }

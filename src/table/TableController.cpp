@@ -60,7 +60,6 @@ void TableController::start() {
     auto& b = GameRecord::get();
     auto& e = Engine::get();
     fileCont = platform::files::path(b.fileCont);
-    e.app.vSyncCount = 0;
     e.app.targetFrameRate = b.frameRate;
     b.onPause = true;
 
@@ -87,7 +86,7 @@ void TableController::start() {
             arrowHint->setActive(true);
             if (auto a = arrowHint->get<platform::Animator>()) {
                 a->speed = 1;
-                a->play("Strelka", 0, 0);
+                a->play("Strelka");
             }
             b.firstHelp = true;
         } else {
@@ -304,7 +303,7 @@ void TableController::setShoot(float power) {
     b.numBlackBallContact = 0;
     if (arrowHint && arrowHint->activeSelf()) {
         if (auto a = arrowHint->get<platform::Animator>()) {
-            a->play("Strelka", 0, 0);
+            a->play("Strelka");
             a->speed = 0;
         }
         arrowHint->setActive(false);

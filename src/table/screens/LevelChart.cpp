@@ -108,7 +108,7 @@ platform::Task LevelChart::scoreAnim() {
     if (b.levelStatTop[static_cast<size_t>(level)] < b.myScoreStat) {
         if (anim) {
             anim->speed = 1;
-            anim->play("TopAnim", 0, 0);
+            anim->play("TopAnim");
         }
         if (effects) effects->send("sndstars");
         b.numNewRecord += 1;

@@ -26,12 +26,6 @@ bool validPocket(int n) { return n >= 1 && n <= 6; }
 
 }  // namespace
 
-void ScoreDisplay::buildArrays() {
-    effectScore = {nullptr, Effect_Score_01, Effect_Score_02, Effect_Score_03,
-                   Effect_Score_04, Effect_Score_05, Effect_Score_06};
-    textScore = {nullptr, Text_Score_01, Text_Score_02, Text_Score_03, Text_Score_04, Text_Score_05, Text_Score_06};
-}
-
 void ScoreDisplay::start() {
     auto& b = GameRecord::get();
     b.setLanguage(b.isLang);
@@ -41,7 +35,6 @@ void ScoreDisplay::start() {
     numBlackBall = b.numBlackBall;
     if (bbText)
         if (auto t = bbText->get<platform::Text>()) t->text = generalText(text::BlackBalls);
-    buildArrays();
     for (int i = 1; i <= 6; ++i)
         if (textScore[i])
             if (auto t = textScore[i]->get<platform::Text>()) t->color.a = 0;
@@ -89,7 +82,6 @@ void ScoreDisplay::setEffect() {
 
 void ScoreDisplay::setScore(int numPocket) {
     if (!validPocket(numPocket)) return;
-    if (!effectScore[numPocket]) buildArrays();
     auto& b = GameRecord::get();
     int level = std::clamp(b.numLevel, 0, static_cast<int>(b.priceBall.size()) - 1);
     int price = b.priceBall[level];
@@ -160,7 +152,6 @@ void ScoreDisplay::placeRandomStar() {
     auto& b = GameRecord::get();
     int level = std::clamp(b.numLevel, 0, static_cast<int>(b.gameType.size()) - 1);
     if (b.gameType[level] != 2) return;
-    if (!effectScore[1]) buildArrays();
     if (b.randomStar) {
         int k;
         do {
@@ -206,7 +197,6 @@ void ScoreDisplay::clearStar() { starOn = false; }
 void ScoreDisplay::placeStar() {
     auto& b = GameRecord::get();
     if (!star || !validPocket(b.starPocket)) return;
-    if (!effectScore[1]) buildArrays();
     if (GameObject* at = effectScore[b.starPocket]) star->setPosition(at->position());
     if (auto a = star->get<platform::SpriteAnim>()) a->showFrame(b.starCont);
 }

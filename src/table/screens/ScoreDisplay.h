@@ -36,21 +36,10 @@ struct ScoreDisplay {
     bool starOn = false;
     int starTMP = 0;
     int starTMPLast = 0;
-    platform::GameObject* Effect_Score_01 = nullptr;
-    platform::GameObject* Effect_Score_02 = nullptr;
-    platform::GameObject* Effect_Score_03 = nullptr;
-    platform::GameObject* Effect_Score_04 = nullptr;
-    platform::GameObject* Effect_Score_05 = nullptr;
-    platform::GameObject* Effect_Score_06 = nullptr;
-    platform::GameObject* Text_Score_01 = nullptr;
-    platform::GameObject* Text_Score_02 = nullptr;
-    platform::GameObject* Text_Score_03 = nullptr;
-    platform::GameObject* Text_Score_04 = nullptr;
-    platform::GameObject* Text_Score_05 = nullptr;
-    platform::GameObject* Text_Score_06 = nullptr;
     platform::Text* xBonusText = nullptr;
     platform::Text* xBBallText = nullptr;
-    std::array<platform::GameObject*, 7> effectScore{};  // by pocket, 0 empty
+    // By pocket, 0 empty: the capture effect (Effect_Score_0n) and the points text (Text_Score_0n).
+    std::array<platform::GameObject*, 7> effectScore{};
     std::array<platform::GameObject*, 7> textScore{};
     // Receives sndBonus when the multiplier rises.
     platform::GameObject* effects = nullptr;
@@ -73,7 +62,6 @@ struct ScoreDisplay {
         "placeStar", &ScoreDisplay::placeStar);
 
 private:
-    void buildArrays();
     void placeAtAnchor(platform::GameObject* effect, const char* anchor);
     platform::Task fadeText(platform::GameObject* text);
     platform::Task AfterPlayingEffect(platform::SpriteAnim* player);

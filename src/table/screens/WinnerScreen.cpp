@@ -20,7 +20,7 @@ void WinnerScreen::start() {
     show(loadingwin, false);
     if (plusTextEffect)
         if (auto a = plusTextEffect->get<platform::Animator>()) {
-            a->play("TopAnim", 0, 0);
+            a->play("TopAnim");
             a->speed = 0;
         }
 }
@@ -60,7 +60,7 @@ void WinnerScreen::setPlus() {
         if (plusTextEffect)
             if (auto a = plusTextEffect->get<platform::Animator>()) {
                 a->speed = 1;
-                a->play("TopAnim", 0, 0);
+                a->play("TopAnim");
             }
         if (effects) effects->send("sndMagic");
         pause = 2.0f;

@@ -1,3 +1,0 @@
-#include "table/PocketHole.h"
-
-// All of it is inline; the source keeps one file per class.
