@@ -102,12 +102,12 @@ float powerFor(const AimShot& shot, Vec2 black, Vec2 ball, Vec2 pocket) {
 
 void shoot(State& s, TableController& g) {
     AimTable t;
-    GameObject* black = g.ballArray[0];
+    GameObject* black = g.balls[0];
     if (!black) return;
     t.black = black->position().xy();
     std::vector<GameObject*> live;
     for (int i = 1; i <= 6; ++i) {
-        GameObject* b = g.ballArray[static_cast<size_t>(i)];
+        GameObject* b = g.balls[static_cast<size_t>(i)];
         if (!b) continue;
         auto balls = b->get<Ball>();
         if (balls && balls->ballOff) continue;
@@ -115,7 +115,7 @@ void shoot(State& s, TableController& g) {
         live.push_back(b);
     }
     for (int k = 1; k <= 6; ++k)
-        if (auto l = g.pocketArray[static_cast<size_t>(k)]) t.pockets.push_back(l->position().xy());
+        if (auto l = g.pockets[static_cast<size_t>(k)]) t.pockets.push_back(l->position().xy());
     if (t.whites.empty()) return;
     AimShot shot = chooseShot(t);
     if (shot.ball < 0) return;

@@ -211,7 +211,7 @@ void buildTableScene(platform::Scene& scene) {
         tLink.myNumber = i;
         tLink.myHole = &hole;
 
-        logic.pocketObjects[static_cast<size_t>(i)] = &pocketObj;
+        logic.pockets[static_cast<size_t>(i)] = &pocketObj;
         logic.pocketTargets[static_cast<size_t>(i)] = &target;
         hudIn.pocket[i] = hp;
     }

@@ -49,7 +49,7 @@ void TableController::send(platform::GameObject* to, const char* op) {
 platform::Body* TableController::cueBody() const { return myCue ? myCue->get<platform::Body>() : nullptr; }
 
 void TableController::placeBall(int i, Vec2 p) {
-    auto o = ballArray[static_cast<size_t>(i)];
+    auto o = balls[static_cast<size_t>(i)];
     if (!o) return;
     o->setPosition(Vec3{p.x, p.y, o->position().z});
 }
@@ -65,12 +65,7 @@ void TableController::start() {
 
     if (auto cb = cueBody()) cb->setKinematic(true);
 
-    ballArray[0] = blackBall;
-    for (int i = 1; i <= 6; ++i) {
-        ballArray[static_cast<size_t>(i)] = balls[static_cast<size_t>(i)];
-        pocketHoles[static_cast<size_t>(i)] = pocketTargets[static_cast<size_t>(i)];
-        pocketArray[static_cast<size_t>(i)] = pocketObjects[static_cast<size_t>(i)];
-    }
+    balls[0] = blackBall;
 
     // The zoom first: the label's collider and the power marker are placed
     // through the camera, and a later zoom would leave them beside their marks.
@@ -97,7 +92,7 @@ void TableController::start() {
     std::array<Vec2, 7> rack = kRack;
     if (b.onTest) {
         for (int i = 0; i < 7; ++i)
-            if (auto o = ballArray[static_cast<size_t>(i)]) rack[static_cast<size_t>(i)] = o->position().xy();
+            if (auto o = balls[static_cast<size_t>(i)]) rack[static_cast<size_t>(i)] = o->position().xy();
     }
     if (b.onContinue) {
         ballArrayFirst = rack;
@@ -120,7 +115,7 @@ void TableController::start() {
 
     for (int i = 0; i < 7; ++i) {
         placeBall(i, ballArrayCr[static_cast<size_t>(i)]);
-        if (auto o = ballArray[static_cast<size_t>(i)]) {
+        if (auto o = balls[static_cast<size_t>(i)]) {
             o->send("setBallOn");
             o->send("setIsCenter", false);
         }
@@ -167,7 +162,7 @@ void TableController::resetLevel() {
         setStrong(static_cast<float>(b.targetRadius[level]));
         for (int i = 0; i < 7; ++i) {
             placeBall(i, ballArrayFirst[static_cast<size_t>(i)]);
-            if (auto o = ballArray[static_cast<size_t>(i)]) {
+            if (auto o = balls[static_cast<size_t>(i)]) {
                 o->send("setBallOn");
                 o->send("setIsCenter", false);
             }
@@ -212,13 +207,13 @@ void TableController::setStrong(float radius) {
     auto& b = GameRecord::get();
     if (b.onPause || b.onShoot) return;
     for (int i = 1; i <= 6; ++i)
-        if (auto t = pocketHoles[static_cast<size_t>(i)])
+        if (auto t = pocketTargets[static_cast<size_t>(i)])
             if (auto c = t->get<platform::Collider>()) c->setRadius(radius);
 }
 
 bool TableController::setFirstPosition() {
     for (int i = 1; i <= 6; ++i) {
-        auto o = ballArray[static_cast<size_t>(i)];
+        auto o = balls[static_cast<size_t>(i)];
         if (!o) continue;
         if (!(o->position().xy() == ballArrayFirst[static_cast<size_t>(i)])) return false;
     }
@@ -283,7 +278,7 @@ void TableController::setShoot(float power) {
     send(effects, "sndShoot");
     show(cushionColliders, true);
     show(touchColliders, false);
-    for (auto o : ballArray)
+    for (auto o : balls)
         if (o)
             if (auto ball = o->get<Ball>()) ball->setShot();
     b.numShoot += 1;
@@ -319,13 +314,13 @@ bool TableController::scoreEffectDone() {
 }
 
 bool TableController::changeStop() {
-    for (auto o : ballArray) {
+    for (auto o : balls) {
         if (!o) continue;
         auto body = o->get<platform::Body>();
         if (body && !body->isSleeping()) return false;
     }
     for (int i = 1; i <= 6; ++i)
-        if (auto l = pocketArray[static_cast<size_t>(i)])
+        if (auto l = pockets[static_cast<size_t>(i)])
             if (auto pocketPart = l->get<Pocket>(); pocketPart && pocketPart->isAnimated()) return false;
     if (GameRecord::get().onEffectScore) return scoreEffectDone();
     return true;
@@ -390,7 +385,7 @@ void TableController::closeShot() {
     platform::invoke(*this, "clearPause", 0.3f);
 
     if (setFirstPosition()) b.numShoot = 0;
-    for (auto o : ballArray)
+    for (auto o : balls)
         if (o) o->send("setIsCenter", false);
 }
 
@@ -606,7 +601,7 @@ void TableController::setContMenu() {
 void TableController::setSavePos() {
     auto& b = GameRecord::get();
     for (int i = 0; i < 7; ++i) {
-        if (auto o = ballArray[static_cast<size_t>(i)]) {
+        if (auto o = balls[static_cast<size_t>(i)]) {
             Vec3 p = o->position();
             b.ballArrayPos[static_cast<size_t>(i)] = {p.x, p.y};
         }

@@ -44,9 +44,9 @@ struct TableController {
     platform::GameObject* gameOverObj = nullptr;
     platform::GameObject* videoCanvas = nullptr;
     platform::GameObject* scoreDisplay = nullptr;
-    std::array<platform::GameObject*, 7> balls{};     // [1..6] ball_1 .. ball_6 (scene)
+    std::array<platform::GameObject*, 7> balls{};  // [0] the black ball (set at start), [1..6] ball_1 .. ball_6
     std::array<platform::GameObject*, 7> pocketTargets{};  // [1..6] lunka_1target ..
-    std::array<platform::GameObject*, 7> pocketObjects{};     // [1..6] luza_1 ..
+    std::array<platform::GameObject*, 7> pockets{};  // [1..6] luza_1 ..
     platform::GameObject* powerMarker = nullptr;
     platform::GameObject* powerMarkerTarget = nullptr;
     platform::GameObject* effects = nullptr;
@@ -56,9 +56,6 @@ struct TableController {
     platform::GameObject* myCamera = nullptr;
 
     // Own state.
-    std::array<platform::GameObject*, 7> ballArray{};
-    std::array<platform::GameObject*, 7> pocketHoles{};
-    std::array<platform::GameObject*, 7> pocketArray{};
     std::array<platform::Vec2, 7> ballArrayFirst{};
     std::array<platform::Vec2, 7> ballArrayCr{};
     bool pauseChanged = false;
