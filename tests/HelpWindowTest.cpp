@@ -64,7 +64,7 @@ TEST_F(Help, SwipesTurnPagesOnlyWhenMostlyHorizontalAndLongEnough) {
 TEST_F(Help, OpeningTheWindowShowsPageOneWhateverWasLeft) {
     help->pageLeft();
     help->pageLeft();
-    help->gameObject->send("showHelp");
+    help->showHelp();
     EXPECT_EQ(shownPage(), 1);
 }
 

@@ -24,7 +24,8 @@ using platform::GameObject;
 struct VolumeLog {
     std::vector<float> steps;
     void musicVol(float v) { steps.push_back(v); }
-    static constexpr auto operations = platform::ops("musicVol", &VolumeLog::musicVol);
+    static constexpr auto operations = platform::ops(
+        "musicVol", &VolumeLog::musicVol);
 };
 
 class Menu : public ::testing::Test {

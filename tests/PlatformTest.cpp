@@ -23,8 +23,10 @@ struct Counter {
     void hit() { ++hits; calledAt.push_back(Engine::get().time()); }
     void add(int v) { lastArg = v; hits += v; }
     void say(std::string s) { text = s; }
-    static constexpr auto operations =
-        platform::ops("hit", &Counter::hit, "add", &Counter::add, "say", &Counter::say);
+    static constexpr auto operations = platform::ops(
+        "hit", &Counter::hit,
+        "add", &Counter::add,
+        "say", &Counter::say);
 };
 
 struct Ticker {

@@ -33,7 +33,8 @@ struct StarSpy {
     platform::GameObject* gameObject = nullptr;
     int* n = nullptr;
     void randomStar() { ++*n; }
-    static constexpr auto operations = platform::ops("randomStar", &StarSpy::randomStar);
+    static constexpr auto operations = platform::ops(
+        "randomStar", &StarSpy::randomStar);
 };
 
 class Table : public ::testing::Test {

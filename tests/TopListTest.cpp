@@ -31,9 +31,11 @@ struct Listener {
     void continueButtonState() { ++contButs; }
     void selectZone(int z) { zones.push_back(z); }
     void showMenuStatistic(const std::vector<int>& line) { chart = line; }
-    static constexpr auto operations =
-        platform::ops("reloadSettings", &Listener::reloadSettings, "continueButtonState", &Listener::continueButtonState, "selectZone",
-                      &Listener::selectZone, "showMenuStatistic", &Listener::showMenuStatistic);
+    static constexpr auto operations = platform::ops(
+        "reloadSettings", &Listener::reloadSettings,
+        "continueButtonState", &Listener::continueButtonState,
+        "selectZone", &Listener::selectZone,
+        "showMenuStatistic", &Listener::showMenuStatistic);
 };
 
 std::string line(int score, const std::string& name, std::vector<int> levels = {}, int mark = 0,

@@ -55,8 +55,12 @@ struct Commands {
     }
 
     static constexpr auto operations = platform::ops(
-        "oneLeft", &Commands::oneLeft, "oneRight", &Commands::oneRight, "setTouchTurn", &Commands::setTouchTurn,
-        "moveTurn", &Commands::moveTurn, "setPowerMarker", &Commands::setPowerMarker, "setShoot", &Commands::setShoot);
+        "oneLeft", &Commands::oneLeft,
+        "oneRight", &Commands::oneRight,
+        "setTouchTurn", &Commands::setTouchTurn,
+        "moveTurn", &Commands::moveTurn,
+        "setPowerMarker", &Commands::setPowerMarker,
+        "setShoot", &Commands::setShoot);
 };
 
 // On the first object of the scene: its update runs after physics and before
@@ -475,7 +479,7 @@ TEST(BallMarkerObject, ShowsTheValueAsText) {
     auto& text = label.add<platform::Text>();
     auto& k = s.create("krest").add<BallMarker>();
     k.myText = &label;
-    s.find("krest")->send("setValue", 1.5f);
+    k.setValue(1.5f);
     EXPECT_EQ(text.text, "1.5");
     k.setValue(-3);
     EXPECT_EQ(text.text, "-3");

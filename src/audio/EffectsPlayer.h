@@ -51,12 +51,20 @@ struct EffectsPlayer {
     void setSound(bool on);
 
     static constexpr auto operations = platform::ops(
-        "sndWin", &EffectsPlayer::sndWin, "sndShoot", &EffectsPlayer::sndShoot, "sndPocket", &EffectsPlayer::sndPocket,
-        "sndApplause", &EffectsPlayer::sndApplause, "sndBB", &EffectsPlayer::sndBB, "sndBonus", &EffectsPlayer::sndBonus,
-        "sndGameOver", &EffectsPlayer::sndGameOver, "sndWinLevel", &EffectsPlayer::sndWinLevel, "sndstars",
-        &EffectsPlayer::sndstars, "sndOnBall", &EffectsPlayer::sndOnBall, "sndOnCushion", &EffectsPlayer::sndOnCushion,
-        "sndLoad", &EffectsPlayer::sndLoad, "sndMagic", &EffectsPlayer::sndMagic, "setSound",
-        &EffectsPlayer::setSound);
+        "sndWin", &EffectsPlayer::sndWin,
+        "sndShoot", &EffectsPlayer::sndShoot,
+        "sndPocket", &EffectsPlayer::sndPocket,
+        "sndApplause", &EffectsPlayer::sndApplause,
+        "sndBB", &EffectsPlayer::sndBB,
+        "sndBonus", &EffectsPlayer::sndBonus,
+        "sndGameOver", &EffectsPlayer::sndGameOver,
+        "sndWinLevel", &EffectsPlayer::sndWinLevel,
+        "sndstars", &EffectsPlayer::sndstars,
+        "sndOnBall", &EffectsPlayer::sndOnBall,
+        "sndOnCushion", &EffectsPlayer::sndOnCushion,
+        "sndLoad", &EffectsPlayer::sndLoad,
+        "sndMagic", &EffectsPlayer::sndMagic,
+        "setSound", &EffectsPlayer::setSound);
 
 private:
     platform::AudioSource* source() const;

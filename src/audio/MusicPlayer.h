@@ -24,9 +24,9 @@ struct MusicPlayer {
     // Only while music is on; a fade with music off changes nothing.
     void musicVol(float volume);
 
-    static constexpr auto operations =
-        platform::ops("startMusic", &MusicPlayer::startMusic, "setMusic", &MusicPlayer::setMusic, "musicVol",
-                      &MusicPlayer::musicVol);
+    static constexpr auto operations = platform::ops(
+        "startMusic", &MusicPlayer::startMusic,
+        "musicVol", &MusicPlayer::musicVol);
 
     // The loop's first sample is not silent: ramp up over a few frames.
     static constexpr int kFadeInFrames = 3;

@@ -25,8 +25,10 @@ struct SoundSwitch {
     // The button's press.
     void setSound();
 
-    static constexpr auto operations =
-        platform::ops("onSound", &SoundSwitch::onSound, "offSound", &SoundSwitch::offSound, "setSound", &SoundSwitch::setSound);
+    static constexpr auto operations = platform::ops(
+        "onSound", &SoundSwitch::onSound,
+        "offSound", &SoundSwitch::offSound,
+        "setSound", &SoundSwitch::setSound);
 
 private:
     void findLooks();

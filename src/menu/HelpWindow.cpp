@@ -34,9 +34,9 @@ void HelpWindow::showHelp() {
     showPage();
 }
 
-// No object of the menu answers this; the window is left by the back rule.
+// Leaves the help window the way the back key does.
 void HelpWindow::closeHelp() {
-    if (mainMenu) mainMenu->send("onGeneralMenu");
+    if (mainMenu) mainMenu->send("setBack");
 }
 
 void HelpWindow::onBeginDrag(platform::Vec2 pos) { startPosition = pos; }

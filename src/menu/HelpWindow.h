@@ -37,9 +37,7 @@ struct HelpWindow {
     void onDrag(platform::Vec2 pos);
     void onEndDrag(platform::Vec2 pos);
 
-    static constexpr auto operations = platform::ops("pageLeft", &HelpWindow::pageLeft, "pageRight", &HelpWindow::pageRight,
-                                                     "showHelp", &HelpWindow::showHelp, "closeHelp", &HelpWindow::closeHelp);
-
+    
 private:
     void buildPages();
     void showPage();

@@ -112,19 +112,22 @@ struct MenuController {
     void setVideo();
 
     static constexpr auto operations = platform::ops(
-        "selectZone", &MenuController::selectZone, "selectZoneFast", &MenuController::selectZoneFast, "newZone",
-        &MenuController::newZone, "setBack", &MenuController::setBack, "startPause", &MenuController::startPause, "startPauseOnsave",
-        &MenuController::startPauseOnsave, "checkLogin", &MenuController::checkLogin, "startGame", &MenuController::startGame,
-        "startContGame", &MenuController::startContGame, "nextScene", &MenuController::nextScene, "setGameType",
-        &MenuController::setGameType, "setDiff", &MenuController::setDiff, "setLanguage", &MenuController::setLanguage, "setLanguageFromLocale",
-        &MenuController::setLanguageFromLocale, "reloadSettings", &MenuController::reloadSettings, "setMusic", &MenuController::setMusic, "setSound",
-        &MenuController::setSound, "startMusic", &MenuController::startMusic, "muteMusic", &MenuController::muteMusic, "setResetAll",
-        &MenuController::setResetAll, "setResetW3", &MenuController::setResetW3, "showLocalRating", &MenuController::showLocalRating,
-        "setRate", &MenuController::setRate, "noRate", &MenuController::noRate, "openPrivacyPolicy", &MenuController::openPrivacyPolicy, "quitApp",
-        &MenuController::quitApp, "setQuit", &MenuController::setQuit, "continueButtonState", &MenuController::continueButtonState, "showLeaderBoard",
-        &MenuController::showLeaderBoard, "showLeaderBoardPause", &MenuController::showLeaderBoardPause, "loginGPpause",
-        &MenuController::loginGPpause, "loginGP", &MenuController::loginGP, "setButAct", &MenuController::setButAct, "setVideo",
-        &MenuController::setVideo);
+        "selectZone", &MenuController::selectZone,
+        "newZone", &MenuController::newZone,
+        "setBack", &MenuController::setBack,
+        "startPause", &MenuController::startPause,
+        "startPauseOnsave", &MenuController::startPauseOnsave,
+        "nextScene", &MenuController::nextScene,
+        "reloadSettings", &MenuController::reloadSettings,
+        "setSound", &MenuController::setSound,
+        "startMusic", &MenuController::startMusic,
+        "showLocalRating", &MenuController::showLocalRating,
+        "quitApp", &MenuController::quitApp,
+        "setQuit", &MenuController::setQuit,
+        "continueButtonState", &MenuController::continueButtonState,
+        "showLeaderBoardPause", &MenuController::showLeaderBoardPause,
+        "loginGP", &MenuController::loginGP,
+        "setButAct", &MenuController::setButAct);
 
 private:
     void buttonRule();

@@ -19,5 +19,6 @@ struct MenuLabels {
     // Russian labels for 1, English for any other value.
     void setText(int val);
 
-    static constexpr auto operations = platform::ops("setText", &MenuLabels::setText);
+    static constexpr auto operations = platform::ops(
+        "setText", &MenuLabels::setText);
 };

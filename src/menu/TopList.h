@@ -84,13 +84,17 @@ struct TopList {
     void resetSave();
 
     static constexpr auto operations = platform::ops(
-        "loadVar", &TopList::loadVar, "saveVar", &TopList::saveVar, "saveVarQuit", &TopList::saveVarQuit,
-        "setQuit", &TopList::setQuit, "loadListRecord", &TopList::loadListRecord, "listParsing",
-        &TopList::listParsing, "newRecord", &TopList::newRecord, "clearNewPoint", &TopList::clearNewPoint,
-        "showLocalTop", &TopList::showLocalTop, "showLineChart", &TopList::showLineChart, "resetAllRatings",
-        &TopList::resetAllRatings, "resetAllRatingsW3", &TopList::resetAllRatingsW3, "scrollRows", &TopList::scrollRows,
-        "loadContinue", &TopList::loadContinue, "parseContinue", &TopList::parseContinue, "onSaveCont",
-        &TopList::onSaveCont, "resetSave", &TopList::resetSave);
+        "loadVar", &TopList::loadVar,
+        "saveVar", &TopList::saveVar,
+        "setQuit", &TopList::setQuit,
+        "loadListRecord", &TopList::loadListRecord,
+        "listParsing", &TopList::listParsing,
+        "showLineChart", &TopList::showLineChart,
+        "resetAllRatings", &TopList::resetAllRatings,
+        "resetAllRatingsW3", &TopList::resetAllRatingsW3,
+        "scrollRows", &TopList::scrollRows,
+        "loadContinue", &TopList::loadContinue,
+        "resetSave", &TopList::resetSave);
 
 private:
     void buildPaths();

@@ -32,9 +32,11 @@ struct TopListRow {
     void onBeginDrag(platform::Vec2 pos);
     void onEndDrag(platform::Vec2 pos);
 
-    static constexpr auto operations =
-        platform::ops("setNumber", &TopListRow::setNumber, "setStatistic", &TopListRow::setStatistic,
-                      "setWhite", &TopListRow::setWhite, "setBlack", &TopListRow::setBlack);
+    static constexpr auto operations = platform::ops(
+        "setNumber", &TopListRow::setNumber,
+        "setStatistic", &TopListRow::setStatistic,
+        "setWhite", &TopListRow::setWhite,
+        "setBlack", &TopListRow::setBlack);
 
 private:
     // A copied row still holds the template's button and click action.

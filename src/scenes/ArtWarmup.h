@@ -15,7 +15,8 @@ struct ArtWarmup {
     void start();
     void warm();
 
-    static constexpr auto operations = platform::ops("warm", &ArtWarmup::warm);
+    static constexpr auto operations = platform::ops(
+        "warm", &ArtWarmup::warm);
 };
 
 }  // namespace scenes

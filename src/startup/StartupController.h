@@ -27,9 +27,10 @@ struct StartupController {
     void loginGP();
     void setMenu();
 
-    static constexpr auto operations =
-        platform::ops("loadVar", &StartupController::loadVar, "parseSettings", &StartupController::parseSettings, "loginGP", &StartupController::loginGP,
-                      "setMenu", &StartupController::setMenu);
+    static constexpr auto operations = platform::ops(
+        "loadVar", &StartupController::loadVar,
+        "loginGP", &StartupController::loginGP,
+        "setMenu", &StartupController::setMenu);
 
 private:
     platform::Task requestBanners(std::string url);

@@ -18,5 +18,6 @@ struct AimGuide {
     void start();
     void setColor();
 
-    static constexpr auto operations = platform::ops("setColor", &AimGuide::setColor);
+    static constexpr auto operations = platform::ops(
+        "setColor", &AimGuide::setColor);
 };

@@ -61,8 +61,10 @@ struct Ball {
     static float contactVolume(float v);
 
     static constexpr auto operations = platform::ops(
-        "setBallOn", &Ball::setBallOn, "setShot", &Ball::setShot, "setIsCenter", &Ball::setIsCenter, "hideOn",
-        &Ball::hideOn, "clearPause", &Ball::clearPause, "resetIsCenter", &Ball::resetIsCenter);
+        "setBallOn", &Ball::setBallOn,
+        "setIsCenter", &Ball::setIsCenter,
+        "clearPause", &Ball::clearPause,
+        "resetIsCenter", &Ball::resetIsCenter);
 
 private:
     platform::Body* body() const;

@@ -14,5 +14,4 @@ struct BallMarker {
 
     void setValue(float val);
 
-    static constexpr auto operations = platform::ops("setValue", &BallMarker::setValue);
-};
+    };

@@ -17,5 +17,4 @@ struct Pocket {
     void start();
     bool isAnimated() const;
 
-    static constexpr auto operations = platform::ops("isAnimated", &Pocket::isAnimated);
-};
+    };

@@ -342,7 +342,7 @@ void TableController::closeShot() {
     }
 
     // The multiplier of Double levels.
-    if (b.gameType[level] == 1) {
+    if (b.gameType[level] == levelTables::bonusDouble) {
         if (b.numDoubleShoot >= 1) {
             b.xBonus += b.numDoubleShoot;
             if (b.xBonus > b.maxBonus[level]) b.xBonus = b.maxBonus[level];
@@ -586,7 +586,7 @@ void TableController::setMenu() {
     auto& b = GameRecord::get();
     if (b.onContinue) {
         setSavePos();
-        if (b.typeGame == 3) b.typeGameContinue = b.gameType[static_cast<size_t>(b.numLevel)];
+        if (b.typeGame == levelTables::typeRandom) b.typeGameContinue = b.gameType[static_cast<size_t>(b.numLevel)];
     }
     Engine::get().timeScale = 1;
     show(myLoading, true);

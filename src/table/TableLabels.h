@@ -18,5 +18,6 @@ struct TableLabels {
     // Russian labels for 1, English for any other value.
     void setText(int val);
 
-    static constexpr auto operations = platform::ops("setText", &TableLabels::setText);
+    static constexpr auto operations = platform::ops(
+        "setText", &TableLabels::setText);
 };

@@ -53,8 +53,9 @@ struct TouchAiming {
     // Direction of p seen from the cue, degrees counter-clockwise from +x, in (0, 360].
     static float angleAround(platform::Vec2 cue, platform::Vec2 p);
 
-    static constexpr auto operations =
-        platform::ops("setRuler", &TouchAiming::setRuler, "resetMove", &TouchAiming::resetMove);
+    static constexpr auto operations = platform::ops(
+        "setRuler", &TouchAiming::setRuler,
+        "resetMove", &TouchAiming::resetMove);
 
 private:
     void touchDown(platform::Vec2 screen, platform::Vec2 p);

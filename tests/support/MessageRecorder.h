@@ -55,14 +55,24 @@ struct MessageRecorder {
     void sndMagic() { note("sndMagic"); }
 
     static constexpr auto operations = platform::ops(
-        "showStatistic", &MessageRecorder::showStatistic, "setGameOverTV", &MessageRecorder::setGameOverTV, "sndLoad",
-        &MessageRecorder::sndLoad, "starOff", &MessageRecorder::starOff, "showAd", &MessageRecorder::showAd,
-        "closeAd", &MessageRecorder::closeAd, "setPaused", &MessageRecorder::setPaused, "setMenu",
-        &MessageRecorder::setMenu, "setContMenu", &MessageRecorder::setContMenu, "quitApp", &MessageRecorder::quitApp,
-        "showInfo", &MessageRecorder::showInfo, "setGameOver", &MessageRecorder::setGameOver, "playSpareBallSound",
-        &MessageRecorder::playSpareBallSound, "setText", &MessageRecorder::setText, "sndBonus", &MessageRecorder::sndBonus,
-        "sndstars", &MessageRecorder::sndstars, "sndWin", &MessageRecorder::sndWin, "sndMagic",
-        &MessageRecorder::sndMagic);
+        "showStatistic", &MessageRecorder::showStatistic,
+        "setGameOverTV", &MessageRecorder::setGameOverTV,
+        "sndLoad", &MessageRecorder::sndLoad,
+        "starOff", &MessageRecorder::starOff,
+        "showAd", &MessageRecorder::showAd,
+        "closeAd", &MessageRecorder::closeAd,
+        "setPaused", &MessageRecorder::setPaused,
+        "setMenu", &MessageRecorder::setMenu,
+        "setContMenu", &MessageRecorder::setContMenu,
+        "quitApp", &MessageRecorder::quitApp,
+        "showInfo", &MessageRecorder::showInfo,
+        "setGameOver", &MessageRecorder::setGameOver,
+        "playSpareBallSound", &MessageRecorder::playSpareBallSound,
+        "setText", &MessageRecorder::setText,
+        "sndBonus", &MessageRecorder::sndBonus,
+        "sndstars", &MessageRecorder::sndstars,
+        "sndWin", &MessageRecorder::sndWin,
+        "sndMagic", &MessageRecorder::sndMagic);
 };
 
 }  // namespace support

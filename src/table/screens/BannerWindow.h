@@ -29,7 +29,6 @@ struct BannerWindow {
     void setBanner_1();
     void showHousePicture();
 
-    static constexpr auto operations =
-        platform::ops("showButton", &BannerWindow::showButton, "closeBanner", &BannerWindow::closeBanner, "setBanner_1",
-                      &BannerWindow::setBanner_1, "showHousePicture", &BannerWindow::showHousePicture);
+    static constexpr auto operations = platform::ops(
+        "showButton", &BannerWindow::showButton);
 };

@@ -39,9 +39,10 @@ struct GameOverScreen {
     void setButAct();
 
     static constexpr auto operations = platform::ops(
-        "showGameOver", &GameOverScreen::showGameOver, "setContBut", &GameOverScreen::setContBut, "warningPause",
-        &GameOverScreen::warningPause, "yesSaveRecord", &GameOverScreen::yesSaveRecord, "setEnds", &GameOverScreen::setEnds,
-        "finishEnds", &GameOverScreen::finishEnds, "sendRecord", &GameOverScreen::sendRecord, "sendRecordPause",
-        &GameOverScreen::sendRecordPause, "loginGPpause", &GameOverScreen::loginGPpause, "loginGP", &GameOverScreen::loginGP,
+        "setContBut", &GameOverScreen::setContBut,
+        "warningPause", &GameOverScreen::warningPause,
+        "finishEnds", &GameOverScreen::finishEnds,
+        "sendRecordPause", &GameOverScreen::sendRecordPause,
+        "loginGP", &GameOverScreen::loginGP,
         "setButAct", &GameOverScreen::setButAct);
 };

@@ -44,9 +44,9 @@ struct LevelChart {
     float heightOf(int score) const;
 
     static constexpr auto operations = platform::ops(
-        "showStatistic", &LevelChart::showStatistic, "addScore", &LevelChart::addScore, "setOff",
-        &LevelChart::setOff, "clearPause", &LevelChart::clearPause, "showMenuStatistic",
-        &LevelChart::showMenuStatistic);
+        "showStatistic", &LevelChart::showStatistic,
+        "clearPause", &LevelChart::clearPause,
+        "showMenuStatistic", &LevelChart::showMenuStatistic);
 
 private:
     void fillLines();

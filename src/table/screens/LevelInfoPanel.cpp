@@ -39,7 +39,7 @@ void LevelInfoPanel::reInfo() {
     int level = levelIndex();
     say(levelText, generalText(text::Level) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel));
     say(levelInfo, generalText(text::LevelInformation));
-    say(bonusTypeText, generalText(text::BonusType) + (b.gameType[level] == 2 ? generalText(text::Target) : generalText(text::Double)));
+    say(bonusTypeText, generalText(text::BonusType) + (b.gameType[level] == levelTables::bonusTarget ? generalText(text::Target) : generalText(text::Double)));
     say(priceBallObj, generalText(text::MyScore) + std::to_string(b.myScore));
     numLevel = b.numLevel;
     maxBonus = b.maxBonus[level];

@@ -31,8 +31,10 @@ struct LevelInfoPanel {
     void showOff();
     void clearPause();
 
-    static constexpr auto operations = platform::ops("reInfo", &LevelInfoPanel::reInfo, "showOn", &LevelInfoPanel::showOn, "showOff",
-                                                     &LevelInfoPanel::showOff, "clearPause", &LevelInfoPanel::clearPause);
+    static constexpr auto operations = platform::ops(
+        "showOn", &LevelInfoPanel::showOn,
+        "showOff", &LevelInfoPanel::showOff,
+        "clearPause", &LevelInfoPanel::clearPause);
 
 private:
     void slideOut();

@@ -65,7 +65,7 @@ void MessagePopup::setTextCor(const std::string& key) {
         text = generalText(text::TotalScore) + scoreText(b.myScore), myTime = 1.5f, myPause = 0;
     } else if (key == "nextlevel") {
         text = generalText(text::LevelShort) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel) + "  " +
-               generalText(text::Type) + (b.gameType[level] == 2 ? generalText(text::Target) : generalText(text::Double));
+               generalText(text::Type) + (b.gameType[level] == levelTables::bonusTarget ? generalText(text::Target) : generalText(text::Double));
         myTime = 3;
         // The first level waits for the table to appear.
         myPause = b.numLevel == 1 ? 1.0f : 0.0f;

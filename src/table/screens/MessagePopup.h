@@ -37,9 +37,12 @@ struct MessagePopup {
     void sndLoad();
 
     static constexpr auto operations = platform::ops(
-        "setText", &MessagePopup::setText, "setTextCor", &MessagePopup::setTextCor, "showOn", &MessagePopup::showOn, "showOff",
-        &MessagePopup::showOff, "setStatistic", &MessagePopup::setStatistic, "gameOver", &MessagePopup::gameOver, "sndLoad",
-        &MessagePopup::sndLoad);
+        "setText", &MessagePopup::setText,
+        "showOn", &MessagePopup::showOn,
+        "showOff", &MessagePopup::showOff,
+        "setStatistic", &MessagePopup::setStatistic,
+        "gameOver", &MessagePopup::gameOver,
+        "sndLoad", &MessagePopup::sndLoad);
 
 private:
     platform::Task onStrPause();

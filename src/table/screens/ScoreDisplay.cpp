@@ -100,7 +100,7 @@ void ScoreDisplay::setScore(int numPocket) {
     const std::string multiplied = plain + " x " + std::to_string(b.xBonus);
 
     bool tail = false;
-    if (b.gameType[level] == 1) {
+    if (b.gameType[level] == levelTables::bonusDouble) {
         say(multiplied);
         add(b.xBonus * price);
     } else if (starOn || (shown(star) && numPocket != b.starPocket)) {
@@ -151,7 +151,7 @@ void ScoreDisplay::randomStar() { platform::invoke(*this, "placeRandomStar", 0.5
 void ScoreDisplay::placeRandomStar() {
     auto& b = GameRecord::get();
     int level = std::clamp(b.numLevel, 0, static_cast<int>(b.gameType.size()) - 1);
-    if (b.gameType[level] != 2) return;
+    if (b.gameType[level] != levelTables::bonusTarget) return;
     if (b.randomStar) {
         int k;
         do {

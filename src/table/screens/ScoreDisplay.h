@@ -57,8 +57,13 @@ struct ScoreDisplay {
     bool onAnimate();
 
     static constexpr auto operations = platform::ops(
-        "setScore", &ScoreDisplay::setScore, "refreshCounters", &ScoreDisplay::refreshCounters, "setCounterTexts", &ScoreDisplay::setCounterTexts, "setEffect", &ScoreDisplay::setEffect,
-        "randomStar", &ScoreDisplay::randomStar, "placeRandomStar", &ScoreDisplay::placeRandomStar, "clearStar", &ScoreDisplay::clearStar,
+        "setScore", &ScoreDisplay::setScore,
+        "refreshCounters", &ScoreDisplay::refreshCounters,
+        "setCounterTexts", &ScoreDisplay::setCounterTexts,
+        "setEffect", &ScoreDisplay::setEffect,
+        "randomStar", &ScoreDisplay::randomStar,
+        "placeRandomStar", &ScoreDisplay::placeRandomStar,
+        "clearStar", &ScoreDisplay::clearStar,
         "placeStar", &ScoreDisplay::placeStar);
 
 private:

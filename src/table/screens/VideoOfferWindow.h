@@ -30,7 +30,7 @@ struct VideoOfferWindow {
     void resetLoadScreen();
 
     static constexpr auto operations = platform::ops(
-        "Init", &VideoOfferWindow::Init, "setExit", &VideoOfferWindow::setExit, "addBalls", &VideoOfferWindow::addBalls, "ShowVideo",
-        &VideoOfferWindow::ShowVideo, "setRefresh", &VideoOfferWindow::setRefresh, "ShowRewardedAd", &VideoOfferWindow::showRewardedVideo,
-        "setSound", &VideoOfferWindow::setSound, "resetLoadScreen", &VideoOfferWindow::resetLoadScreen);
+        "setRefresh", &VideoOfferWindow::setRefresh,
+        "ShowRewardedAd", &VideoOfferWindow::showRewardedVideo,
+        "setSound", &VideoOfferWindow::setSound);
 };

@@ -42,8 +42,12 @@ struct WinnerScreen {
     void setButAct();
 
     static constexpr auto operations = platform::ops(
-        "setWin", &WinnerScreen::setWin, "setPlusOne", &WinnerScreen::setPlusOne, "setPlus", &WinnerScreen::setPlus, "setContBut",
-        &WinnerScreen::setContBut, "warningPause", &WinnerScreen::warningPause, "yesSaveRecord", &WinnerScreen::yesSaveRecord,
-        "setEnds", &WinnerScreen::setEnds, "finishEnds", &WinnerScreen::finishEnds, "sendRecord", &WinnerScreen::sendRecord,
-        "loginGPpause", &WinnerScreen::loginGPpause, "loginGP", &WinnerScreen::loginGP, "setButAct", &WinnerScreen::setButAct);
+        "setWin", &WinnerScreen::setWin,
+        "setPlusOne", &WinnerScreen::setPlusOne,
+        "setPlus", &WinnerScreen::setPlus,
+        "setContBut", &WinnerScreen::setContBut,
+        "warningPause", &WinnerScreen::warningPause,
+        "finishEnds", &WinnerScreen::finishEnds,
+        "loginGP", &WinnerScreen::loginGP,
+        "setButAct", &WinnerScreen::setButAct);
 };
