@@ -1,4 +1,5 @@
 #include "game/SceneIds.h"
+#include "menu/MenuZones.h"
 #include "menu/MenuController.h"
 
 #include <algorithm>
@@ -112,8 +113,8 @@ void MenuController::selectZoneFast(int z) {
 }
 
 void MenuController::buttonRule() {
-    bool main = numZone == 1;
-    bool bare = numZone == 0 || numZone == 2;
+    bool main = numZone == menuZone::kMain;
+    bool bare = numZone == menuZone::kLoading || numZone == menuZone::kExit;
     show(closeCross, !bare);
     show(setting, main);
     show(backBut, !bare && !main);
@@ -123,26 +124,32 @@ void MenuController::setBack() {
     if (onPauseMenu) return;
     auto& b = GameRecord::get();
     switch (numZone) {
-        case 1: selectZone(2); break;
-        case 2: case 3: case 9: case 11: case 13: selectZone(1); break;
-        case 4: case 5: case 6: selectZone(3); break;
-        case 7: selectZone(8); break;
-        case 8:
+        case menuZone::kMain: selectZone(menuZone::kExit); break;
+        case menuZone::kExit:
+        case menuZone::kSettings:
+        case menuZone::kRatingMenu:
+        case menuZone::kHelp:
+        case menuZone::kSelectGame: selectZone(menuZone::kMain); break;
+        case menuZone::kLanguage:
+        case menuZone::kResetRating:
+        case menuZone::kDifficulty: selectZone(menuZone::kSettings); break;
+        case menuZone::kLineChart: selectZone(menuZone::kLocalRating); break;
+        case menuZone::kLocalRating:
             if (b.onSave) {
                 bool askRate = b.onWin && b.contWin >= b.contWinMax && !b.onRate;
-                selectZone(askRate ? 10 : 1);
+                selectZone(askRate ? menuZone::kRateSend : menuZone::kMain);
                 b.onSave = false;
             } else {
-                selectZone(9);
+                selectZone(menuZone::kRatingMenu);
             }
             break;
-        default: break;  // 0 and 10: back leads nowhere
+        default: break;  // loading and the rating request: back leads nowhere
     }
 }
 
 void MenuController::startPause() {
     checkLogin();
-    selectZoneFast(1);
+    selectZoneFast(menuZone::kMain);
     show(verLoad, false);
     GameRecord::get().onStartAppLoad = true;
 }
@@ -168,7 +175,7 @@ void MenuController::startGame() {
     b.onWin = false;
     send(topList, "resetSave");
     send(topList, "saveVar");
-    selectZone(0);
+    selectZone(menuZone::kLoading);
     b.typeGameContinue = 0;
     platform::invoke(*this, "nextScene", 1.0f);
     b.blockTopSend = false;
@@ -181,7 +188,7 @@ void MenuController::startContGame() {
     send(topList, "resetSave");
     b.onWin = false;
     send(topList, "saveVar");
-    selectZone(0);
+    selectZone(menuZone::kLoading);
     b.setTypeGame(b.typeGame);
     // The continued level keeps the bonus type it had; a value from a damaged
     // settings file that is no bonus type is not put into the table.
@@ -220,7 +227,7 @@ void MenuController::setLanguage(int l) {
     b.isLang = l;
     b.setLanguage(l);
     send(textObject, "setText", b.isLang);
-    selectZone(3);
+    selectZone(menuZone::kSettings);
 }
 
 void MenuController::setLanguageFromLocale() {
@@ -262,20 +269,20 @@ void MenuController::setResetAll() {
     if (onPauseMenu) return;
     show(backBut, false);
     send(topList, "resetAllRatings");
-    selectZone(8);
+    selectZone(menuZone::kLocalRating);
 }
 
 void MenuController::setResetW3() {
     if (onPauseMenu) return;
     show(backBut, false);
     send(topList, "resetAllRatingsW3");
-    selectZone(8);
+    selectZone(menuZone::kLocalRating);
 }
 
 void MenuController::showLocalRating() {
     if (onPauseMenu) return;
     show(backBut, false);
-    selectZone(8);
+    selectZone(menuZone::kLocalRating);
 }
 
 void MenuController::setRate() {
@@ -284,7 +291,7 @@ void MenuController::setRate() {
     b.contWin = 0;
     platform::engine().app.openUrl(game::BuildSettings::get().storeLink);
     send(topList, "saveVar");
-    selectZone(1);
+    selectZone(menuZone::kMain);
 }
 
 void MenuController::noRate() {
@@ -292,13 +299,13 @@ void MenuController::noRate() {
     b.onRate = false;
     b.contWin = 0;
     send(topList, "saveVar");
-    selectZone(1);
+    selectZone(menuZone::kMain);
 }
 
 void MenuController::openPrivacyPolicy() { platform::engine().app.openUrl(game::BuildSettings::get().privacyBase + kPrivacyPath); }
 
 void MenuController::quitApp() {
-    selectZoneFast(0);
+    selectZoneFast(menuZone::kLoading);
     platform::invoke(*this, "setQuit", 0.5f);
 }
 
@@ -315,14 +322,14 @@ void MenuController::continueButtonState() {
 }
 
 void MenuController::showLeaderBoard() {
-    selectZoneFast(0);
+    selectZoneFast(menuZone::kLoading);
     platform::invoke(*this, "showLeaderBoardPause", 0.5f);
 }
 
-void MenuController::showLeaderBoardPause() { selectZoneFast(9); }
+void MenuController::showLeaderBoardPause() { selectZoneFast(menuZone::kRatingMenu); }
 
 void MenuController::loginGPpause() {
-    selectZoneFast(0);
+    selectZoneFast(menuZone::kLoading);
     platform::invoke(*this, "loginGP", 0.3f);
 }
 
@@ -330,7 +337,7 @@ void MenuController::loginGP() { platform::invoke(*this, "setButAct", 0.5f); }
 
 void MenuController::setButAct() {
     checkLogin();
-    selectZoneFast(9);
+    selectZoneFast(menuZone::kRatingMenu);
 }
 
-void MenuController::setVideo() { selectZoneFast(1); }
+void MenuController::setVideo() { selectZoneFast(menuZone::kMain); }

@@ -1,3 +1,4 @@
+#include "menu/MenuZones.h"
 #include "menu/TopList.h"
 
 #include <algorithm>
@@ -299,7 +300,7 @@ void TopList::showLineChart(int line) {
         if (p.size() == 3) date = p[1] + "/" + p[0] + "/" + p[2];  // day/month/year
     }
     setText(myDataText, generalText(text::Date) + date);
-    if (mainMenu) mainMenu->send("selectZone", 7);
+    if (mainMenu) mainMenu->send("selectZone", menuZone::kLineChart);
     if (myStatistic) myStatistic->send("showMenuStatistic", std::vector<int>(arrayStat[n].begin(), arrayStat[n].end()));
 }
 

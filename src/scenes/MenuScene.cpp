@@ -3,6 +3,7 @@
 
 #include "art/Pictures.h"
 #include "audio/MusicPlayer.h"
+#include "menu/MenuZones.h"
 #include "menu/HelpWindow.h"
 #include "menu/MenuController.h"
 #include "menu/MenuLabels.h"
@@ -102,10 +103,10 @@ void buildMenuScene(Scene& scene) {
     // --- 1 main window
     auto& general = k.panel(&canvas, "generalMenu", 1000);
     k.icon(&general, "menuBall", 0, 250, 150, picture("menu.ball", [] { return art::ball(75, art::kBlackBallColor); }));
-    k.button(&general, "NewGame", 0, 80, [m] { m->selectZone(13); }, Builder::Style::Main);
+    k.button(&general, "NewGame", 0, 80, [m] { m->selectZone(menuZone::kSelectGame); }, Builder::Style::Main);
     menu.contgame = &k.button(&general, "Continue", 0, 80 - kGap, [m] { m->startContGame(); });
     menu.contgamefon = &k.button(&general, "Continuefon", 0, 80 - kGap, {}, Builder::Style::Off);
-    k.button(&general, "TOPRating", 0, 80 - 2 * kGap, [m] { m->selectZone(9); });
+    k.button(&general, "TOPRating", 0, 80 - 2 * kGap, [m] { m->selectZone(menuZone::kRatingMenu); });
     auto& helpButton = k.button(&general, "Help", 0, 80 - 3 * kGap, {});
     menu.ver = &k.label(&general, "ver", 0, -410, 300, 50, 26, kInkDim);
 
@@ -113,14 +114,14 @@ void buildMenuScene(Scene& scene) {
     auto& exitW = k.panel(&canvas, "exitMenu", 1000);
     k.label(&exitW, "Line_DoYouWant", 0, 140, 560, 100, 44, kInk, true);
     k.button(&exitW, "Yes", 0, -20, [m] { m->quitApp(); }, Builder::Style::Main);
-    k.button(&exitW, "No", 0, -20 - kGap, [m] { m->selectZone(1); });
+    k.button(&exitW, "No", 0, -20 - kGap, [m] { m->selectZone(menuZone::kMain); });
 
     // --- 3 settings
     auto& settingsW = k.panel(&canvas, "settings", 1000);
     k.title(&settingsW, "Line_Setting");
-    k.button(&settingsW, "Language", 0, 220, [m] { m->selectZone(4); });
-    k.button(&settingsW, "Difficulty", 0, 220 - kGap, [m] { m->selectZone(6); });
-    k.button(&settingsW, "ResetRating", 0, 220 - 2 * kGap, [m] { m->selectZone(5); });
+    k.button(&settingsW, "Language", 0, 220, [m] { m->selectZone(menuZone::kLanguage); });
+    k.button(&settingsW, "Difficulty", 0, 220 - kGap, [m] { m->selectZone(menuZone::kDifficulty); });
+    k.button(&settingsW, "ResetRating", 0, 220 - 2 * kGap, [m] { m->selectZone(menuZone::kResetRating); });
     menu.musicButton = &soundToggle(k, &settingsW, "musicButton", "Music", -90, -140, true);
     menu.soundButton = &soundToggle(k, &settingsW, "soundButton", "Sound", 90, -140, false);
     auto& pp = k.box(&settingsW, "privacyPolicy", 0, -380, 360, 60);
@@ -245,7 +246,7 @@ void buildMenuScene(Scene& scene) {
     help.mainMenu = &menuObj;
     // Opening the help window always starts on its first page.
     helpButton.get<Button>()->onClick = [m, &help] {
-        m->selectZone(11);
+        m->selectZone(menuZone::kHelp);
         help.showHelp();
     };
     GameObject* pages[6];
@@ -290,9 +291,9 @@ void buildMenuScene(Scene& scene) {
 
     // --- frame buttons, above every window
     auto& closeCross = k.icon(&canvas, "krestik", 300, 560, 84, picture("menu.cross", [] { return art::cross(64); }));
-    closeCross.add<Button>().onClick = [m] { m->numZone == 1 ? m->selectZone(2) : m->selectZone(1); };
+    closeCross.add<Button>().onClick = [m] { m->numZone == menuZone::kMain ? m->selectZone(menuZone::kExit) : m->selectZone(menuZone::kMain); };
     auto& setting = k.icon(&canvas, "setting", -300, 560, 84, picture("menu.gear", [] { return art::gear(64); }));
-    setting.add<Button>().onClick = [m] { m->selectZone(3); };
+    setting.add<Button>().onClick = [m] { m->selectZone(menuZone::kSettings); };
     auto& backBut = k.icon(&canvas, "backBut", -300, 560, 84, picture("menu.back", [] { return art::backArrow(64); }));
     backBut.add<Button>().onClick = [m] { m->setBack(); };
 
