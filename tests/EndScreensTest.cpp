@@ -38,7 +38,7 @@ protected:
             *b = made("button");
             (*b)->template add<platform::Button>();
         }
-        scr->loadingwin = made("busy");
+        scr->busyOverlay = made("busy");
         auto recorder = [&](const char* n, support::MessageRecorder*& r) {
             auto& o = s.create(n);
             r = &o.add<support::MessageRecorder>();
@@ -135,7 +135,7 @@ TEST_F(Winner, ADoubleFinishSendsSetMenuOnceAfterTheUnpause) {
     EXPECT_EQ(h.readFile(b.fileCont), "0\n");
     EXPECT_EQ(b.onSaveTop, "onsave");
     EXPECT_TRUE(b.onSave);
-    EXPECT_TRUE(scr->loadingwin->activeSelf());
+    EXPECT_TRUE(scr->busyOverlay->activeSelf());
 }
 
 TEST_F(Over, ShowsFourDigitsAndNeverCreatesTheSavedGameFile) {
@@ -166,9 +166,9 @@ TEST_F(Over, TheWarningShowsOnlyForContinuedGames) {
 
 TEST_F(Over, TheOnlineRatingStepsOnlyMoveTheButtons) {
     scr->loginGPpause();
-    EXPECT_TRUE(scr->loadingwin->activeSelf());
+    EXPECT_TRUE(scr->busyOverlay->activeSelf());
     h.run(0.35f);
-    EXPECT_FALSE(scr->loadingwin->activeSelf());
+    EXPECT_FALSE(scr->busyOverlay->activeSelf());
     ASSERT_NE(popup->first("setText"), nullptr);
     EXPECT_EQ(popup->first("setText")->arg, "noSend");
     h.run(2);

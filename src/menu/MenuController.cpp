@@ -49,7 +49,7 @@ void MenuController::start() {
     onPauseMenu = false;
     b.onPause = false;
     show(contgame, false);
-    show(contgamefon, true);
+    show(continueGameShadow, true);
     reloadSettings();
 
     if (b.onSave) {
@@ -60,7 +60,7 @@ void MenuController::start() {
     }
     setText(ver, b.nVer);
     if (!b.onStartAppLoad) setText(verLoad, b.nVer);
-    show(LogoutButtonfon, false);
+    show(logoutShadow, false);
 }
 
 void MenuController::update() {
@@ -318,7 +318,7 @@ void MenuController::setQuit() {
 void MenuController::continueButtonState() {
     bool on = GameRecord::get().onContinue;
     show(contgame, on);
-    show(contgamefon, !on);
+    show(continueGameShadow, !on);
 }
 
 void MenuController::showLeaderBoard() {

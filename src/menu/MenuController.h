@@ -44,9 +44,9 @@ struct MenuController {
     platform::GameObject* ver = nullptr;
     platform::GameObject* verLoad = nullptr;
     platform::GameObject* contgame = nullptr;
-    platform::GameObject* contgamefon = nullptr;
+    platform::GameObject* continueGameShadow = nullptr;
     platform::GameObject* leaderBoardButton = nullptr;
-    platform::GameObject* LogoutButtonfon = nullptr;
+    platform::GameObject* logoutShadow = nullptr;
     platform::GameObject* musicPlayer = nullptr;
     platform::GameObject* topList = nullptr;
     platform::GameObject* textObject = nullptr;

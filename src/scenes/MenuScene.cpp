@@ -105,7 +105,7 @@ void buildMenuScene(Scene& scene) {
     k.icon(&general, "menuBall", 0, 250, 150, picture("menu.ball", [] { return art::ball(75, art::kBlackBallColor); }));
     k.button(&general, "NewGame", 0, 80, [m] { m->selectZone(menuZone::kSelectGame); }, Builder::Style::Main);
     menu.contgame = &k.button(&general, "Continue", 0, 80 - kGap, [m] { m->startContGame(); });
-    menu.contgamefon = &k.button(&general, "Continuefon", 0, 80 - kGap, {}, Builder::Style::Off);
+    menu.continueGameShadow = &k.button(&general, "Continuefon", 0, 80 - kGap, {}, Builder::Style::Off);
     k.button(&general, "TOPRating", 0, 80 - 2 * kGap, [m] { m->selectZone(menuZone::kRatingMenu); });
     auto& helpButton = k.button(&general, "Help", 0, 80 - 3 * kGap, {});
     menu.ver = &k.label(&general, "ver", 0, -410, 300, 50, 26, kInkDim);
@@ -230,8 +230,8 @@ void buildMenuScene(Scene& scene) {
     for (const char* n : {"FBOptions", "Line_FBRating", "SendRating", "Line_FBOptions", "FBShare", "FBInvite",
                           "Line_FBSend", "Saveresult", "ResetFB"})
         k.label(&online, n, 0, -200, 500, 60, 28, kInkDim);
-    menu.LogoutButtonfon = &k.button(&ratingW, "LogoutButtonfon", 0, -300, {}, Builder::Style::Off);
-    k.label(menu.LogoutButtonfon, "Logout", 0, 0, 400, 60, 34, kInkDim);
+    menu.logoutShadow = &k.button(&ratingW, "LogoutButtonfon", 0, -300, {}, Builder::Style::Off);
+    k.label(menu.logoutShadow, "Logout", 0, 0, 400, 60, 34, kInkDim);
 
     // --- 10 "Rate our App"
     auto& rateW = k.panel(&canvas, "rateSend", 1000);

@@ -382,7 +382,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         s.gameLogic = in.gameLogic;
         s.effects = in.effects;
         s.myPopup = &popupPanel;
-        s.loadingwin = busyOverlay(e.screen);
+        s.busyOverlay = busyOverlay(e.screen);
         e.screen->setActive(false);
     };
 

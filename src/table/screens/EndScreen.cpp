@@ -33,9 +33,9 @@ void warningPause(GameObject* warningText) {
     warningText->setActive(GameRecord::get().blockTopSend);
 }
 
-void markRecord(GameObject* loadingwin) {
+void markRecord(GameObject* busyOverlay) {
     auto& b = GameRecord::get();
-    show(loadingwin, true);
+    show(busyOverlay, true);
     b.onSaveTop = "onsave";
     (*b.levelStat)[static_cast<size_t>(std::clamp(b.numLevel, 0, 9))] = b.myScoreStat;
     b.onContinue = false;

@@ -17,7 +17,7 @@ void showScore(platform::GameObject* infoText, int score);
 // A continued game's result is not sent: the warning says so.
 void warningPause(platform::GameObject* warningText);
 // Marks the result for the menu's record keeper, which writes the top list.
-void markRecord(platform::GameObject* loadingwin);
+void markRecord(platform::GameObject* busyOverlay);
 // The first call of a trip back clears an existing saved game and answers
 // true; until backToMenu, later calls answer false.
 bool startEnds(bool& isSave, std::string& fileCont);

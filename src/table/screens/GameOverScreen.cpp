@@ -16,7 +16,7 @@ void GameOverScreen::start() {
     fileCont = platform::files::path(GameRecord::get().fileCont);
     endScreen::onlyBackOpen(continueBut, backBut, gPlay);
     show(warningText, false);
-    show(loadingwin, false);
+    show(busyOverlay, false);
 }
 
 void GameOverScreen::showGameOver() {
@@ -30,7 +30,7 @@ void GameOverScreen::setContBut() { platform::invoke(*this, "warningPause", 5.0f
 void GameOverScreen::warningPause() { endScreen::warningPause(warningText); }
 
 void GameOverScreen::yesSaveRecord() {
-    endScreen::markRecord(loadingwin);
+    endScreen::markRecord(busyOverlay);
     setEnds();
 }
 
@@ -41,25 +41,25 @@ void GameOverScreen::setEnds() {
 void GameOverScreen::finishEnds() { endScreen::backToMenu(gameLogic, isSave); }
 
 void GameOverScreen::sendRecord() {
-    show(loadingwin, true);
+    show(busyOverlay, true);
     platform::invoke(*this, "sendRecordPause", 0.5f);
 }
 
 void GameOverScreen::sendRecordPause() { yesSaveRecord(); }
 
 void GameOverScreen::loginGPpause() {
-    show(loadingwin, true);
+    show(busyOverlay, true);
     platform::invoke(*this, "loginGP", 0.3f);
 }
 
 void GameOverScreen::loginGP() {
     setInteractable(gPlay, false);
-    show(loadingwin, false);
+    show(busyOverlay, false);
     if (myPopup) myPopup->send("setText", std::string("noSend"));
     platform::invoke(*this, "setButAct", 2.0f);
 }
 
 void GameOverScreen::setButAct() {
-    show(loadingwin, false);
+    show(busyOverlay, false);
     setInteractable(gPlay, true);
 }

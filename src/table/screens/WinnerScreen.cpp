@@ -17,7 +17,7 @@ void WinnerScreen::start() {
     fileCont = platform::files::path(GameRecord::get().fileCont);
     endScreen::onlyBackOpen(continueBut, backBut, gPlay);
     show(warningText, false);
-    show(loadingwin, false);
+    show(busyOverlay, false);
     if (plusTextEffect)
         if (auto a = plusTextEffect->get<platform::Animator>()) {
             a->play("TopAnim");
@@ -76,7 +76,7 @@ void WinnerScreen::setContBut() {
 void WinnerScreen::warningPause() { endScreen::warningPause(warningText); }
 
 void WinnerScreen::yesSaveRecord() {
-    endScreen::markRecord(loadingwin);
+    endScreen::markRecord(busyOverlay);
     setEnds();
 }
 
@@ -86,10 +86,10 @@ void WinnerScreen::setEnds() {
 
 void WinnerScreen::finishEnds() { endScreen::backToMenu(gameLogic, isSave); }
 
-void WinnerScreen::sendRecord() { show(loadingwin, true); }
+void WinnerScreen::sendRecord() { show(busyOverlay, true); }
 
 void WinnerScreen::loginGPpause() {
-    show(loadingwin, true);
+    show(busyOverlay, true);
     platform::invoke(*this, "loginGP", 0.3f);
 }
 
@@ -99,6 +99,6 @@ void WinnerScreen::loginGP() {
 }
 
 void WinnerScreen::setButAct() {
-    show(loadingwin, false);
+    show(busyOverlay, false);
     setInteractable(gPlay, true);
 }

@@ -19,7 +19,7 @@ struct WinnerScreen {
     platform::GameObject* continueBut = nullptr;
     platform::GameObject* backBut = nullptr;
     platform::GameObject* gPlay = nullptr;  // online rating: no service behind it
-    platform::GameObject* loadingwin = nullptr;
+    platform::GameObject* busyOverlay = nullptr;
     platform::GameObject* effects = nullptr;
     platform::GameObject* warningText = nullptr;
     platform::GameObject* plusTextEffect = nullptr;  // Animator with the state "TopAnim"
