@@ -2,13 +2,21 @@
 // back after a restart, cleared by Continue; bad lines are no saved game.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/SceneIds.h"
 #include "menu/MenuController.h"
 #include "menu/TopList.h"
+#include "game/SavedGame.h"
+#include "table/TableController.h"
+#include "table/screens/GameOverScreen.h"
+#include "table/screens/WinnerScreen.h"
+#include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/Scene.h"
 #include "platform/Log.h"
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
@@ -211,6 +219,106 @@ TEST_F(SavedGame, ValuesOutsideTheTablesAreClamped) {
     support::resetGameState();
     ASSERT_TRUE(rec.parseContinue(withField(45, "-7")));  // a level score
     EXPECT_EQ((*GameRecord::get().levelStat)[6], 0);
+}
+
+// ---- The file's owner -------------------------------------------------------
+
+TEST_F(SavedGame, TheLineRoundTripsEveryFieldOfTheSnapshot) {
+    auto& b = GameRecord::get();
+    for (size_t i = 0; i < savedGame::kIntFields.size(); ++i) b.*savedGame::kIntFields[i] = static_cast<int>(i % 5) + 1;
+    b.numLevel = 4;
+    b.myScore = 1234;
+    for (size_t i = 0; i < savedGame::kBoolFields.size(); ++i) b.*savedGame::kBoolFields[i] = i % 2 == 0;
+    for (size_t i = 0; i < 11; ++i) (*b.levelStat)[i] = static_cast<int>(i * 7);
+    for (size_t i = 0; i < 7; ++i) b.ballArrayPos[i] = {0.1f * static_cast<float>(i) - 1e-5f, 212.25f - 33.3f * i};
+    b.saveGame();
+    const GameRecord saved = b;
+    auto line = savedGame::encode(b);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(fields(*line).size(), savedGame::kFields);
+
+    support::resetGameState();
+    auto& r = GameRecord::get();
+    ASSERT_TRUE(savedGame::decode(*line, r));
+    for (size_t i = 0; i < savedGame::kIntFields.size(); ++i)
+        EXPECT_EQ(r.*savedGame::kIntFields[i], saved.*savedGame::kIntFields[i]) << "int " << i;
+    for (size_t i = 0; i < savedGame::kRestoredBools; ++i)
+        EXPECT_EQ(r.*savedGame::kBoolFields[i], saved.*savedGame::kBoolFields[i]) << "bool " << i;
+    EXPECT_EQ(*r.levelStat, *saved.levelStat);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_FLOAT_EQ(r.ballArrayPos[i].x, saved.ballArrayPos[i].x) << i;
+        EXPECT_FLOAT_EQ(r.ballArrayPos[i].y, saved.ballArrayPos[i].y) << i;
+    }
+    EXPECT_EQ(savedGame::encode(r), line) << "decoding and encoding again gives the same line";
+}
+
+TEST_F(SavedGame, NoSnapshotGivesNoLine) { EXPECT_FALSE(savedGame::encode(GameRecord::get())); }
+
+// Every place that writes the file writes one whole line with its line feed.
+TEST_F(SavedGame, EveryWriterEndsItsLineWithALineFeed) {
+    auto& b = GameRecord::get();
+    const std::string name = b.fileCont;
+    struct Writer {
+        const char* who;
+        std::function<void()> write;
+        std::string want;  // "snapshot": the record's snapshot line
+    };
+    auto table = [&]() -> platform::Scene& {
+        h.engine().loadSceneNow(game::scene::kTable);
+        return h.scene();
+    };
+    const Writer writers[] = {
+        {"menu: first visit creates it", [&] { visitMenu(); }, "0\n"},
+        {"menu: new game or continue clears it",
+         [&] {
+             h.writeFile(name, "snapshot");
+             TopList rec;
+             rec.resetSave();
+         },
+         "0\n"},
+        {"menu: a game left for the menu",
+         [&] {
+             h.writeFile(name, "0\n");
+             leaveGameAtLevel3();
+             visitMenu();
+         },
+         "snapshot"},
+        {"table: the end of a lost game",
+         [&] {
+             auto& s = table();
+             h.writeFile(name, "snapshot");
+             s.find("gameLogic")->get<TableController>()->setEnds();
+         },
+         "0\n"},
+        {"winner screen: finishing",
+         [&] {
+             auto& s = table();
+             h.writeFile(name, "snapshot");
+             s.find("winner")->get<WinnerScreen>()->yesSaveRecord();
+         },
+         "0\n"},
+        {"game-over screen: finishing",
+         [&] {
+             auto& s = table();
+             h.writeFile(name, "snapshot");
+             s.find("gameOverObj")->get<GameOverScreen>()->yesSaveRecord();
+         },
+         "0\n"},
+    };
+    for (auto& w : writers) {
+        SCOPED_TRACE(w.who);
+        support::resetGameState();
+        std::remove(h.file(name).c_str());
+        w.write();
+        std::string want = w.want == "snapshot" ? savedGame::encode(b).value_or("?") + "\n" : w.want;
+        EXPECT_EQ(h.readFile(name), want);
+    }
+}
+
+TEST_F(SavedGame, TheEndsOfAGameLeaveAMissingFileMissing) {
+    const std::string path = h.file(GameRecord::get().fileCont);
+    EXPECT_FALSE(savedGame::clearIfExists(path));
+    EXPECT_FALSE(platform::files::exists(path));
 }
 
 }  // namespace

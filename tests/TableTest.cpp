@@ -291,7 +291,7 @@ TEST_F(Evaluation, GameOverWithAScoreAboveTheListGoesToTheTopList) {
     EXPECT_EQ(b.onSaveTop, "onsave");
     EXPECT_TRUE(b.onSave);
     EXPECT_EQ((*b.levelStat)[1], 120);
-    EXPECT_EQ(h.readFile(b.fileCont), "0");
+    EXPECT_EQ(h.readFile(b.fileCont), "0\n");
     logic().setEnds();  // a second end does nothing
     h.run(0.6f);
     EXPECT_EQ(h.engine().sceneIndex(), game::scene::kTable);

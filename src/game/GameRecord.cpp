@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Random.h"
+#include "game/SavedGame.h"
 #include "game/TextTables.h"
 
 namespace {
@@ -110,43 +111,24 @@ void GameRecord::setTypeGame(int type) {
 void GameRecord::setLanguage(int language) { myText = language != 0 ? myTextRus : myTextEng; }
 
 void GameRecord::saveGame() {
-    // Order is the saved-game file's: fields 14 to 29 and 30 to 38.
-    masInt = {numBlackBall, lastChance, numLevel, xBonus, numActiveBall, numShoot, numDoubleShoot,
-              starPocket, starCont, numBlackBallContact, myScore, myScoreStat, bestRecord, score20,
-              numDouble, numNewRecord};
-    masBool = {randomStar, firstShoot, onPause, onPauseMenu, onShoot, onEffectScore, endLevel, onPower, onSave};
+    // The order is the saved-game file's, and SavedGame keeps it.
+    masInt.clear();
+    for (auto field : savedGame::kIntFields) masInt.push_back(this->*field);
+    masBool.clear();
+    for (auto field : savedGame::kBoolFields) masBool.push_back(this->*field);
     levelStatSave = levelStat;
 }
 
 void GameRecord::contGame() {
     // Without a whole snapshot there is nothing to resume; leave the game as it is.
-    if (masInt.size() != 16 || masBool.size() != 9 || !levelStatSave) return;
-    numBlackBall = masInt[0];
-    lastChance = masInt[1];
+    if (masInt.size() != savedGame::kIntFields.size() || masBool.size() != savedGame::kBoolFields.size() ||
+        !levelStatSave)
+        return;
+    for (size_t i = 0; i < masInt.size(); ++i) this->*savedGame::kIntFields[i] = masInt[i];
+    for (size_t i = 0; i < savedGame::kRestoredBools; ++i) this->*savedGame::kBoolFields[i] = masBool[i];
     // A snapshot read from a file may hold anything: keep the level and the star
     // pocket inside the tables they index.
-    numLevel = std::clamp(masInt[2], 1, maxNumLevel);
-    xBonus = masInt[3];
-    numActiveBall = masInt[4];
-    numShoot = masInt[5];
-    numDoubleShoot = masInt[6];
-    starPocket = std::clamp(masInt[7], 0, 6);
-    starCont = masInt[8];
-    numBlackBallContact = masInt[9];
-    myScore = masInt[10];
-    myScoreStat = masInt[11];
-    bestRecord = masInt[12];
-    score20 = masInt[13];
-    numDouble = masInt[14];
-    numNewRecord = masInt[15];
-    // masBool[8] (onSave) travels with the snapshot but is not put back.
-    randomStar = masBool[0];
-    firstShoot = masBool[1];
-    onPause = masBool[2];
-    onPauseMenu = masBool[3];
-    onShoot = masBool[4];
-    onEffectScore = masBool[5];
-    endLevel = masBool[6];
-    onPower = masBool[7];
+    numLevel = std::clamp(numLevel, 1, maxNumLevel);
+    starPocket = std::clamp(starPocket, 0, 6);
     levelStat = levelStatSave;
 }

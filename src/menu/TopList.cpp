@@ -16,7 +16,9 @@
 #include "platform/Log.h"
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
+#include "game/SavedGame.h"
 #include "game/ScoreText.h"
+#include "game/TopListFile.h"
 
 using platform::setText;
 
@@ -25,47 +27,7 @@ namespace fmt = platform::format;
 
 namespace {
 
-constexpr int kRecordFields = 14;
-constexpr int kSaveFields = 50;
-// A saved game is one line of about 300 bytes; anything far larger is not ours.
-constexpr size_t kSaveMaxBytes = 64 * 1024;
-
 using platform::format::split;
-
-struct RecordLine {
-    std::vector<std::string> fields;
-    int score = 0;
-    std::array<int, 11> stat{};
-    bool marked = false;
-};
-
-// A line of the top list: 14 fields, integers in 0 and 3 to 13. Extra fields are ignored.
-std::optional<RecordLine> parseRecord(const std::string& line) {
-    RecordLine r;
-    r.fields = split(line, '&');
-    if (r.fields.size() < kRecordFields) return std::nullopt;
-    auto score = fmt::parseInt(r.fields[0]);
-    if (!score) return std::nullopt;
-    r.score = *score;
-    for (int i = 3; i <= 12; ++i) {
-        auto v = fmt::parseInt(r.fields[static_cast<size_t>(i)]);
-        if (!v) return std::nullopt;
-        r.stat[static_cast<size_t>(i - 2)] = *v;
-    }
-    auto mark = fmt::parseInt(r.fields[13]);
-    if (!mark) return std::nullopt;
-    r.marked = *mark == 1;
-    return r;
-}
-
-std::string joinFields(const std::vector<std::string>& f, size_t from, size_t to) {
-    std::string out;
-    for (size_t i = from; i <= to && i < f.size(); ++i) {
-        if (i > from) out += '&';
-        out += f[i];
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -104,25 +66,10 @@ void TopList::setQuit() { platform::engine().app.quit(); }
 // ---- Top list --------------------------------------------------------------
 
 
-std::string TopList::botLine() {
-    auto& b = GameRecord::get();
-    int total = 0;
-    std::string levels;
-    for (int i = 1; i <= 10; ++i) {
-        total += b.levelStatTopFirst[static_cast<size_t>(i)];
-        levels += "&" + fmt::integer(b.levelStatTopFirst[static_cast<size_t>(i)]);
-    }
-    return fmt::integer(total) + "&" + b.nameBotPlayer + "&" + fmt::date(fmt::today()) + levels + "&0";
-}
+std::string TopList::botLine() { return topListFile::botLine(GameRecord::get()); }
 
 void TopList::writeRecordFile(const std::vector<std::string>& lines) {
-    std::string text;
-    for (auto& l : lines) {
-        if (l.empty()) continue;
-        text += l;
-        text += '\n';
-    }
-    if (!files::writeText(fileRecord, text)) platform::log::info("record file not written");
+    if (!topListFile::write(fileRecord, lines)) platform::log::info("record file not written");
 }
 
 void TopList::loadListRecord() {
@@ -131,7 +78,7 @@ void TopList::loadListRecord() {
     if (!files::exists(fileRecord)) {
         platform::log::info("create new recordfile");
         std::string bot = botLine();
-        files::writeText(fileRecord, bot + "\n");
+        topListFile::write(fileRecord, {bot});
         arrayData.clear();
         arrayData.push_back(bot);
         recordUnreadable_ = false;
@@ -139,9 +86,9 @@ void TopList::loadListRecord() {
         return;
     }
 
-    auto lines = files::readLines(fileRecord);
+    auto contents = topListFile::read(fileRecord);
     arrayData.clear();
-    if (!lines) {
+    if (!contents) {
         // Too large or unreadable: keep the player's file untouched and show
         // an empty list; a pending result waits for a visit that can read it.
         platform::log::info("record file unreadable, left as it is");
@@ -150,12 +97,9 @@ void TopList::loadListRecord() {
         return;
     }
     recordUnreadable_ = false;
-    int skipped = 0;
-    for (auto& l : *lines) {
-        if (parseRecord(l)) arrayData.push_back(l);
-        else if (!fmt::trim(l).empty()) ++skipped;
-    }
-    if (skipped > 0) platform::log::info("record file: skipped " + std::to_string(skipped) + " bad lines");
+    arrayData = std::move(contents->lines);
+    if (contents->skipped > 0)
+        platform::log::info("record file: skipped " + std::to_string(contents->skipped) + " bad lines");
     // Nothing usable: start from the bot's line, as a new list would.
     if (arrayData.empty()) arrayData.push_back(botLine());
 
@@ -176,59 +120,31 @@ void TopList::listParsing() {
     arrayStat.clear();
     arrayCheck.clear();
     for (auto& l : arrayData) {
-        auto r = parseRecord(l);
+        auto r = topListFile::parse(l);
         if (!r) continue;
-        arrayName.push_back(r->fields[1]);
+        arrayName.push_back(r->name());
         arrayScore.push_back(r->score);
-        arrayDate.push_back(r->fields[2]);
+        arrayDate.push_back(r->date());
         arrayStat.push_back(r->stat);
         arrayCheck.push_back(r->marked);
     }
     // With no line at all the chart's top bars are the bot's.
     b.levelStatTop = arrayStat.empty() ? b.levelStatTopFirst : arrayStat.front();
     showLocalTop();
-    size_t limit = static_cast<size_t>(std::max(0, b.maxTopListLines));
-    b.score20 = arrayScore.size() > limit ? arrayScore[limit] : 0;
+    b.score20 = topListFile::entryThreshold(arrayScore, b.maxTopListLines);
 }
 
 void TopList::newRecord() {
-    auto& b = GameRecord::get();
     clearNewPoint();
-
-    std::string name;
-    for (char c : b.namePlayer)
-        if (c != '&' && c != '#') name += c;
-    const auto& stat = *b.levelStat;
-    long long total = 0;
-    std::string levels;
-    for (size_t i = 1; i <= 10; ++i) {
-        total += stat[i];
-        levels += "&" + fmt::integer(stat[i]);
-    }
-    arrayData.push_back(fmt::integer(total) + "&" + name + "&" + fmt::date(fmt::today()) + levels + "&1");
-
-    std::vector<std::pair<int, std::string>> pairs;
-    for (auto& l : arrayData) {
-        auto r = parseRecord(l);
-        if (!r) continue;
-        pairs.emplace_back(r->score, "&" + joinFields(r->fields, 1, 13));
-    }
-    std::stable_sort(pairs.begin(), pairs.end(), [](auto& x, auto& y) { return x.first < y.first; });
-    std::reverse(pairs.begin(), pairs.end());
-    arrayData.clear();
-    for (auto& [key, rest] : pairs) arrayData.push_back(fmt::integer(key) + rest);
-
+    arrayData.push_back(topListFile::newLine(GameRecord::get()));
+    arrayData = topListFile::ranked(arrayData);
     if (recordUnreadable_ || !files::exists(fileRecord)) return;
     writeRecordFile(arrayData);
     platform::invoke(*this, "listParsing", 0.5f);
 }
 
 void TopList::clearNewPoint() {
-    for (auto& l : arrayData) {
-        auto f = split(l, '&');
-        if (f.size() < kRecordFields) continue;  // listParsing skips it anyway
-        l = joinFields(f, 0, 12) + "&0";
-    }
+    for (auto& l : arrayData) l = topListFile::clearMark(l);
 }
 
 void TopList::showLocalTop() {
@@ -309,7 +225,7 @@ void TopList::resetAllRatings() {
     if (fileRecord.empty()) buildPaths();
     std::string bot = botLine();
     arrayData.clear();
-    files::writeText(fileRecord, bot + "\n");
+    topListFile::write(fileRecord, {bot});
     recordUnreadable_ = false;
     arrayData.push_back(bot);
     clearNewPoint();
@@ -335,13 +251,10 @@ void TopList::loadContinue() {
     if (fileCont.empty()) buildPaths();
     if (!b.onContinue) {
         if (files::exists(fileCont)) {
-            std::string line = "0";
-            auto lines = files::readLines(fileCont, kSaveMaxBytes);
-            if (!lines) platform::log::info("saved game unreadable");
-            else if (!lines->empty()) line = lines->back();
-            b.onContinue = fmt::trim(line) != "0" && parseContinue(line);
+            auto line = savedGame::readLine(fileCont);
+            b.onContinue = line && !savedGame::isNoSavedGame(*line) && parseContinue(*line);
         } else {
-            files::writeText(fileCont, "0\n");
+            savedGame::clear(fileCont);
             b.onContinue = false;
         }
     } else if (!b.onWin) {
@@ -350,87 +263,20 @@ void TopList::loadContinue() {
     if (mainMenu) mainMenu->send("continueButtonState");
 }
 
-bool TopList::parseContinue(std::string line) {
-    auto f = split(line, '&');
-    if (f.size() < kSaveFields) {
-        platform::log::info("saved game: bad line, no saved game");
-        return false;
-    }
-    std::array<Vec2f, 7> pos{};
-    std::vector<int> ints(16);
-    std::vector<bool> bools(9);
-    auto stat = std::make_shared<GameRecord::LevelScores>();
-    bool ok = true;
-    for (size_t i = 0; i < 7 && ok; ++i) {
-        auto x = fmt::parseReal(f[i]);
-        auto y = fmt::parseReal(f[7 + i]);
-        ok = x && y;
-        if (ok) pos[i] = {*x, *y};
-    }
-    for (size_t i = 0; i < 16 && ok; ++i) {
-        auto v = fmt::parseInt(f[14 + i]);
-        ok = v.has_value();
-        if (ok) ints[i] = *v;
-    }
-    for (size_t i = 0; i < 9 && ok; ++i) {
-        auto v = fmt::parseBool(f[30 + i]);
-        ok = v.has_value();
-        if (ok) bools[i] = *v;
-    }
-    for (size_t i = 0; i < stat->size() && ok; ++i) {
-        auto v = fmt::parseInt(f[39 + i]);
-        ok = v.has_value();
-        if (ok) (*stat)[i] = std::max(0, *v);
-    }
-    if (!ok) {
-        platform::log::info("saved game: bad line, no saved game");
-        return false;
-    }
-
-    // Keep every restored value inside what the tables and the rules allow.
-    auto& b = GameRecord::get();
-    auto atLeast0 = [&](size_t i) { ints[i] = std::max(0, ints[i]); };
-    atLeast0(0);                                      // numBlackBall
-    ints[2] = std::clamp(ints[2], 1, b.maxNumLevel);  // numLevel
-    ints[3] = std::max(1, ints[3]);                   // xBonus
-    ints[4] = std::clamp(ints[4], 0, 6);              // numActiveBall
-    atLeast0(5);
-    atLeast0(6);
-    ints[7] = std::clamp(ints[7], 0, 6);  // starPocket: pocket 1 to 6, 0 none
-    ints[8] = std::clamp(ints[8], 0, 5);  // starCont: the star goes out at 5
-    for (size_t i : {9u, 10u, 11u, 12u, 13u, 14u}) atLeast0(i);
-    ints[15] = std::clamp(ints[15], 0, b.maxNumLevel);  // numNewRecord
-
-    b.masInt = std::move(ints);
-    b.masBool = std::move(bools);
-    b.ballArrayPos = pos;
-    b.levelStatSave = std::move(stat);
-    b.contGame();
-    return true;
-}
+bool TopList::parseContinue(std::string line) { return savedGame::decode(line, GameRecord::get()); }
 
 void TopList::onSaveCont() {
-    auto& b = GameRecord::get();
     platform::log::info("записываем новое состояние");
-    if (b.masInt.size() != 16 || b.masBool.size() != 9 || !b.levelStatSave) {
+    auto line = savedGame::encode(GameRecord::get());
+    if (!line) {
         platform::log::info("saved game: no snapshot to write");
         return;
     }
-    std::string line;
-    for (auto& p : b.ballArrayPos) line += fmt::real(p.x) + "&";
-    for (auto& p : b.ballArrayPos) line += fmt::real(p.y) + "&";
-    for (int v : b.masInt) line += fmt::integer(v) + "&";
-    for (bool v : b.masBool) line += fmt::boolean(v) + "&";
-    const auto& stat = *b.levelStatSave;
-    for (size_t i = 0; i < stat.size(); ++i) {
-        if (i > 0) line += "&";
-        line += fmt::integer(stat[i]);
-    }
     if (fileCont.empty()) buildPaths();
-    if (files::exists(fileCont)) files::writeText(fileCont, line + "\n");
+    if (files::exists(fileCont)) savedGame::write(fileCont, *line);
 }
 
 void TopList::resetSave() {
     if (fileCont.empty()) buildPaths();
-    files::writeText(fileCont, "0\n");
+    savedGame::clear(fileCont);
 }

@@ -1,17 +1,15 @@
 #pragma once
-// The record keeper of the menu scene. It owns three files of the data
-// directory: it writes the settings file on the menu's request, keeps the
-// local top list (topdata_v3.svd) and its visible rows, and keeps the saved
-// game (gamedata_v3.svd).
+// The record keeper of the menu scene. It keeps the local top list's rows on
+// screen and, through the owners of the formats, the three files of the data
+// directory: it writes the settings file on the menu's request (SettingsFile),
+// adds finished games to the top list (TopListFile) and keeps the saved game
+// (SavedGame).
 //
 // Timeline after the menu scene starts: the settings are applied to the menu
 // at once (loadVar), the top list is read 0.5 s later, the saved game 0.8 s.
 //
-// Files written by other hands are taken with care: a top-list line that is
-// not 14 fields with numbers where numbers belong is skipped; a saved-game
-// line that is not 50 convertible fields means no saved game; restored values
-// are clamped to what the tables allow. A top list that cannot be read (too
-// large, a read error) is never overwritten, so no score is lost to it.
+// A top list that cannot be read (too large, a read error) is never
+// overwritten, so no score is lost to it.
 #include <array>
 #include <string>
 #include <vector>

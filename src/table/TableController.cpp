@@ -19,6 +19,8 @@
 #include "table/screens/BannerWindow.h"
 #include "table/screens/VideoOfferWindow.h"
 #include "game/GameRecord.h"
+#include "game/SavedGame.h"
+#include "game/Scoring.h"
 
 using platform::show;
 
@@ -28,9 +30,6 @@ using platform::Vec2;
 using platform::Vec3;
 
 namespace {
-// Spare black balls are earned when the score first passes these.
-constexpr int kSpareThresholds[] = {1500, 2500};
-
 platform::Canvas* canvasOf(platform::GameObject* o) { return o ? o->get<platform::Canvas>() : nullptr; }
 
 // A one-step turn ends any spin a flick left on the cue.
@@ -334,7 +333,7 @@ void TableController::closeShot() {
     // Multi-ball bonus.
     if (b.numDoubleShoot >= 2) {
         if (myPopup) myPopup->send("setText", std::string("great"));
-        int bonus = b.numDoubleShoot * (b.priceBall[level] + 5) * (b.isDiff + 1);
+        int bonus = scoring::multiBallBonus(b.numDoubleShoot, b.priceBall[level], b.isDiff);
         b.myScore += bonus;
         b.myScoreStat += bonus;
         send(effects, "sndApplause");
@@ -424,8 +423,8 @@ void TableController::clearPause() { pauseChanged = false; }
 
 void TableController::grantSpareBalls() {
     auto& b = GameRecord::get();
-    for (int t : kSpareThresholds) {
-        if (b.myScore >= t && lastScore < t && b.numBlackBall <= 2) {
+    for (int t : scoring::kSpareBallScores) {
+        if (scoring::crossed(t, lastScore, b.myScore) && b.numBlackBall <= 2) {
             b.numBlackBall += 1;
             if (myPopup) myPopup->send("setText", "set" + std::to_string(t));
             send(effects, "sndMagic");
@@ -472,7 +471,7 @@ void TableController::setGameOver() {
 void TableController::setEnds() {
     if (isEnd) return;
     isEnd = true;
-    if (platform::files::exists(fileCont)) platform::files::writeText(fileCont, "0");
+    savedGame::clearIfExists(fileCont);
     platform::invoke(*this, "finishEnds", 0.5f);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
 #include "game/GeneralText.h"
+#include "game/SavedGame.h"
 #include "game/ScoreText.h"
 
 using platform::show;
@@ -47,7 +48,7 @@ bool startEnds(bool& isSave, std::string& fileCont) {
     isSave = true;
     if (fileCont.empty()) fileCont = platform::files::path(GameRecord::get().fileCont);
     // Only an existing saved game is cleared; a missing one stays missing.
-    if (platform::files::exists(fileCont)) platform::files::writeText(fileCont, "0\n");
+    savedGame::clearIfExists(fileCont);
     return true;
 }
 

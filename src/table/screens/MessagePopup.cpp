@@ -7,6 +7,7 @@
 #include "game/GameRecord.h"
 #include "game/GeneralText.h"
 #include "game/ScoreText.h"
+#include "game/Scoring.h"
 
 void MessagePopup::setText(const std::string& key) {
     // While a queue run is under way a new key joins it, even in the frame
@@ -46,7 +47,7 @@ void MessagePopup::setTextCor(const std::string& key) {
         platform::invoke(*this, "setStatistic", 2.0f);
     } else if (key == "win") {
         text = generalText(text::BlackBallsTimes) + " " + std::to_string(b.numBlackBall) + " : + " +
-               std::to_string(b.numBlackBall * b.winBonus);
+               std::to_string(scoring::winBonus(b.numBlackBall, b.winBonus));
         myTime = 5, myPause = 0;
     } else if (key == "present") {
         text = generalText(text::NoVideoGift), myTime = 5, myPause = 0;
@@ -73,7 +74,7 @@ void MessagePopup::setTextCor(const std::string& key) {
     } else if (key == "foulcontact") {
         text = generalText(text::NoContact), myTime = 3, myPause = 0;
     } else if (key == "great") {
-        int bonus = b.numDoubleShoot * (b.priceBall[level] + 5) * (b.isDiff + 1);
+        int bonus = scoring::multiBallBonus(b.numDoubleShoot, b.priceBall[level], b.isDiff);
         text = generalText(text::Excellent) + std::to_string(bonus) + generalText(text::Points), myTime = 3, myPause = 0;
     } else if (key == "noSend") {
         text = generalText(text::ConnectionError), myTime = 3, myPause = 0;

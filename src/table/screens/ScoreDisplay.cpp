@@ -9,6 +9,7 @@
 #include "platform/View.h"
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
+#include "game/Scoring.h"
 #include "game/GeneralText.h"
 
 using platform::GameObject;
@@ -92,7 +93,8 @@ void ScoreDisplay::setScore(int numPocket) {
     auto say = [&](const std::string& s) {
         if (text) text->text = s;
     };
-    auto add = [&](int points) {
+    auto add = [&](bool multiplied) {
+        int points = scoring::capturePoints(price, b.xBonus, multiplied);
         b.myScore += points;
         b.myScoreStat += points;
     };
@@ -102,20 +104,20 @@ void ScoreDisplay::setScore(int numPocket) {
     bool tail = false;
     if (b.gameType[level] == levelTables::bonusDouble) {
         say(multiplied);
-        add(b.xBonus * price);
+        add(true);
     } else if (starOn || (shown(star) && numPocket != b.starPocket)) {
         say(plain);
-        add(price);
+        add(false);
     } else if (shown(star)) {  // the star is hit
         star->setActive(false);
         say(multiplied);
-        add(b.xBonus * price);
+        add(true);
         tail = true;
     } else if (b.starPocket != 0) {
         // Hit in an earlier shot, successor not drawn yet: this ball scores nothing.
     } else {
         say(plain);
-        add(b.xBonus * price);
+        add(true);
         tail = true;
     }
     if (tail) {

@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "game/GameRecord.h"
 #include "game/ScoreText.h"
+#include "game/Scoring.h"
 
 using platform::show;
 using platform::setInteractable;
@@ -51,7 +52,7 @@ void WinnerScreen::setPlusOne() {
 
 void WinnerScreen::setPlus() {
     auto& b = GameRecord::get();
-    int bonus = b.numBlackBall * b.winBonus;
+    int bonus = scoring::winBonus(b.numBlackBall, b.winBonus);
     b.myScore += bonus;
     (*b.levelStat)[10] = bonus;
     endScreen::showScore(infoText, b.myScore);

@@ -1,0 +1,111 @@
+#include "game/SavedGame.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/Format.h"
+#include "platform/Log.h"
+
+namespace fmt = platform::format;
+namespace files = platform::files;
+
+namespace savedGame {
+
+std::optional<std::string> encode(const GameRecord& b) {
+    if (b.masInt.size() != kIntFields.size() || b.masBool.size() != kBoolFields.size() || !b.levelStatSave)
+        return std::nullopt;
+    std::string line;
+    for (auto& p : b.ballArrayPos) line += fmt::real(p.x) + "&";
+    for (auto& p : b.ballArrayPos) line += fmt::real(p.y) + "&";
+    for (int v : b.masInt) line += fmt::integer(v) + "&";
+    for (bool v : b.masBool) line += fmt::boolean(v) + "&";
+    const auto& stat = *b.levelStatSave;
+    for (size_t i = 0; i < stat.size(); ++i) {
+        if (i > 0) line += "&";
+        line += fmt::integer(stat[i]);
+    }
+    return line;
+}
+
+bool decode(const std::string& line, GameRecord& b) {
+    auto f = fmt::split(line, '&');
+    if (f.size() < kFields) {
+        platform::log::info("saved game: bad line, no saved game");
+        return false;
+    }
+    std::array<Vec2f, 7> pos{};
+    std::vector<int> ints(kIntFields.size());
+    std::vector<bool> bools(kBoolFields.size());
+    auto stat = std::make_shared<GameRecord::LevelScores>();
+    const size_t intsAt = 14, boolsAt = intsAt + ints.size(), statAt = boolsAt + bools.size();
+    bool ok = true;
+    for (size_t i = 0; i < 7 && ok; ++i) {
+        auto x = fmt::parseReal(f[i]);
+        auto y = fmt::parseReal(f[7 + i]);
+        ok = x && y;
+        if (ok) pos[i] = {*x, *y};
+    }
+    for (size_t i = 0; i < ints.size() && ok; ++i) {
+        auto v = fmt::parseInt(f[intsAt + i]);
+        ok = v.has_value();
+        if (ok) ints[i] = *v;
+    }
+    for (size_t i = 0; i < bools.size() && ok; ++i) {
+        auto v = fmt::parseBool(f[boolsAt + i]);
+        ok = v.has_value();
+        if (ok) bools[i] = *v;
+    }
+    for (size_t i = 0; i < stat->size() && ok; ++i) {
+        auto v = fmt::parseInt(f[statAt + i]);
+        ok = v.has_value();
+        if (ok) (*stat)[i] = std::max(0, *v);
+    }
+    if (!ok) {
+        platform::log::info("saved game: bad line, no saved game");
+        return false;
+    }
+
+    // Keep every restored value inside what the tables and the rules allow.
+    auto at = [&](int GameRecord::*field) -> int& { return ints[intIndex(field)]; };
+    auto clamp = [&](int GameRecord::*field, int lo, int hi) { at(field) = std::clamp(at(field), lo, hi); };
+    constexpr int kNoLimit = std::numeric_limits<int>::max();
+    for (auto count : {&GameRecord::numBlackBall, &GameRecord::numShoot, &GameRecord::numDoubleShoot,
+                       &GameRecord::numBlackBallContact, &GameRecord::myScore, &GameRecord::myScoreStat,
+                       &GameRecord::bestRecord, &GameRecord::score20, &GameRecord::numDouble})
+        clamp(count, 0, kNoLimit);
+    clamp(&GameRecord::numLevel, 1, b.maxNumLevel);
+    clamp(&GameRecord::xBonus, 1, kNoLimit);
+    clamp(&GameRecord::numActiveBall, 0, 6);
+    clamp(&GameRecord::starPocket, 0, 6);  // pocket 1 to 6, 0 none
+    clamp(&GameRecord::starCont, 0, 5);    // the star goes out at 5
+    clamp(&GameRecord::numNewRecord, 0, b.maxNumLevel);
+
+    b.masInt = std::move(ints);
+    b.masBool = std::move(bools);
+    b.ballArrayPos = pos;
+    b.levelStatSave = std::move(stat);
+    b.contGame();
+    return true;
+}
+
+std::optional<std::string> readLine(const std::string& fullPath) {
+    auto lines = files::readLines(fullPath, kMaxBytes);
+    if (!lines) {
+        platform::log::info("saved game unreadable");
+        return std::nullopt;
+    }
+    return lines->empty() ? std::string(kNoSavedGame) : lines->back();
+}
+
+bool isNoSavedGame(const std::string& line) { return fmt::trim(line) == kNoSavedGame; }
+
+bool write(const std::string& fullPath, const std::string& line) { return files::writeText(fullPath, line + "\n"); }
+
+bool clear(const std::string& fullPath) { return write(fullPath, kNoSavedGame); }
+
+bool clearIfExists(const std::string& fullPath) { return files::exists(fullPath) && clear(fullPath); }
+
+}  // namespace savedGame

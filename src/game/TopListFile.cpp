@@ -1,0 +1,114 @@
+#include "game/TopListFile.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/Files.h"
+#include "platform/Format.h"
+
+namespace fmt = platform::format;
+
+namespace topListFile {
+namespace {
+
+std::string joinFields(const std::vector<std::string>& f, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i <= to && i < f.size(); ++i) {
+        if (i > from) out += '&';
+        out += f[i];
+    }
+    return out;
+}
+
+std::string line(long long total, const std::string& name, const GameRecord::LevelScores& stat, bool mark) {
+    std::string out = fmt::integer(total) + "&" + name + "&" + fmt::date(fmt::today());
+    for (size_t i = 1; i <= 10; ++i) out += "&" + fmt::integer(stat[i]);
+    return out + (mark ? "&1" : "&0");
+}
+
+long long total(const GameRecord::LevelScores& stat) {
+    long long sum = 0;
+    for (size_t i = 1; i <= 10; ++i) sum += stat[i];
+    return sum;
+}
+
+}  // namespace
+
+std::optional<Record> parse(const std::string& text) {
+    Record r;
+    r.fields = fmt::split(text, '&');
+    if (r.fields.size() < kFields) return std::nullopt;
+    auto score = fmt::parseInt(r.fields[0]);
+    if (!score) return std::nullopt;
+    r.score = *score;
+    for (size_t i = 3; i <= 12; ++i) {
+        auto v = fmt::parseInt(r.fields[i]);
+        if (!v) return std::nullopt;
+        r.stat[i - 2] = *v;
+    }
+    auto mark = fmt::parseInt(r.fields[13]);
+    if (!mark) return std::nullopt;
+    r.marked = *mark == 1;
+    return r;
+}
+
+std::string botLine(const GameRecord& b) {
+    return line(total(b.levelStatTopFirst), b.nameBotPlayer, b.levelStatTopFirst, false);
+}
+
+std::string newLine(const GameRecord& b) {
+    std::string name;
+    for (char c : b.namePlayer)
+        if (c != '&' && c != '#') name += c;
+    return line(total(*b.levelStat), name, *b.levelStat, true);
+}
+
+std::string clearMark(const std::string& text) {
+    auto f = fmt::split(text, '&');
+    if (f.size() < kFields) return text;
+    return joinFields(f, 0, 12) + "&0";
+}
+
+std::vector<std::string> ranked(const std::vector<std::string>& lines) {
+    std::vector<std::pair<int, std::string>> pairs;
+    for (auto& l : lines) {
+        auto r = parse(l);
+        if (!r) continue;
+        pairs.emplace_back(r->score, "&" + joinFields(r->fields, 1, 13));
+    }
+    // Ascending, then the whole sequence reversed: highest first.
+    std::stable_sort(pairs.begin(), pairs.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    std::reverse(pairs.begin(), pairs.end());
+    std::vector<std::string> out;
+    out.reserve(pairs.size());
+    for (auto& [key, rest] : pairs) out.push_back(fmt::integer(key) + rest);
+    return out;
+}
+
+int entryThreshold(const std::vector<int>& scores, int maxLines) {
+    size_t limit = static_cast<size_t>(std::max(0, maxLines));
+    return scores.size() > limit ? scores[limit] : 0;
+}
+
+std::optional<Contents> read(const std::string& fullPath) {
+    auto lines = platform::files::readLines(fullPath);
+    if (!lines) return std::nullopt;
+    Contents c;
+    for (auto& l : *lines) {
+        if (parse(l)) c.lines.push_back(l);
+        else if (!fmt::trim(l).empty()) ++c.skipped;
+    }
+    return c;
+}
+
+bool write(const std::string& fullPath, const std::vector<std::string>& lines) {
+    std::string text;
+    for (auto& l : lines) {
+        if (l.empty()) continue;
+        text += l;
+        text += '\n';
+    }
+    return platform::files::writeText(fullPath, text);
+}
+
+}  // namespace topListFile

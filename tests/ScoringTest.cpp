@@ -1,0 +1,39 @@
+// The points rules: one function each, shared by the score, the popup's text
+// and the winner screen.
+#include <gtest/gtest.h>
+
+#include "game/Scoring.h"
+
+namespace {
+
+TEST(Scoring, MultiBallBonus) {
+    struct Case {
+        int balls, price, difficulty, want;
+    } cases[] = {
+        {3, 15, 1, 120},  // three balls on Normal level 1
+        {2, 18, 0, 46},   // two balls on Easy level 3
+        {2, 20, 2, 150},  // Hard triples the step
+        {1, 15, 1, 0},    // one ball is no multi-ball shot
+        {0, 15, 1, 0},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(scoring::multiBallBonus(c.balls, c.price, c.difficulty), c.want)
+            << c.balls << " balls, price " << c.price << ", difficulty " << c.difficulty;
+}
+
+TEST(Scoring, CapturePointsAndWinBonus) {
+    EXPECT_EQ(scoring::capturePoints(15, 3, true), 45);
+    EXPECT_EQ(scoring::capturePoints(15, 3, false), 15);
+    EXPECT_EQ(scoring::winBonus(2, 100), 200);
+    EXPECT_EQ(scoring::winBonus(0, 100), 0);
+}
+
+TEST(Scoring, SpareBallThresholdsArePassedOnceEach) {
+    EXPECT_EQ(scoring::kSpareBallScores, (std::array<int, 2>{1500, 2500}));
+    EXPECT_TRUE(scoring::crossed(1500, 1499, 1500));
+    EXPECT_TRUE(scoring::crossed(1500, 1400, 2600));
+    EXPECT_FALSE(scoring::crossed(1500, 1500, 1600)) << "already passed at the last check";
+    EXPECT_FALSE(scoring::crossed(2500, 1400, 2499));
+}
+
+}  // namespace
