@@ -270,7 +270,8 @@ TEST_F(BalanceTest, ResetGamePutsBackTheGameAndNothingElse) {
 
     b.resetGame();
 
-    const int ints[16] = {3, 3, 1, 1, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // score20 (13) is the top list's entry threshold and holds through a new game.
+    const int ints[16] = {3, 3, 1, 1, 6, 0, 0, 0, 0, 0, 0, 0, 0, 500, 0, 0};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(b.*snapshotInts[i], ints[i]) << "int field " << i;
     for (int i = 0; i < 9; ++i) EXPECT_EQ(b.*snapshotBools[i], i == 2) << "bool field " << i;
     EXPECT_EQ(*b.levelStat, GameRecord::LevelScores{});

@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "game/GameRecord.h"
+#include "game/SettingsFile.h"
 
 void SoundSwitch::start() { findLooks(); }
 
@@ -28,4 +29,5 @@ void SoundSwitch::setSound() {
     show(now);
     if (nameBut == "Sound") GameRecord::get().isSound = now;
     else GameRecord::get().isMusic = now;
+    settingsFile::save();
 }

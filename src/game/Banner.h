@@ -13,4 +13,7 @@ struct Banner {
     std::string pic;   // web address of the picture
     std::string link;  // opened when the player taps the banner
     std::shared_ptr<platform::Picture> sprite;  // empty until decoded
+    // Its picture is on disk and does not decode: it never will, so its turn
+    // passes on to the next banner.
+    bool undecodable = false;
 };

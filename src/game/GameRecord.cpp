@@ -50,7 +50,8 @@ void GameRecord::resetGame() {
     numBlackBallContact = 0;
     starPocket = 0;
     starCont = 0;
-    score20 = 0;
+    // score20 is the top list's entry threshold, not the game's: it holds
+    // from the list's last reading through the game.
     bestRecord = 0;
     numDouble = 0;
     numNewRecord = 0;

@@ -97,7 +97,8 @@ std::optional<std::string> readLine(const std::string& fullPath) {
         platform::log::info("saved game unreadable");
         return std::nullopt;
     }
-    return lines->empty() ? std::string(kNoSavedGame) : lines->back();
+    std::string line = files::lastLine(*lines);
+    return line.empty() ? std::string(kNoSavedGame) : line;
 }
 
 bool isNoSavedGame(const std::string& line) { return fmt::trim(line) == kNoSavedGame; }

@@ -51,8 +51,8 @@ std::optional<std::string> encode(const GameRecord& b);
 // that is not 50 convertible fields changes nothing and answers false.
 bool decode(const std::string& line, GameRecord& b);
 
-// The line that decides: the file's last line, "0" for an
-// empty file; nothing when the file is missing or cannot be read.
+// The line that decides: the file's last line that is not blank, "0" for a
+// file without one; nothing when the file is missing or cannot be read.
 std::optional<std::string> readLine(const std::string& fullPath);
 bool isNoSavedGame(const std::string& line);
 

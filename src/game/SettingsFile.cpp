@@ -19,6 +19,8 @@ std::string settingsLine() {
 
 bool writeSettings(const std::string& fullPath) { return platform::files::writeText(fullPath, settingsLine() + "\n"); }
 
+bool save() { return writeSettings(platform::files::path(GameRecord::get().fileVar)); }
+
 bool applySettingsLine(const std::string& line) {
     using platform::format::parseBool;
     using platform::format::parseInt;

@@ -10,6 +10,9 @@ namespace settingsFile {
 std::string settingsLine();
 // Replaces the file with the line and a line feed.
 bool writeSettings(const std::string& fullPath);
+// Writes the settings file of the data directory. Called the moment a
+// setting changes, so a process ended without the exit dialog keeps it.
+bool save();
 // Stores the ten fields of a line into the record. A line with fewer than ten
 // fields, or a field that is not an integer or a boolean word, changes
 // nothing and answers false.

@@ -90,6 +90,14 @@ int entryThreshold(const std::vector<int>& scores, int maxLines) {
     return scores.size() > limit ? scores[limit] : 0;
 }
 
+bool takes(const std::vector<std::string>& lines, const GameRecord& b) {
+    std::vector<int> scores;
+    for (auto& l : lines)
+        if (auto r = parse(l)) scores.push_back(r->score);
+    if (scores.size() <= static_cast<size_t>(std::max(0, b.maxTopListLines))) return true;
+    return total(*b.levelStat) > entryThreshold(scores, b.maxTopListLines);
+}
+
 std::optional<Contents> read(const std::string& fullPath) {
     auto lines = platform::files::readLines(fullPath);
     if (!lines) return std::nullopt;

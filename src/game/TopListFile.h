@@ -39,6 +39,9 @@ std::vector<std::string> ranked(const std::vector<std::string>& lines);
 // The score a game must beat to enter: the line after the first maxLines,
 // once there is one; 0 before.
 int entryThreshold(const std::vector<int>& scoresInRankOrder, int maxLines);
+// Whether a list of these lines takes the game that just ended: once the list
+// has more than maxLines lines, only a total above its entry threshold.
+bool takes(const std::vector<std::string>& lines, const GameRecord& b);
 
 struct Contents {
     std::vector<std::string> lines;  // the lines that parse, in file order

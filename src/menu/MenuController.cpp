@@ -11,6 +11,7 @@
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
+#include "game/SettingsFile.h"
 #include "game/LevelTables.h"
 
 using platform::show;
@@ -209,23 +210,28 @@ void MenuController::setGameType(int t) {
 
 void MenuController::setDiff(int d) {
     auto& b = GameRecord::get();
+    bool changed = false;
     if (d >= 0 && d <= 2) {
         GameObject* difs[3] = {dif0, dif1, dif2};
         for (int i = 0; i < 3; ++i) {
             if (!difs[i]) continue;
             if (auto img = difs[i]->get<platform::Image>()) img->picture = i == d ? onActive : offActive;
         }
+        changed = b.isDiff != d;
         b.isDiff = d;
     }
     b.setDiff();
+    if (changed) settingsFile::save();
 }
 
 void MenuController::setLanguage(int l) {
     if (onPauseMenu) return;
     auto& b = GameRecord::get();
     show(backBut, false);
+    bool changed = b.isLang != l;
     b.isLang = l;
     b.setLanguage(l);
+    if (changed) settingsFile::save();
     send(textObject, "setText", b.isLang);
     selectZone(menuZone::kSettings);
 }

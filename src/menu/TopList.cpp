@@ -104,9 +104,13 @@ void TopList::loadListRecord() {
     if (arrayData.empty()) arrayData.push_back(botLine());
 
     if (b.onSaveTop == "onsave") {
-        newRecord();
         b.onSaveTop = "onload";
-        return;
+        if (topListFile::takes(arrayData, b)) {
+            newRecord();
+            return;
+        }
+        // Below the entry threshold: a full list keeps it out and stays as it is.
+        platform::log::info("record below the top list, not added");
     }
     clearNewPoint();
     listParsing();

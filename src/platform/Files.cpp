@@ -98,7 +98,8 @@ std::optional<std::vector<std::string>> readLines(const std::string& fullPath, s
     std::vector<std::string> lines;
     std::string cur;
     bool pending = false;
-    for (size_t i = 0; i < text->size(); ++i) {
+    size_t from = text->starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (size_t i = from; i < text->size(); ++i) {
         char c = (*text)[i];
         if (c == '\r' || c == '\n') {
             lines.push_back(cur);
@@ -112,6 +113,12 @@ std::optional<std::vector<std::string>> readLines(const std::string& fullPath, s
     }
     if (pending) lines.push_back(cur);
     return lines;
+}
+
+std::string lastLine(const std::vector<std::string>& lines) {
+    for (size_t i = lines.size(); i-- > 0;)
+        if (lines[i].find_first_not_of(" \t") != std::string::npos) return lines[i];
+    return {};
 }
 
 std::optional<std::vector<std::uint8_t>> readBytes(const std::string& fullPath, size_t maxBytes) {

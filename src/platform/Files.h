@@ -15,8 +15,12 @@ const std::string& dataDir();
 std::string path(const std::string& name);
 
 bool exists(const std::string& fullPath);
-// Lines split at LF, CR or CR LF; a trailing line end adds no empty line.
+// Lines split at LF, CR or CR LF; a trailing line end adds no empty line. A
+// leading UTF-8 byte-order mark, as editors put there, is not part of the text.
 std::optional<std::vector<std::string>> readLines(const std::string& fullPath, size_t maxBytes = 1 << 20);
+// The last line that is not blank, or empty when there is none: a file edited
+// by hand often ends in empty lines, and they are not its last line.
+std::string lastLine(const std::vector<std::string>& lines);
 std::optional<std::vector<std::uint8_t>> readBytes(const std::string& fullPath, size_t maxBytes = 8 << 20);
 bool writeText(const std::string& fullPath, const std::string& text);
 bool writeBytes(const std::string& fullPath, const std::vector<std::uint8_t>& bytes);

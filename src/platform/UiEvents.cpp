@@ -101,7 +101,9 @@ void dispatch(Scene& scene) {
         if (t.phase == TouchPhase::Moved && dragAlive) {
             if (!p.dragging && distance(t.position, p.start) >= kDragThreshold) {
                 p.dragging = true;
-                sendDrag(p.dragTarget, 0, t.position);
+                // A drag is measured from where the finger went down, not from
+                // where it passed the threshold: a quick swipe keeps its length.
+                sendDrag(p.dragTarget, 0, p.start);
             }
             if (p.dragging) sendDrag(p.dragTarget, 1, t.position);
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The UI event system: a touch that goes down and up on the same Button
 // clicks it; a touch that travels on an element with drag hooks sends
-// onBeginDrag / onDrag / onEndDrag (screen pixels). The topmost element
+// onBeginDrag / onDrag / onEndDrag (screen pixels; onBeginDrag gets the point
+// where the finger went down, the others the pointer's). The topmost element
 // wins: canvases by sortOrder, then later scene order above earlier.
 namespace platform {
 

@@ -30,7 +30,7 @@ void StartupController::start() {
 void StartupController::loadVar() {
     if (platform::files::exists(fileVar)) {
         auto lines = platform::files::readLines(fileVar);
-        varData = lines && !lines->empty() ? lines->back() : std::string();
+        varData = lines ? platform::files::lastLine(*lines) : std::string();
         parseSettings(varData);
         return;
     }

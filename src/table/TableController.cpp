@@ -19,6 +19,7 @@
 #include "table/screens/BannerWindow.h"
 #include "table/screens/VideoOfferWindow.h"
 #include "game/GameRecord.h"
+#include "game/SettingsFile.h"
 #include "game/SavedGame.h"
 #include "game/Scoring.h"
 
@@ -61,6 +62,7 @@ void TableController::start() {
     fileCont = platform::files::path(b.fileCont);
     e.app.targetFrameRate = b.frameRate;
     b.onPause = true;
+    loading = true;
 
     if (auto cb = cueBody()) cb->setKinematic(true);
 
@@ -146,9 +148,13 @@ void TableController::resetLevel() {
     auto& b = GameRecord::get();
     auto level = static_cast<size_t>(b.numLevel);
     if (b.onContinue) {
+        loading = true;
         setStrong(static_cast<float>(b.targetRadius[level]));
-        setStop();
-        if (myCue) myCue->setAngle(90);
+        // Putting the cue back mid-shot would switch the cushions off under rolling balls.
+        if (!b.onShoot) {
+            setStop();
+            if (myCue) myCue->setAngle(90);
+        }
         send(aimGuide, "setColor");
         send(scoreDisplay, "refreshCounters");
         b.onPause = true;
@@ -158,6 +164,7 @@ void TableController::resetLevel() {
         if (b.starPocket != 0) starOn();
     } else {
         if (b.onPause || b.onShoot) return;
+        loading = true;
         setStrong(static_cast<float>(b.targetRadius[level]));
         for (int i = 0; i < 7; ++i) {
             placeBall(i, ballArrayFirst[static_cast<size_t>(i)]);
@@ -186,7 +193,9 @@ void TableController::resetLevel() {
 
 void TableController::closeLoading() {
     auto& b = GameRecord::get();
-    b.onPause = false;
+    loading = false;
+    // A game that ended at its level start stays frozen on its way to the end screens.
+    if (b.numBlackBall > 0) b.onPause = false;
     show(myLoading, false);
     if (b.numBlackBall > 0 && myPopup) myPopup->send("setText", std::string("nextlevel"));
     if (b.onContinue && b.myScore > 0 && myPopup) myPopup->send("setText", std::string("continueScore"));
@@ -484,6 +493,8 @@ void TableController::finishEnds() {
         show(myLoading, true);
         setMenu();
     } else {
+        // The game is over: nothing under its screen plays on.
+        b.onPause = true;
         show(gameOverObj, true);
         if (gameOverObj)
             if (auto g = gameOverObj->get<GameOverScreen>()) g->showGameOver();
@@ -534,7 +545,8 @@ void TableController::closeAd() {
 void TableController::update() {
     auto& b = GameRecord::get();
     auto& in = Engine::get().input;
-    if (in.keyDown(Key::Escape) && !b.onWin && b.numActiveBall > 0 && b.numBlackBall > 0) {
+    // No pause while a level loads: resuming would clear onPause under the cover.
+    if (in.keyDown(Key::Escape) && !loading && !b.onWin && b.numActiveBall > 0 && b.numBlackBall > 0) {
         auto vc = canvasOf(videoCanvas);
         if (!vc || !vc->enabled) setPaused(Engine::get().timeScale == 1);
     }
@@ -547,8 +559,10 @@ void TableController::keyboard() {
     auto& b = GameRecord::get();
     auto& in = Engine::get().input;
     if (b.onShoot) return;
+    // A key takes the cue over from a flick's spin: it turns at the key's rate
+    // and rests when the key is let go.
     auto turn = [this](float d) {
-        if (auto cb = cueBody()) cb->setKinematic(true);
+        holdStill(cueBody());
         turnCue(d);
     };
     // Steps per frame, not per second: that is how the keys feel.
@@ -610,6 +624,8 @@ void TableController::setSavePos() {
 
 void TableController::quitApp() {
     platform::log::info("Quit");
+    // As the menu's exit does: the choices made in the pause window are kept.
+    settingsFile::save();
     Engine::get().app.quit();
 }
 

@@ -65,6 +65,8 @@ struct TableController {
     bool onResetBlack = false;
     float deltaAngsmall = 0.6f;
     bool isEnd = false;
+    // The loading cover is up: from each level start until closeLoading.
+    bool loading = true;
     std::string fileCont;
     bool onAds = false;
 

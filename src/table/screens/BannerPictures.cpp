@@ -46,6 +46,8 @@ platform::Task downloadAndSave(size_t index, std::string url, std::string file) 
     if (auto pic = decode(request->body)) {
         list[index].sprite = pic;
         platform::log::info(std::to_string(pic->height));
+    } else {
+        list[index].undecodable = true;
     }
 }
 }  // namespace
@@ -73,6 +75,7 @@ void prepareCurrentBanner(platform::GameObject& owner) {
     auto bytes = platform::files::readBytes(file);
     if (!bytes) return;
     banner.sprite = decode(*bytes);
+    banner.undecodable = !banner.sprite;
 }
 
 }  // namespace promo

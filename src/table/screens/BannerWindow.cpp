@@ -44,7 +44,10 @@ void BannerWindow::showButton() { show(closeBut, true); }
 
 void BannerWindow::closeBanner() {
     auto& b = GameRecord::get();
-    if (banner_1 && banner_1->activeSelf()) {
+    // The turn moves on after a shown picture, and past one that will never
+    // decode, so the banners after it are still fetched and shown.
+    Banner* banner = currentBanner();
+    if ((banner_1 && banner_1->activeSelf()) || (banner && banner->undecodable)) {
         b.numShowBanner += 1;
         if (b.numShowBanner >= static_cast<int>(b.banners.size())) b.numShowBanner = 0;
     }

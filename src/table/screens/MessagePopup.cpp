@@ -9,6 +9,17 @@
 #include "game/ScoreText.h"
 #include "game/Scoring.h"
 
+// The bonus a key announces, taken when the key arrives: that is when it was
+// booked, and a queued key may be shown after the next strike has reset the
+// counters the bonus came from.
+int MessagePopup::bonusOf(const std::string& key) {
+    auto& b = GameRecord::get();
+    int level = std::clamp(b.numLevel, 0, static_cast<int>(b.priceBall.size()) - 1);
+    if (key == "great") return scoring::multiBallBonus(b.numDoubleShoot, b.priceBall[level], b.isDiff);
+    if (key == "win") return scoring::winBonus(b.numBlackBall, b.winBonus);
+    return 0;
+}
+
 void MessagePopup::setText(const std::string& key) {
     // While a queue run is under way a new key joins it, even in the frame
     // between two messages, so keys always come out in the order they came in.
@@ -16,17 +27,20 @@ void MessagePopup::setText(const std::string& key) {
         setTextCor(key);
         return;
     }
-    if (listCont < static_cast<int>(listStr.size()))
-        listStr[static_cast<size_t>(listCont)] = key;
+    auto slot = static_cast<size_t>(listCont);
+    if (slot < listStr.size())
+        listStr[slot] = key;
     else
         listStr.push_back(key);
+    if (listBonus.size() < listStr.size()) listBonus.resize(listStr.size());
+    listBonus[slot] = bonusOf(key);
     listCont += 1;
     if (listCont == 1) platform::startSequence(*gameObject, onStrPause());
 }
 
 platform::Task MessagePopup::onStrPause() {
     while (isOn) co_await platform::nextFrame();
-    setTextCor(listStr[static_cast<size_t>(listOut)]);
+    compose(listStr[static_cast<size_t>(listOut)], listBonus[static_cast<size_t>(listOut)]);
     listOut += 1;
     if (listOut < listCont) {
         platform::startSequence(*gameObject, onStrPause());
@@ -36,7 +50,9 @@ platform::Task MessagePopup::onStrPause() {
     }
 }
 
-void MessagePopup::setTextCor(const std::string& key) {
+void MessagePopup::setTextCor(const std::string& key) { compose(key, bonusOf(key)); }
+
+void MessagePopup::compose(const std::string& key, int bonus) {
     auto& b = GameRecord::get();
     myStr = key;
     int level = std::clamp(b.numLevel, 0, static_cast<int>(b.gameType.size()) - 1);
@@ -46,8 +62,7 @@ void MessagePopup::setTextCor(const std::string& key) {
         text = generalText(text::LevelComplete), myTime = 1.5f, myPause = 0;
         platform::invoke(*this, "setStatistic", 2.0f);
     } else if (key == "win") {
-        text = generalText(text::BlackBallsTimes) + " " + std::to_string(b.numBlackBall) + " : + " +
-               std::to_string(scoring::winBonus(b.numBlackBall, b.winBonus));
+        text = generalText(text::BlackBallsTimes) + " " + std::to_string(b.numBlackBall) + " : + " + std::to_string(bonus);
         myTime = 5, myPause = 0;
     } else if (key == "present") {
         text = generalText(text::NoVideoGift), myTime = 5, myPause = 0;
@@ -74,7 +89,6 @@ void MessagePopup::setTextCor(const std::string& key) {
     } else if (key == "foulcontact") {
         text = generalText(text::NoContact), myTime = 3, myPause = 0;
     } else if (key == "great") {
-        int bonus = scoring::multiBallBonus(b.numDoubleShoot, b.priceBall[level], b.isDiff);
         text = generalText(text::Excellent) + std::to_string(bonus) + generalText(text::Points), myTime = 3, myPause = 0;
     } else if (key == "noSend") {
         text = generalText(text::ConnectionError), myTime = 3, myPause = 0;

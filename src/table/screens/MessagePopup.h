@@ -25,6 +25,7 @@ struct MessagePopup {
     std::string myStr;
     platform::GameObject* myGameLogic = nullptr;
     std::vector<std::string> listStr = std::vector<std::string>(5);
+    std::vector<int> listBonus = std::vector<int>(5);  // the bonus each queued key announces
     int listCont = 0;
     int listOut = 0;
 
@@ -46,4 +47,6 @@ struct MessagePopup {
 
 private:
     platform::Task onStrPause();
+    static int bonusOf(const std::string& key);
+    void compose(const std::string& key, int bonus);
 };

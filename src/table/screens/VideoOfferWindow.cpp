@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
+#include "table/TableController.h"
 
 using platform::show;
 
@@ -29,6 +30,9 @@ void VideoOfferWindow::setExit() {
 void VideoOfferWindow::addBalls() {
     auto& b = GameRecord::get();
     if (b.numBlackBall > 0) return;
+    // Once the end of the game has begun a ball would only make the table live
+    // under the game-over screen.
+    if (auto logic = myLogic ? myLogic->get<TableController>() : nullptr; logic && logic->isEnd) return;
     b.numBlackBall = 1;
     setExit();
 }

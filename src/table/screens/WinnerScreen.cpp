@@ -29,7 +29,10 @@ void WinnerScreen::start() {
 void WinnerScreen::setWin() {
     auto& b = GameRecord::get();
     setInteractable(continueBut, false);
-    setInteractable(backBut, true);
+    // The way on opens once the black-ball bonus is booked (setContBut), so
+    // the stored result always holds it.
+    setInteractable(backBut, false);
+    bonusPending = true;
     endScreen::showScore(infoText, b.myScore);
     b.onWin = true;
     b.contWin += 1;
@@ -50,12 +53,19 @@ void WinnerScreen::setPlusOne() {
     platform::invoke(*this, "setPlus", 2.0f);
 }
 
-void WinnerScreen::setPlus() {
+void WinnerScreen::bookBonus() {
     auto& b = GameRecord::get();
+    bonusPending = false;
     int bonus = scoring::winBonus(b.numBlackBall, b.winBonus);
     b.myScore += bonus;
     (*b.levelStat)[10] = bonus;
     endScreen::showScore(infoText, b.myScore);
+}
+
+void WinnerScreen::setPlus() {
+    auto& b = GameRecord::get();
+    if (!bonusPending) return;  // booked already, by a finish that came first
+    bookBonus();
     float pause = 0.5f;
     if (b.numNewRecord > 0) {
         if (plusTextEffect)
@@ -77,6 +87,8 @@ void WinnerScreen::setContBut() {
 void WinnerScreen::warningPause() { endScreen::warningPause(warningText); }
 
 void WinnerScreen::yesSaveRecord() {
+    // A finish before the bonus step books the bonus first.
+    if (bonusPending && !isSave) bookBonus();
     endScreen::markRecord(busyOverlay);
     setEnds();
 }

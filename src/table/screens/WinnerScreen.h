@@ -25,11 +25,14 @@ struct WinnerScreen {
     platform::GameObject* plusTextEffect = nullptr;  // Animator with the state "TopAnim"
     std::string fileCont;
     bool isSave = false;
+    // setWin has run and the black-ball bonus is not yet in the score.
+    bool bonusPending = false;
 
     void start();
     void setWin();
     void setPlusOne();
     void setPlus();
+    void bookBonus();
     void setContBut();
     void warningPause();
     void yesSaveRecord();
