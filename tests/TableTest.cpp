@@ -19,6 +19,7 @@
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
 #include "table/screens/LevelInfoPanel.h"
+#include "table/screens/VideoOfferWindow.h"
 #include "support/Harness.h"
 #include "table/TableController.h"
 
@@ -322,6 +323,137 @@ TEST(TableLabels, TheInfoLabelsColliderLiesUnderItAndATapOnItOpensThePanel) {
     auto info = logic.levelInfo->get<LevelInfoPanel>();
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->isOn);
+}
+
+// ---- While a level loads, and after the game has ended ---------------------
+
+class Loading : public Table {
+protected:
+    bool coverUp() { return logic().myLoading->activeSelf(); }
+    // Escape twice (a pause and a resume if it worked) and then Space.
+    void pauseResumeStrike() {
+        press(Key::Escape);
+        EXPECT_EQ(h.engine().timeScale, 1) << "no pause while the level loads";
+        EXPECT_FALSE(logic().pauseMenu->activeSelf());
+        press(Key::Escape);
+        press(Key::Space);
+        EXPECT_FALSE(b.onShoot) << "no strike while the level loads";
+        EXPECT_EQ(b.numShoot, 0);
+    }
+    // Leaves a game at level 2 with the balls racked and `blackBalls` left.
+    void continueGame(int blackBalls) {
+        b.onContinue = true;
+        b.numLevel = 2;
+        b.numBlackBall = blackBalls;
+        b.myScore = 120;
+        for (size_t i = 0; i < 7; ++i) b.ballArrayPos[i] = {TableController::kRack[i].x, TableController::kRack[i].y};
+        b.saveGame();
+        h.engine().loadSceneNow(scenes::kTable);
+        start = h.engine().time();
+    }
+    double since() { return h.engine().time() - start; }
+    double start = 0;
+};
+
+TEST_F(Loading, KeysDoNothingUntilTheCoverLiftsAtTheUsualTime) {
+    h.run(0.5f);  // before setLoad
+    pauseResumeStrike();
+    h.run(2.5f - static_cast<float>(h.engine().time()));  // between setLoad and closeLoading
+    pauseResumeStrike();
+    EXPECT_TRUE(coverUp());
+    ASSERT_TRUE(h.runUntil([&] { return !coverUp(); }, 1));
+    EXPECT_NEAR(h.engine().time(), 3.0, 0.05) << "the cover lifts when it always does";
+    EXPECT_FALSE(b.onPause);
+    press(Key::Space);
+    EXPECT_TRUE(b.onShoot) << "and then the table plays";
+}
+
+TEST_F(Loading, TheNextLevelsStartIsAsDeaf) {
+    toPlay();
+    b.numLevel = 3;
+    logic().nextLevel();
+    ASSERT_TRUE(b.onPause);
+    h.run(0.8f);  // the racked balls have fallen asleep: the table is at rest
+    ASSERT_TRUE(b.onPause);
+    pauseResumeStrike();
+    ASSERT_TRUE(h.runUntil([&] { return !b.onPause; }, 0.3f));
+    EXPECT_EQ(b.numLevel, 4);
+    press(Key::Escape);
+    EXPECT_TRUE(b.onPause) << "once it is playable the pause works again";
+}
+
+TEST_F(Loading, AContinuedGameLoadsWithItsCushionsAndCueUntouchedByKeys) {
+    continueGame(2);
+    h.run(0.5f);
+    pauseResumeStrike();
+    ASSERT_TRUE(h.runUntil([&] { return !coverUp(); }, 3));
+    EXPECT_NEAR(since(), 3.0, 0.05);
+    EXPECT_FALSE(b.onPause);
+    EXPECT_EQ(b.numLevel, 2);
+    EXPECT_FALSE(h.scene().find("stolColliders")->activeSelf());
+    EXPECT_TRUE(logic().myCue->activeSelf());
+}
+
+TEST_F(Loading, AContinuedLevelStartNeverPutsTheCueBackUnderARunningShot) {
+    continueGame(2);
+    h.run(1.9f);
+    logic().setShoot(5);  // however a shot came to run
+    ASSERT_TRUE(b.onShoot);
+    h.run(0.2f);          // setLoad and its level start
+    EXPECT_TRUE(b.onShoot);
+    EXPECT_TRUE(h.scene().find("stolColliders")->activeSelf()) << "the cushions stay on under rolling balls";
+    EXPECT_FALSE(logic().myCue->activeSelf());
+}
+
+TEST_F(Loading, AGameThatEndsAtItsLevelStartStaysFrozen) {
+    continueGame(0);
+    ASSERT_TRUE(h.runUntil([&] { return !coverUp(); }, 3.5f));
+    EXPECT_TRUE(b.onPause) << "game over: the lifted cover does not make the table live";
+    float angle = logic().myCue->angle();
+    h.holdKey(Key::Left, true);
+    h.step(5);
+    h.holdKey(Key::Left, false);
+    press(Key::Space);
+    EXPECT_FLOAT_EQ(logic().myCue->angle(), angle);
+    EXPECT_FALSE(b.onShoot);
+    ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == scenes::kMenu || logic().gameOverObj->activeSelf(); }, 6));
+    EXPECT_TRUE(logic().gameOverObj->activeSelf()) << "the game-over screen, with a score of 120";
+    EXPECT_TRUE(b.onPause);
+}
+
+TEST_F(Evaluation, ABallOfferedInTheLastHalfSecondLeavesTheTableFrozenUnderTheGameOverScreen) {
+    b.myScore = 300;
+    b.numBlackBall = 1;
+    close(0, false);  // the last black ball is lost
+    ASSERT_TRUE(h.runUntil([&] { return logic().isEnd; }, 15)) << "the video offer has ended the game";
+    auto* offer = logic().videoCanvas->get<VideoOfferWindow>();
+    ASSERT_NE(offer, nullptr);
+    offer->addBalls();
+    EXPECT_EQ(b.numBlackBall, 0);
+    EXPECT_TRUE(b.onPause);
+    ASSERT_TRUE(h.runUntil([&] { return logic().gameOverObj->activeSelf(); }, 1));
+    EXPECT_TRUE(b.onPause);
+    press(Key::Space);
+    EXPECT_FALSE(b.onShoot);
+}
+
+TEST_F(Table, AKeyTakesOverASpinningCueAndLeavesItAtRest) {
+    toPlay();
+    logic().moveTurn(400);
+    h.run(0.3f);
+    float spun = logic().myCue->angle();
+    ASSERT_GT(std::abs(spun - 90), 1) << "the flick spins the cue";
+    h.holdKey(Key::Left, true);
+    h.step();  // this frame's physics step still carries the spin; the key then takes over
+    float held = logic().myCue->angle();
+    h.step(4);
+    h.holdKey(Key::Left, false);
+    h.step();
+    // The key's rate while held, 0.6 degrees a frame: the spin is gone.
+    EXPECT_NEAR(logic().myCue->angle(), held + 4 * 0.6f, 1e-3);
+    float released = logic().myCue->angle();
+    h.run(2);
+    EXPECT_FLOAT_EQ(logic().myCue->angle(), released) << "at rest once the key is let go";
 }
 
 }  // namespace
