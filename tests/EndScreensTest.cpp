@@ -138,6 +138,41 @@ TEST_F(Winner, ADoubleFinishSendsSetMenuOnceAfterTheUnpause) {
     EXPECT_TRUE(scr->busyOverlay->activeSelf());
 }
 
+bool usable(GameObject* button) { return button->get<platform::Button>()->interactable; }
+
+TEST_F(Winner, ContinueOpensOnlyOnceTheBonusIsBooked) {
+    auto& b = GameRecord::get();
+    b.myScore = 500;
+    b.numBlackBall = 1;
+    b.winBonus = 100;
+    scr->setWin();
+    EXPECT_FALSE(usable(scr->backBut));
+    h.run(10.05f);
+    EXPECT_EQ(b.myScore, 600) << "booked at 10 s";
+    EXPECT_FALSE(usable(scr->backBut));
+    h.run(0.5f);
+    EXPECT_TRUE(usable(scr->backBut)) << "open 0.5 s after the booking";
+}
+
+TEST_F(Winner, AnEarlyFinishStoresTheBonusOnceAndOnlyOnce) {
+    auto& b = GameRecord::get();
+    b.myScore = 500;
+    b.myScoreStat = 80;
+    b.numLevel = 7;
+    b.numBlackBall = 2;
+    b.winBonus = 100;
+    scr->setWin();
+    h.run(3);
+    scr->yesSaveRecord();  // however the finish came before the bonus step
+    EXPECT_EQ(b.myScore, 700);
+    EXPECT_EQ((*b.levelStat)[10], 200) << "the top list's line holds the bonus";
+    EXPECT_EQ((*b.levelStat)[7], 80);
+    EXPECT_EQ(b.onSaveTop, "onsave");
+    h.run(10);  // the bonus step comes due after all
+    EXPECT_EQ(b.myScore, 700) << "not booked twice";
+    EXPECT_EQ((*b.levelStat)[10], 200);
+}
+
 TEST_F(Over, ShowsFourDigitsAndNeverCreatesTheSavedGameFile) {
     auto& b = GameRecord::get();
     b.myScore = 5;

@@ -3,6 +3,8 @@
 
 #include "menu/HelpWindow.h"
 #include "platform/GameObject.h"
+#include "platform/View.h"
+#include "platform/Widgets.h"
 #include "support/Harness.h"
 
 namespace {
@@ -66,6 +68,37 @@ TEST_F(Help, OpeningTheWindowShowsPageOneWhateverWasLeft) {
     help->pageLeft();
     help->showHelp();
     EXPECT_EQ(shownPage(), 1);
+}
+
+// Through the widget layer: a real finger on the window.
+TEST(HelpSwipe, AQuickSwipeInOneMoveTurnsThePage) {
+    support::Harness h;
+    auto& canvas = h.scene().create("canvas");
+    canvas.add<platform::Canvas>();
+    auto& w = h.scene().create("helpObj", &canvas);
+    auto& r = w.add<platform::Rect>();
+    r.width = 720;
+    r.height = 1280;
+    auto& help = w.add<HelpWindow>();
+    platform::GameObject** slots[] = {&help.page_01, &help.page_02, &help.page_03,
+                                      &help.page_04, &help.page_05, &help.page_06};
+    for (int i = 0; i < 6; ++i) *slots[i] = &h.scene().create("page_0" + std::to_string(i + 1), &w);
+    h.step();
+    auto p = platform::view::screenPositionOf(w);
+    struct Case {
+        float dx;
+        int page;
+    } cases[] = {{-100, 2}, {100, 1}, {-40, 1}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.dx);
+        h.touchDown(p.x, p.y);
+        h.step();
+        h.touchMove(p.x + c.dx, p.y);  // the whole swipe in one move
+        h.step();
+        h.touchUp(p.x + c.dx, p.y);
+        h.step();
+        EXPECT_EQ(help.currentPage, c.page);
+    }
 }
 
 }  // namespace

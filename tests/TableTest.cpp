@@ -19,6 +19,7 @@
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
 #include "table/screens/LevelInfoPanel.h"
+#include "table/screens/MessagePopup.h"
 #include "table/screens/VideoOfferWindow.h"
 #include "support/Harness.h"
 #include "table/TableController.h"
@@ -454,6 +455,24 @@ TEST_F(Table, AKeyTakesOverASpinningCueAndLeavesItAtRest) {
     float released = logic().myCue->angle();
     h.run(2);
     EXPECT_FLOAT_EQ(logic().myCue->angle(), released) << "at rest once the key is let go";
+}
+
+TEST_F(Evaluation, AQueuedBonusMessageShowsTheBonusThatWasBooked) {
+    auto* popup = h.scene().find("myPopup")->get<MessagePopup>();
+    ASSERT_TRUE(popup->isOn) << "the level's announcement is still up";
+    b.setLanguage(0);
+    b.isDiff = 1;
+    b.priceBall[b.numLevel] = 15;
+    int before = b.myScore;
+    close(2);  // two balls in one shot: "great" waits behind the announcement
+    int booked = b.myScore - before;
+    ASSERT_EQ(booked, 80);
+    h.run(0.4f);
+    logic().setShoot(5);  // the next strike resets the shot's counters
+    ASSERT_EQ(b.numDoubleShoot, 0);
+    auto text = [&] { return popup->myText->get<platform::Text>()->text; };
+    ASSERT_TRUE(h.runUntil([&] { return text().rfind("Excellent", 0) == 0; }, 10));
+    EXPECT_EQ(text(), "Excellent !!! + 80 points.");
 }
 
 }  // namespace
