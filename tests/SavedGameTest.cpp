@@ -321,4 +321,21 @@ TEST_F(SavedGame, TheEndsOfAGameLeaveAMissingFileMissing) {
     EXPECT_FALSE(platform::files::exists(path));
 }
 
+TEST_F(SavedGame, AHandEditedFileWithAByteOrderMarkOrEmptyLinesAtTheEndIsStillASavedGame) {
+    const std::string line = join(goodFields());
+    for (std::string text : {"\xEF\xBB\xBF" + line + "\n", line + "\n\n\n", "0\n" + line + "\r\n \r\n"}) {
+        SCOPED_TRACE(text.substr(0, 8));
+        support::resetGameState();
+        h.writeFile("gamedata_v3.svd", text);
+        visitMenu();
+        EXPECT_TRUE(GameRecord::get().onContinue);
+        EXPECT_TRUE(continueShown());
+        EXPECT_EQ(GameRecord::get().myScore, 180);
+    }
+    support::resetGameState();
+    h.writeFile("gamedata_v3.svd", line + "\n0\n\n");
+    visitMenu();
+    EXPECT_FALSE(GameRecord::get().onContinue) << "the last line that is not empty decides";
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/Widgets.h"
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
+#include "support/GameReset.h"
 #include "support/Harness.h"
 
 namespace {
@@ -121,6 +122,29 @@ TEST(SettingsLine, FollowsTheRecordFieldByField) {
     b.reinit();
     ASSERT_TRUE(settingsFile::applySettingsLine("2&1&False&True&7&12&True&0&3&2"));
     EXPECT_EQ(settingsFile::settingsLine(), "2&1&False&True&7&12&True&0&3&2");
+}
+
+// Files edited by hand: an editor's byte-order mark, empty lines at the end.
+TEST_F(Startup, AHandEditedSettingsFileIsReadAndKeptByTheNextWrite) {
+    const std::string bom = "\xEF\xBB\xBF";
+    for (std::string text : {bom + "1&1&False&False&0&4&False&0&2&0\n", std::string("1&1&False&False&0&4&False&0&2&0\n\n\n"),
+                             bom + "1&1&False&False&0&4&False&0&2&0\r\n\r\n  \r\n"}) {
+        SCOPED_TRACE(text);
+        support::resetGameState();
+        platform::log::clear();
+        h.writeFile("vardata_v3.svd", text);
+        boot();
+        secondsToMenu();
+        EXPECT_FALSE(platform::log::contains("error load"));
+        auto& b = GameRecord::get();
+        EXPECT_EQ(b.isDiff, 1);
+        EXPECT_EQ(b.isLang, 1);
+        EXPECT_FALSE(b.isSound);
+        EXPECT_FALSE(b.isMusic);
+        EXPECT_EQ(b.contPlay, 4);
+        settingsFile::save();  // the next write keeps the player's settings
+        EXPECT_EQ(h.readFile("vardata_v3.svd"), "1&1&False&False&0&4&False&0&2&0\n");
+    }
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "platform/Log.h"
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
+#include "scenes/Scenes.h"
 #include "support/Harness.h"
+#include "table/screens/GameOverScreen.h"
 
 namespace {
 
@@ -365,6 +367,47 @@ TEST_F(TopListTest, AFileTooLargeToReadIsKeptAndTheListStaysEmpty) {
     h.step();
     EXPECT_EQ(h.readFile("topdata_v3.svd"), big);  // not a single score lost
     EXPECT_EQ(GameRecord::get().onSaveTop, "onsave");  // the result waits for a readable list
+}
+
+// A full list through whole games: the menu reads it, a new game is played on
+// the table and ends on the game-over screen, the next menu visit adds it or not.
+class FullTopList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::format::pinToday(platform::format::Date{2026, 7, 4});
+        scenes::registerScenes();
+        std::string t;
+        for (int i = 0; i < 25; ++i) t += line(2000 - 10 * i, "P" + std::to_string(i), {2000 - 10 * i}) + "\n";
+        h.writeFile("topdata_v3.svd", t);
+    }
+    void TearDown() override { platform::format::pinToday(std::nullopt); }
+    // A new game that ends with this score on level 1, finished from the game-over screen.
+    void playAndLose(int score) {
+        h.engine().loadSceneNow(scenes::kMenu);
+        h.run(1.2f);
+        h.engine().loadSceneNow(scenes::kTable);
+        h.run(3.2f);
+        auto& b = GameRecord::get();
+        EXPECT_EQ(b.score20, 1800) << "a new game keeps the list's threshold";
+        b.myScore = b.myScoreStat = score;
+        h.scene().find("gameOverObj")->get<GameOverScreen>()->yesSaveRecord();
+        h.run(0.6f);
+        ASSERT_EQ(h.engine().sceneIndex(), scenes::kMenu);
+        h.run(1.2f);
+    }
+    size_t lines() { return split(h.readFile("topdata_v3.svd"), '\n').size(); }
+    support::Harness h;
+};
+
+TEST_F(FullTopList, TakesOnlyGamesThatBeatIts21stLine) {
+    playAndLose(500);
+    EXPECT_EQ(lines(), 25u) << "a game below the 21st line stays out";
+    EXPECT_FALSE(GameRecord::get().onSave);
+    playAndLose(1800);
+    EXPECT_EQ(lines(), 25u) << "equal is not better";
+    playAndLose(1900);
+    EXPECT_EQ(lines(), 26u);
+    EXPECT_NE(h.readFile("topdata_v3.svd").find("1900&Player&07/04/2026&1900&"), std::string::npos);
 }
 
 }  // namespace
