@@ -12,6 +12,8 @@
 #include "platform/Network.h"
 #include "platform/Picture.h"
 #include "table/screens/BannerPictures.h"
+#include "table/screens/BannerWindow.h"
+#include "platform/Widgets.h"
 #include "game/GameRecord.h"
 #include "support/Harness.h"
 #include "support/LoopbackServer.h"
@@ -123,6 +125,47 @@ TEST_F(BannerPictures, NamesThatAreNotPlainFileNamesGetNoFileAndNoDownload) {
     }
     EXPECT_EQ(hits, 0);
     EXPECT_EQ(promo::cacheFile("promo_2"), h.file("promo_2.jpg"));
+}
+
+// The turn through the banner window, level after level and across runs.
+TEST_F(BannerPictures, OneUndecodablePictureDoesNotStopTheBannersAfterIt) {
+    auto& s = h.scene();
+    auto& canvas = s.create("canvas");
+    canvas.add<platform::Canvas>();
+    auto& w = s.create("myAdv", &canvas);
+    auto& window = w.add<BannerWindow>();
+    window.banner_1 = &s.create("banner_1", &w);
+    window.banner_1->add<platform::Image>();
+    window.banner_2 = &s.create("banner_2", &w);
+    window.closeBut = &s.create("closeBut", &w);
+    h.step();
+    banner("broken", "bad.png");
+    banner("promo1", "good.png");
+    auto& b = GameRecord::get();
+    // One level end: the chart prepares the picture, the window shows and is closed.
+    auto levelEnd = [&] {
+        promo::prepareCurrentBanner(*owner);
+        settle();
+        window.showBanner(nullptr);
+        bool shown = window.banner_1->activeSelf();
+        window.closeBanner();
+        return shown;
+    };
+    EXPECT_FALSE(levelEnd()) << "the broken picture: the house picture shows";
+    EXPECT_EQ(b.numShowBanner, 1) << "and the turn moves past it";
+    EXPECT_TRUE(levelEnd()) << "the next banner is fetched and shown";
+    EXPECT_EQ(b.numShowBanner, 0);
+    EXPECT_FALSE(levelEnd());
+    EXPECT_EQ(b.numShowBanner, 1);
+    EXPECT_EQ(hits, 2) << "the broken picture is not downloaded again";
+
+    // A new run: nothing decoded yet, the turn from the start.
+    for (auto& e : b.banners) e = Banner{e.name, e.pic, e.link, nullptr};
+    b.numShowBanner = 0;
+    server.stop();
+    EXPECT_FALSE(levelEnd());
+    EXPECT_TRUE(levelEnd()) << "from the cache";
+    EXPECT_EQ(hits, 2);
 }
 
 }  // namespace
