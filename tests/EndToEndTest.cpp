@@ -3,10 +3,16 @@
 // second run that continues it and quits through the exit confirmation.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/Format.h"
+#include "table/Ball.h"
 #include "support/GameProcess.h"
 #include "support/Harness.h"
 
@@ -55,6 +61,85 @@ TEST(EndToEnd, ALostGameEntersTheTopListAndASavedGameSurvivesARestart) {
     auto settings = platform::format::split(lines(h.readFile("data/vardata_v3.svd")).at(0), '&');
     EXPECT_EQ(settings.size(), 10u);
     EXPECT_EQ(lines(h.readFile("data/topdata_v3.svd")).size(), 2u) << "the top list is kept";
+}
+
+// Mean brightness of a screenshot, 0 to 255.
+double brightness(const std::string& png) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return -1;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return -1;
+    double sum = 0;
+    auto px = static_cast<const Uint8*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y)
+        for (int x = 0; x < rgba->w; ++x) {
+            const Uint8* p = px + y * rgba->pitch + x * 4;
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+        }
+    double mean = sum / (rgba->w * rgba->h);
+    SDL_FreeSurface(rgba);
+    return mean;
+}
+
+// Every ball of a saved game stands on the table or at its pocketed ball's parking point.
+void expectEveryBallOnTheTableOrInAPocket(const std::string& save) {
+    auto f = platform::format::split(lines(save).at(0), '&');
+    ASSERT_EQ(f.size(), 50u) << save;
+    for (int i = 0; i < 7; ++i) {
+        float x = platform::format::parseReal(f[i]).value_or(1e9f);
+        float y = platform::format::parseReal(f[7 + i]).value_or(1e9f);
+        bool onTable = std::abs(x) < 240 && std::abs(y) < 480;
+        bool parked = i > 0 && x == Ball::kParkX && y == Ball::kParkStep * static_cast<float>(i);
+        EXPECT_TRUE(onTable || parked) << "ball " << i << " at " << x << ", " << y;
+    }
+}
+
+TEST(EndToEnd, APauseAndAStrikeWhileALevelLoadsDoNothing) {
+    support::Harness h;
+    std::string data = h.dataDir() + "/data", shots = h.dataDir() + "/shots";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        std::filesystem::remove_all(shots);
+        std::string out;
+        int code = support::runGame("--headless --fast --seed 1 --data-dir " + data + " --screenshots " + shots +
+                                        " --script " +
+                                        support::sourceFile("tests/scripts/loading-pause-" + std::to_string(run) + ".script"),
+                                    out);
+        ASSERT_EQ(code, 0) << out;
+        // The cover is up just before its usual time and gone just after it.
+        double covered = brightness(shots + "/loading-covered.png"), lifted = brightness(shots + "/loading-lifted.png");
+        ASSERT_GT(covered, 0) << out;
+        EXPECT_GT(lifted, covered * 1.5) << "the table shows once the level has loaded";
+        auto save = h.readFile("data/gamedata_v3.svd");
+        expectEveryBallOnTheTableOrInAPocket(save);
+        auto f = platform::format::split(lines(save).at(0), '&');
+        EXPECT_EQ(f[19], std::to_string(run)) << "one shot a run, the one after the loading (the level's count goes on)";
+    }
+}
+
+// The settings file after the process has ended without the exit dialog, or through the pause window's Exit.
+TEST(EndToEnd, SettingsReachTheFileWhenTheyChange) {
+    support::Harness h;
+    auto run = [&](const std::string& data, const char* script) {
+        std::string out;
+        int code = support::runGame("--headless --fast --seed 1 --data-dir " + h.dataDir() + "/" + data + " --script " +
+                                        support::sourceFile(std::string("tests/scripts/") + script),
+                                    out);
+        EXPECT_EQ(code, 0) << out;
+        return out;
+    };
+    run("menu", "settings-menu.script");
+    EXPECT_EQ(h.readFile("menu/vardata_v3.svd"), "2&1&False&True&0&0&False&0&0&0\n") << "Hard, Russian, sound off";
+
+    run("pause", "settings-pause.script");
+    EXPECT_EQ(h.readFile("pause/vardata_v3.svd"), "0&0&True&False&0&1&False&0&0&0\n") << "music off in the pause window";
+
+    std::string out = run("exit", "pause-exit.script");
+    EXPECT_NE(out.find("Quit"), std::string::npos) << out;
+    EXPECT_EQ(out.find("quit.png"), std::string::npos) << "the game left by its Exit, not by the script's guard";
+    EXPECT_EQ(h.readFile("exit/vardata_v3.svd"), "0&0&True&True&0&1&False&0&0&0\n")
+        << "the pause window's Exit writes the settings: the game started is counted";
 }
 
 }  // namespace
