@@ -340,6 +340,16 @@ protected:
         press(Key::Space);
         EXPECT_FALSE(b.onShoot) << "no strike while the level loads";
         EXPECT_EQ(b.numShoot, 0);
+        float angle = logic().myCue->angle();
+        touchTurnLeft();
+        EXPECT_FLOAT_EQ(logic().myCue->angle(), angle) << "touches are dead as well";
+    }
+    void touchTurnLeft() {
+        auto p = platform::view::screenPositionOf(*h.scene().find("turnLeft"));
+        h.touchDown(p.x, p.y);
+        h.step();
+        h.touchUp(p.x, p.y);
+        h.step();
     }
     // Leaves a game at level 2 with the balls racked and `blackBalls` left.
     void continueGame(int blackBalls) {
@@ -356,7 +366,7 @@ protected:
     double start = 0;
 };
 
-TEST_F(Loading, KeysDoNothingUntilTheCoverLiftsAtTheUsualTime) {
+TEST_F(Loading, KeysAndTouchesDoNothingUntilTheCoverLiftsAtTheUsualTime) {
     h.run(0.5f);  // before setLoad
     pauseResumeStrike();
     h.run(2.5f - static_cast<float>(h.engine().time()));  // between setLoad and closeLoading
@@ -365,8 +375,10 @@ TEST_F(Loading, KeysDoNothingUntilTheCoverLiftsAtTheUsualTime) {
     ASSERT_TRUE(h.runUntil([&] { return !coverUp(); }, 1));
     EXPECT_NEAR(h.engine().time(), 3.0, 0.05) << "the cover lifts when it always does";
     EXPECT_FALSE(b.onPause);
+    touchTurnLeft();
+    EXPECT_NEAR(logic().myCue->angle(), 90.6f, 1e-3) << "and then the table plays";
     press(Key::Space);
-    EXPECT_TRUE(b.onShoot) << "and then the table plays";
+    EXPECT_TRUE(b.onShoot);
 }
 
 TEST_F(Loading, TheNextLevelsStartIsAsDeaf) {

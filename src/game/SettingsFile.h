@@ -1,7 +1,8 @@
 #pragma once
 // The settings file: one line of ten fields joined by "&", built from the
-// game record and read back into it. Shared by the start-up controller and
-// the record keeper, so every writer writes the same line.
+// game record and read back into it. The start-up controller reads it; the
+// record keeper, the menu's and the pause window's switches and the table's
+// exit write it, all through here, so every writer writes the same line.
 #include <string>
 
 namespace settingsFile {
