@@ -359,7 +359,7 @@ protected:
         b.myScore = 120;
         for (size_t i = 0; i < 7; ++i) b.ballArrayPos[i] = {TableController::kRack[i].x, TableController::kRack[i].y};
         b.saveGame();
-        h.engine().loadSceneNow(scenes::kTable);
+        h.engine().loadSceneNow(game::scene::kTable);
         start = h.engine().time();
     }
     double since() { return h.engine().time() - start; }
@@ -429,7 +429,7 @@ TEST_F(Loading, AGameThatEndsAtItsLevelStartStaysFrozen) {
     press(Key::Space);
     EXPECT_FLOAT_EQ(logic().myCue->angle(), angle);
     EXPECT_FALSE(b.onShoot);
-    ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == scenes::kMenu || logic().gameOverObj->activeSelf(); }, 6));
+    ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kMenu || logic().gameOverObj->activeSelf(); }, 6));
     EXPECT_TRUE(logic().gameOverObj->activeSelf()) << "the game-over screen, with a score of 120";
     EXPECT_TRUE(b.onPause);
 }

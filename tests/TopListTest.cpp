@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
+#include "game/SceneIds.h"
 #include "scenes/Scenes.h"
 #include "support/Harness.h"
 #include "table/screens/GameOverScreen.h"
@@ -383,16 +384,16 @@ protected:
     void TearDown() override { platform::format::pinToday(std::nullopt); }
     // A new game that ends with this score on level 1, finished from the game-over screen.
     void playAndLose(int score) {
-        h.engine().loadSceneNow(scenes::kMenu);
+        h.engine().loadSceneNow(game::scene::kMenu);
         h.run(1.2f);
-        h.engine().loadSceneNow(scenes::kTable);
+        h.engine().loadSceneNow(game::scene::kTable);
         h.run(3.2f);
         auto& b = GameRecord::get();
         EXPECT_EQ(b.score20, 1800) << "a new game keeps the list's threshold";
         b.myScore = b.myScoreStat = score;
         h.scene().find("gameOverObj")->get<GameOverScreen>()->yesSaveRecord();
         h.run(0.6f);
-        ASSERT_EQ(h.engine().sceneIndex(), scenes::kMenu);
+        ASSERT_EQ(h.engine().sceneIndex(), game::scene::kMenu);
         h.run(1.2f);
     }
     size_t lines() { return split(h.readFile("topdata_v3.svd"), '\n').size(); }
