@@ -2,6 +2,10 @@
 // the music fade, the difficulty marks and the labels of every button.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
 #include "game/TextTables.h"
+#include "platform/Files.h"
 #include "support/Harness.h"
 
 namespace {
@@ -254,6 +259,33 @@ TEST_F(Menu, SwitchButtonsShowTheSettingsOnStart) {
     EXPECT_FALSE(music->findChild("soundOn")->activeSelf());
     EXPECT_TRUE(music->findChild("soundOff")->activeSelf());
     EXPECT_TRUE(h.scene().find("soundButton")->findChild("soundOn")->activeSelf());
+}
+
+// Each change of a setting is written at once; showing the settings writes nothing.
+TEST_F(Menu, ASettingReachesTheFileTheMomentItChanges) {
+    auto& b = GameRecord::get();
+    b.isDiff = 1;
+    open();  // the menu shows the settings it was given
+    EXPECT_FALSE(platform::files::exists(h.file(b.fileVar))) << "nothing changed, nothing written";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* file;
+    } steps[] = {
+        {"difficulty", [&] { m->setDiff(2); }, "2&0&True&True&0&0&False&0&0&0\n"},
+        {"language", [&] { m->setLanguage(1); }, "2&1&True&True&0&0&False&0&0&0\n"},
+        {"sound", [&] { h.scene().find("soundButton")->send("setSound"); }, "2&1&False&True&0&0&False&0&0&0\n"},
+        {"music", [&] { h.scene().find("musicButton")->send("setSound"); }, "2&1&False&False&0&0&False&0&0&0\n"},
+    };
+    for (auto& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.change();
+        EXPECT_EQ(h.readFile(b.fileVar), st.file);
+    }
+    std::remove(h.file(b.fileVar).c_str());
+    m->setDiff(2);
+    m->setLanguage(1);
+    EXPECT_FALSE(platform::files::exists(h.file(b.fileVar))) << "choosing what is already chosen writes nothing";
 }
 
 }  // namespace
