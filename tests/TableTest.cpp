@@ -434,6 +434,19 @@ TEST_F(Loading, AGameThatEndsAtItsLevelStartStaysFrozen) {
     EXPECT_TRUE(b.onPause);
 }
 
+TEST_F(Loading, ALevelWonWithTheLastBlackBallLostStaysFrozenAtTheNextStart) {
+    toPlay();
+    b.numBlackBall = 0;  // the winning shot also lost the last black ball
+    logic().nextLevel();
+    ASSERT_TRUE(h.runUntil([&] { return !logic().loading; }, 1.5f)) << "closeLoading ran";
+    EXPECT_TRUE(b.onPause);
+    float angle = logic().myCue->angle();
+    h.holdKey(Key::Left, true);
+    h.step(5);
+    h.holdKey(Key::Left, false);
+    EXPECT_FLOAT_EQ(logic().myCue->angle(), angle) << "the cue does not turn on the way to the end";
+}
+
 TEST_F(Evaluation, ABallOfferedInTheLastHalfSecondLeavesTheTableFrozenUnderTheGameOverScreen) {
     b.myScore = 300;
     b.numBlackBall = 1;
