@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "platform/Physics.h"
 
@@ -34,6 +35,9 @@ void Engine::reset() {
     audio.history.clear();
     mainCamera = nullptr;
     afterInput.clear();
+    busyChecks.clear();
+    quiet_ = false;
+    quietFrames_ = 0;
 }
 
 double Engine::wallTime() const {
@@ -84,8 +88,10 @@ void Engine::frame(float realDt) {
     time_ += deltaTime_;
 
     input.beginFrame();
+    quiet_ = input.quiet();
     for (auto& f : afterInput) f();
 
+    if (scene_->startPending()) quiet_ = false;
     scene_->runStarts();
 
     accumulator_ += deltaTime_;
@@ -98,13 +104,40 @@ void Engine::frame(float realDt) {
     }
     // Dropping the backlog keeps a slow frame from snowballing.
     if (steps == maxStepsPerFrame && accumulator_ > fixedDelta) accumulator_ = 0;
+    if (physicsMoving()) quiet_ = false;
 
     scene_->runUpdates();
     runDelayed();
     runSequences();
+    if (!tweens_.empty()) quiet_ = false;
     runTweens();
     scene_->flushDestroyed();
+    if (pendingScene_ >= 0) quiet_ = false;
     applySceneChange();
+    quietFrames_ = quiet_ ? quietFrames_ + 1 : 0;
+}
+
+double Engine::restFor() const {
+    if (quietFrames_ < 2 || !tweens_.empty() || pendingScene_ >= 0 || scene_->startPending()) return 0;
+    for (auto& busy : busyChecks)
+        if (busy()) return 0;
+    double due = std::numeric_limits<double>::infinity();  // game time
+    for (auto& d : delayed_) due = std::min(due, d.due);
+    for (auto& s : sequences_) {
+        if (!s.handle) continue;
+        auto& p = s.handle.promise();
+        if (p.ready || p.dueTime < 0) return 0;  // waits frame by frame
+        due = std::min(due, p.dueTime);
+    }
+    if (due == std::numeric_limits<double>::infinity()) return due;
+    if (timeScale <= 0) return std::numeric_limits<double>::infinity();  // paused: game time stands
+    return std::max(0.0, (due - time_) / timeScale);
+}
+
+void Engine::rest(double seconds) {
+    if (!(seconds > 0)) return;
+    unscaledTime_ += seconds;
+    time_ += seconds * timeScale;
 }
 
 void Engine::runDelayed() {
@@ -120,6 +153,7 @@ void Engine::runDelayed() {
         }
         if (best == delayed_.size()) break;
         Delayed d = std::move(delayed_[best]);
+        quiet_ = false;
         delayed_.erase(delayed_.begin() + static_cast<long>(best));
         if (dead(d.alive, d.owner)) continue;
         d.call(d.target, d.name, d.arg);
@@ -152,6 +186,7 @@ void Engine::runSequences() {
         if (p.dueTime >= 0 && time_ + 1e-9 < p.dueTime) continue;
         if (p.ready && !p.ready()) continue;
         Task::Handle h = s.handle;
+        quiet_ = false;
         h.resume();
         // resume() may have started sequences: re-read by index.
         if (h.done()) {

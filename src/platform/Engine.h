@@ -14,7 +14,14 @@
 //   7. tweens
 //   8. deferred destruction, then a requested scene change (the new scene's
 //      start hooks run at once, so it is never drawn unstarted)
-// The front end then renders and presents.
+// The front end then renders and presents, only when the picture changed.
+//
+// Rest: a frame in which no input came or is held, no start hook, delayed
+// call, timed sequence or tween ran, no body moved and no animation played
+// is quiet. After two quiet frames nothing can change before the next timed
+// call or wait is due (update hooks only react to state, and state did not
+// change), so the front end may stop running frames until then, or until
+// input comes (restFor), and then moves the clocks on in one go (rest).
 //
 // Game time advances by the frame's real delta times the time scale (0 while
 // paused). The wall clock (touch gestures) is real time when live and
@@ -67,6 +74,18 @@ public:
 
     // One whole frame of realDt seconds (unscaled).
     void frame(float realDt);
+
+    // Unscaled seconds from now during which frames would change nothing: 0
+    // while anything moves or waits frame by frame; +infinity when nothing
+    // at all is due.
+    double restFor() const;
+    // Moves the clocks on by an unscaled span spent at rest (at most restFor()).
+    void rest(double seconds);
+    // For components that change something every frame (animations): keeps
+    // the game from resting after this frame.
+    void keepAwake() { quiet_ = false; }
+    // Outside work that wants frames to keep running (a web request in flight).
+    std::vector<std::function<bool()>> busyChecks;
 
     // Delayed call of operation `name` of comp after `delay` seconds of game time.
     template <class T>
@@ -149,6 +168,8 @@ private:
     float deltaTime_ = 0;
     std::uint64_t frame_ = 0, nextSeq_ = 0;
     bool simulatedWall_ = false;
+    bool quiet_ = false;
+    int quietFrames_ = 0;
     double wallStart_ = 0;
     std::vector<Delayed> delayed_;
     std::vector<Seq> sequences_;

@@ -16,6 +16,7 @@ void Input::clear() {
     touches_.clear();
     pressed_.reset();
     held_.reset();
+    hadEvents_ = false;
 }
 
 void Input::beginFrame() {
@@ -27,6 +28,7 @@ void Input::beginFrame() {
                    touches_.end());
     for (auto& t : touches_) t.phase = TouchPhase::Stationary;
     pressed_.reset();
+    hadEvents_ = !queue_.empty();
 
     // One phase change per finger or key and frame: the rest waits, so a tap
     // that went down and up between two frames still shows both phases.

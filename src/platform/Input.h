@@ -43,6 +43,9 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     bool keyDown(Key k) const { return pressed_.test(index(k)); }  // went down this frame
     bool key(Key k) const { return held_.test(index(k)); }         // held this frame
+    // No event this frame, none waiting, no finger down, no key held: the
+    // game may stand still as far as input goes.
+    bool quiet() const { return !hadEvents_ && queue_.empty() && touches_.empty() && held_.none(); }
 
 private:
     struct Event {
@@ -57,6 +60,7 @@ private:
     std::vector<int> changedFingers_;
     std::vector<Touch> touches_;
     std::bitset<512> pressed_, held_;
+    bool hadEvents_ = false;
 };
 
 }  // namespace platform

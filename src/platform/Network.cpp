@@ -20,6 +20,7 @@ Http& network() {
 void installNetwork(HttpSettings settings) {
     instance() = std::make_unique<Http>(std::move(settings));
     Engine::get().afterInput.push_back([] { network().poll(); });
+    Engine::get().busyChecks.push_back([] { return network().pending() > 0; });
 }
 
 }  // namespace platform

@@ -491,6 +491,16 @@ void physicsStep(float dt) {
     deliverEvents();
 }
 
+bool physicsMoving() {
+    for (Body* b : bodies()) {
+        b2Body* bb = b->b2();
+        if (!bb || b->type == Body::Type::Static || !bb->IsEnabled() || !bb->IsAwake()) continue;
+        b2Vec2 v = bb->GetLinearVelocity();
+        if (v.x != 0 || v.y != 0 || bb->GetAngularVelocity() != 0) return true;
+    }
+    return false;
+}
+
 void physicsReset() {
     // Whatever is still registered lives on without Box2D handles and is
     // made again in the next world if it is used.

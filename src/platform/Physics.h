@@ -160,5 +160,8 @@ void physicsStep(float dt);
 void physicsReset();
 // Makes pending bodies and follows active flags now (steps and rays do it).
 void physicsSync();
+// Whether any body still moves (or is still to be made): while one does,
+// the game does not rest.
+bool physicsMoving();
 
 }  // namespace platform

@@ -4,8 +4,21 @@
 
 #include "platform/Log.h"
 
-namespace platform::pictures {
+namespace platform {
+
+const std::vector<std::uint8_t>& Picture::pixels() const {
+    if (rgba.empty() && redraw) rgba = redraw();
+    return rgba;
+}
+
+void Picture::releasePixels() const {
+    if (redraw) std::vector<std::uint8_t>().swap(rgba);
+}
+
+namespace pictures {
 namespace {
+bool releaseOnAdd = false;
+
 std::unordered_map<std::string, PictureRef>& library() {
     static std::unordered_map<std::string, PictureRef> lib;
     return lib;
@@ -14,7 +27,17 @@ std::unordered_map<std::string, PictureRef>& library() {
 
 void add(const std::string& name, Picture pic) {
     pic.name = name;
-    library()[name] = std::make_shared<const Picture>(std::move(pic));
+    auto p = std::make_shared<const Picture>(std::move(pic));
+    if (releaseOnAdd) p->releasePixels();
+    library()[name] = std::move(p);
+}
+
+void setReleaseOnAdd(bool on) { releaseOnAdd = on; }
+
+PictureRef make(Picture pic) {
+    auto p = std::make_shared<const Picture>(std::move(pic));
+    if (releaseOnAdd) p->releasePixels();
+    return p;
 }
 
 PictureRef get(const std::string& name) {
@@ -28,4 +51,5 @@ PictureRef get(const std::string& name) {
 
 void clear() { library().clear(); }
 
-}  // namespace platform::pictures
+}  // namespace pictures
+}  // namespace platform

@@ -37,6 +37,7 @@ public:
     void flushDestroyed();
 
     void markStartPending() { startPending_ = true; }
+    bool startPending() const { return startPending_; }
 
 private:
     void markDestroyed(GameObject* obj);

@@ -29,6 +29,7 @@ void SpriteAnim::showFrame(int index) {
 
 void SpriteAnim::update() {
     if (!playing_ || frames.empty()) return;
+    Engine::get().keepAwake();
     time_ += Engine::get().deltaTime();
     int n = static_cast<int>(frames.size());
     int f = static_cast<int>(time_ * fps);

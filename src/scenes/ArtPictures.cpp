@@ -25,7 +25,10 @@ platform::PictureRef picture(const art::Image& img) { return std::make_shared<co
 
 platform::PictureRef picture(const std::string& name, const std::function<art::Image()>& draw) {
     if (auto p = platform::pictures::get(name)) return p;
-    platform::pictures::add(name, convert(draw()));
+    auto pic = convert(draw());
+    // The drawing is pure, so the renderer may let the bytes go and ask again.
+    pic.redraw = [draw] { return convert(draw()).rgba; };
+    platform::pictures::add(name, std::move(pic));
     return platform::pictures::get(name);
 }
 
@@ -35,7 +38,15 @@ std::vector<platform::PictureRef> pictures(const std::string& name,
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
     std::vector<platform::PictureRef> out;
-    for (auto& img : draw()) out.push_back(picture(img));
+    auto images = draw();
+    for (size_t i = 0; i < images.size(); ++i) {
+        auto pic = convert(images[i]);
+        pic.redraw = [draw, i] {
+            auto again = draw();
+            return i < again.size() ? convert(again[i]).rgba : std::vector<uint8_t>{};
+        };
+        out.push_back(platform::pictures::make(std::move(pic)));
+    }
     cache[name] = out;
     return out;
 }

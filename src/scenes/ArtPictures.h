@@ -12,7 +12,9 @@
 namespace scenes {
 
 platform::PictureRef picture(const art::Image& img);
-// Cached by name: the image is drawn only on the first request.
+// Cached by name: the image is drawn only on the first request. `draw` is
+// kept to make the bytes again after the renderer let them go, so it must
+// own what it captures.
 platform::PictureRef picture(const std::string& name, const std::function<art::Image()>& draw);
 std::vector<platform::PictureRef> pictures(const std::string& name, const std::function<std::vector<art::Image>()>& draw);
 

@@ -259,7 +259,7 @@ void buildMenuScene(Scene& scene) {
         k.label(&page, id + "_t1", 0, kTitleY, 600, 80, 46, kInk, true);
         if (p <= 4) {
             k.icon(&page, "helpPicture0" + std::to_string(p), 0, 80, 512,
-                   picture("menu.help." + std::to_string(p), [&] { return art::helpPicture(gestures[p - 1]); }))
+                   picture("menu.help." + std::to_string(p), [g = gestures[p - 1]] { return art::helpPicture(g); }))
                 .get<Rect>()->height = 384;
             k.label(&page, id + "_t2", 0, -180, 560, 70, 36, kGoldFill, true);
             if (p == 1) k.label(&page, id + "_t3", 0, -250, 560, 70, 36, kGoldFill, true);

@@ -8,7 +8,7 @@ namespace platform::sdl {
 const char* CommandLine::usage() {
     return "usage: sixpockets [--data-dir DIR] [--headless] [--fast] [--autoplay] [--script FILE]\n"
            "                  [--screenshots DIR] [--quit-after SECONDS] [--seed N] [--server-host URL]\n"
-           "                  [--ca-file FILE] [--verbose]\n";
+           "                  [--ca-file FILE] [--verbose] [--renderer software|accelerated]\n";
 }
 
 bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -44,6 +44,12 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
             if (!value(out.serverHost)) return false;
         } else if (a == "--ca-file") {
             if (!value(out.caFile)) return false;
+        } else if (a == "--renderer") {
+            if (!value(out.renderer)) return false;
+            if (out.renderer != "software" && out.renderer != "accelerated") {
+                error = "--renderer is software or accelerated, not '" + out.renderer + "'";
+                return false;
+            }
         } else if (a == "--quit-after") {
             if (!value(v)) return false;
             double t = 0;

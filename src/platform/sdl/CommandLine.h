@@ -3,6 +3,7 @@
 //   sixpockets [--data-dir DIR] [--headless] [--fast] [--autoplay]
 //              [--script FILE] [--screenshots DIR] [--quit-after SECONDS]
 //              [--seed N] [--server-host URL] [--ca-file FILE] [--verbose]
+//              [--renderer software|accelerated]
 // Parsing is pure; main.cpp applies the result.
 #include <cstdint>
 #include <string>
@@ -23,6 +24,7 @@ struct CommandLine {
     std::string serverHost;
     std::string caFile;
     bool verbose = false;
+    std::string renderer;  // "software", "accelerated" or empty: chosen by the machine
     bool help = false;
 
     // False with `error` set for an unknown option or a missing or bad value.

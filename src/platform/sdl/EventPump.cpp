@@ -55,31 +55,38 @@ void EventPump::releaseFinger(std::int64_t sdlFinger) {
                    fingers_.end());
 }
 
-void EventPump::handle(const SDL_Event& e) {
+bool EventPump::handle(const SDL_Event& e) {
     auto& engine = Engine::get();
     auto& input = engine.input;
     auto& app = engine.app;
     switch (e.type) {
-        case SDL_QUIT: app.quit(); break;
+        case SDL_QUIT: app.quit(); return true;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 window_.updateSize();
-            break;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                exposed_ = true;
+                return true;
+            }
+            return false;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: exposed_ = true; return true;
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as finger events of their own; SDL's mouse copies of them are dropped.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
             mouseDown_ = true;
             input.pointerDown(0, window_.toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
+            return true;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return false;
             input.pointerMove(0, window_.toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-            break;
+            return true;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) return false;
             mouseDown_ = false;
             input.pointerUp(0, window_.toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
+            return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -87,23 +94,24 @@ void EventPump::handle(const SDL_Event& e) {
             Vec2 p{e.tfinger.x * static_cast<float>(app.screenWidth),
                    (1.0f - e.tfinger.y) * static_cast<float>(app.screenHeight)};
             int id = fingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-            if (id < 0) break;
+            if (id < 0) return false;
             if (e.type == SDL_FINGERDOWN) input.pointerDown(id, p);
             if (e.type == SDL_FINGERMOTION) input.pointerMove(id, p);
             if (e.type == SDL_FINGERUP) {
                 input.pointerUp(id, p);
                 releaseFinger(e.tfinger.fingerId);
             }
-            break;
+            return true;
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (e.key.repeat) break;
+            if (e.key.repeat) return false;
             Key k;
-            if (keyOf(e.key.keysym.sym, k)) input.keyEvent(k, e.type == SDL_KEYDOWN);
-            break;
+            if (!keyOf(e.key.keysym.sym, k)) return false;
+            input.keyEvent(k, e.type == SDL_KEYDOWN);
+            return true;
         }
-        default: break;
+        default: return false;
     }
 }
 

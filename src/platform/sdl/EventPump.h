@@ -21,7 +21,16 @@ public:
 
     // Handles every pending event.
     void poll();
-    void handle(const SDL_Event& e);
+    // True when the event matters to the game (input, quit, a resize, the
+    // window uncovered): a resting loop wakes for it.
+    bool handle(const SDL_Event& e);
+    // Whether the window showed again or changed since the last call: its
+    // picture must be drawn again even if the game's did not change.
+    bool takeExposed() {
+        bool e = exposed_;
+        exposed_ = false;
+        return e;
+    }
 
 private:
     int fingerFor(std::int64_t sdlFinger, bool create);
@@ -29,6 +38,7 @@ private:
 
     Window& window_;
     bool mouseDown_ = false;
+    bool exposed_ = false;
     std::vector<std::pair<std::int64_t, int>> fingers_;  // SDL finger -> our finger id
 };
 

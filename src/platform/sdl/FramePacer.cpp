@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::sdl {
 
@@ -14,12 +15,35 @@ double FramePacer::now() const {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(frequency_);
 }
 
-float FramePacer::nextDelta() {
+float FramePacer::nextDelta(double* rested) {
+    if (rested) *rested = 0;
     if (fast_) return kFastDelta;
     double t = now();
     double dt = t - last_;
     last_ = t;
+    if (rested_) {
+        rested_ = false;
+        // Nothing moved meanwhile: the clocks take the rest in full, the
+        // frame itself a normal step.
+        double part = std::max(0.0, dt - kFastDelta);
+        if (rested) *rested = part;
+        dt -= part;
+    }
     return static_cast<float>(std::clamp(dt, 0.0, static_cast<double>(kMaxDelta)));
+}
+
+void FramePacer::rest(double seconds, const std::function<bool(int)>& waitForEvent) {
+    if (fast_) return;
+    double end = last_ + seconds;
+    for (;;) {
+        double left = end - now();
+        if (left <= 0) break;
+        // Rounded up: waking a little late is fine, early would only rest again.
+        int ms = static_cast<int>(std::ceil(left * 1000.0));
+        if (waitForEvent(ms)) break;
+    }
+    rested_ = true;
+    deadline_ = now();  // frames count afresh from the wake-up
 }
 
 void FramePacer::wait(int targetFrameRate) {

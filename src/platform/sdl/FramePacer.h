@@ -3,9 +3,11 @@
 // Engine::app.targetFrameRate is due (SDL_Delay in whole milliseconds,
 // re-measured with the performance counter after each) and hands out the
 // real time since the last frame, clamped to 0.1 s so a stall does not hurl
-// the game forward. Under --fast every frame is exactly 1/60 s and nothing
-// sleeps.
+// the game forward. While the game rests it sleeps longer, until a due time
+// or until an event wakes it; the time spent so is handed out apart, in
+// full. Under --fast every frame is exactly 1/60 s and nothing sleeps.
 #include <cstdint>
+#include <functional>
 
 namespace platform::sdl {
 
@@ -16,15 +18,23 @@ public:
 
     explicit FramePacer(bool fast);
 
-    // The delta of the frame about to run.
-    float nextDelta();
+    // The delta of the frame about to run. After a rest, `rested` (when
+    // given) gets the time spent resting, which the delta leaves out.
+    float nextDelta(double* rested = nullptr);
     // Waits for the next frame's time; nothing under --fast.
     void wait(int targetFrameRate);
+    // Sleeps until `seconds` after the last frame began, or until
+    // waitForEvent(timeout in ms) reports an event that matters; nothing
+    // under --fast.
+    void rest(double seconds, const std::function<bool(int)>& waitForEvent);
+    // Real seconds since the last frame began.
+    double sinceLastFrame() const { return now() - last_; }
 
 private:
     double now() const;
 
     bool fast_;
+    bool rested_ = false;
     double last_ = 0, deadline_ = 0;
     std::uint64_t frequency_ = 1;
 };

@@ -4,11 +4,30 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <cstdio>
+
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/sdl/FramePacer.h"
+#include "platform/Picture.h"
 
 namespace platform::sdl {
+
+namespace {
+// Rests shorter than this are not worth leaving the frame rhythm for.
+constexpr double kShortestRest = 1.5 / 60.0;
+// A rest still looks round once a second, in case something changed unseen.
+constexpr double kLongestRest = 1.0;
+// Frames longer than this are logged: two frames' time at 60 a second.
+constexpr double kLongFrame = 2.0 / 60.0;
+
+double seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
+
+// Taken as the program loads, before main: the start the first frame is measured from.
+const auto processStart = std::chrono::steady_clock::now();
+}  // namespace
 
 FrontEnd::FrontEnd(CommandLine options) : options_(std::move(options)) {}
 
@@ -32,11 +51,15 @@ bool FrontEnd::open() {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     Window::Config config;
     config.headless = options_.headless;
+    config.renderer = options_.renderer;
     if (!window_.open(config)) return false;
     pump_ = std::make_unique<EventPump>(window_);
     renderer_ = std::make_unique<Renderer>(window_.renderer());
     if (!renderer_->texts().fontAvailable()) log::error("texts will not show: no font");
     audio_.open();
+    // Headless, pictures are drawn only for the odd screenshot: their bytes
+    // are made again then rather than kept.
+    pictures::setReleaseOnAdd(options_.headless);
 
     bool headless = options_.headless;
     e.app.opener = [headless](const std::string& url) {
@@ -63,27 +86,115 @@ bool FrontEnd::open() {
                 log::info("screenshot " + name + " skipped: no --screenshots folder");
         };
     }
+    pacer_ = std::make_unique<FramePacer>(options_.fast);
     return true;
 }
 
 int FrontEnd::run() {
+    while (step()) wait();
+    return 0;
+}
+
+bool FrontEnd::step() {
     auto& e = Engine::get();
-    FramePacer pacer(options_.fast);
-    while (!e.app.quitRequested) {
-        pump_->poll();
-        if (script_) script_->update(e.unscaledTime());
-        e.frame(pacer.nextDelta());
-        if (options_.quitAfter >= 0 && e.unscaledTime() >= options_.quitAfter - 1e-9) e.app.quit();
-        window_.applyAppRequests();
-        // Nobody sees a headless frame: draw only those a screenshot keeps.
-        if (!options_.headless || (screenshots_ && screenshots_->due())) {
-            renderer_->draw(e.scene());
+    double began = seconds();
+    pump_->poll();
+    if (script_) script_->update(e.unscaledTime());
+    double rested = 0;
+    float dt = pacer_->nextDelta(&rested);
+    e.rest(rested);
+    if (script_ && rested > 0) script_->update(e.unscaledTime());
+    e.frame(dt);
+    if (options_.quitAfter >= 0 && e.unscaledTime() >= options_.quitAfter - 1e-9) e.app.quit();
+    window_.applyAppRequests();
+
+    bool shot = screenshots_ && screenshots_->due();
+    // Nobody sees a headless frame: draw only those a screenshot keeps.
+    // Under --fast nothing waits, so the picture's changes need not be known.
+    if (!options_.headless || shot) {
+        bool exposed = pump_->takeExposed();
+        if (exposed) renderer_->invalidate();
+        bool unseen = renderer_->prepare(e.scene());
+        pictureChanged_ = renderer_->signature() != lastSignature_;
+        lastSignature_ = renderer_->signature();
+        // A screenshot always shows the current picture.
+        if (unseen || shot) {
+            renderer_->render();
             if (screenshots_) screenshots_->capture();
             SDL_RenderPresent(window_.renderer());
+            if (!presentedOnce_) {
+                presentedOnce_ = true;
+                double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+                char line[96];
+                std::snprintf(line, sizeof line, "first frame presented %.0f ms after start", ms);
+                log::info(line);
+            }
         }
-        pacer.wait(e.app.targetFrameRate);
+    } else if (!options_.fast) {
+        renderer_->prepare(e.scene());
+        pictureChanged_ = renderer_->signature() != lastSignature_;
+        lastSignature_ = renderer_->signature();
     }
-    return 0;
+    noteFrameTime(seconds() - began);
+    return !e.app.quitRequested;
+}
+
+void FrontEnd::noteFrameTime(double s) {
+    ++frames_;
+    longestFrame_ = std::max(longestFrame_, s);
+    // A frame a player would see stutter; under --fast frames have no deadline.
+    if (s > kLongFrame && !options_.fast) {
+        char line[96];
+        std::snprintf(line, sizeof line, "long frame %.1f ms (frame %ld, %.2f s)", s * 1000.0, frames_,
+                      Engine::get().unscaledTime());
+        log::info(line);
+    }
+}
+
+double FrontEnd::restFor() const {
+    auto& e = Engine::get();
+    // The built-in player keeps time of its own; so does a changing picture.
+    if (options_.autoplay || pictureChanged_) return 0;
+    double rest = e.restFor();
+    if (rest <= 0) return 0;
+    if (script_) rest = std::min(rest, script_->nextAt() - e.unscaledTime());
+    if (options_.quitAfter >= 0) rest = std::min(rest, options_.quitAfter - e.unscaledTime());
+    return std::min(rest, kLongestRest);
+}
+
+bool FrontEnd::waitForEvent(int timeoutMs) {
+    if (options_.headless) {
+        // The dummy video driver has no blocking wait: sleep, then look.
+        SDL_Delay(static_cast<Uint32>(std::min(timeoutMs, 100)));
+        SDL_Event ev;
+        bool woke = false;
+        while (SDL_PollEvent(&ev)) woke = pump_->handle(ev) || woke;
+        return woke;
+    }
+    SDL_Event ev;
+    if (SDL_WaitEventTimeout(&ev, timeoutMs) != 1) return false;
+    bool woke = pump_->handle(ev);
+    // Take what came with it, so the frame sees the whole gesture.
+    while (SDL_PollEvent(&ev)) woke = pump_->handle(ev) || woke;
+    return woke;
+}
+
+void FrontEnd::wait() {
+    if (options_.fast) return;
+    auto& e = Engine::get();
+    double rest = restFor();
+    if (rest >= kShortestRest) {
+        if (!restedOnce_) {
+            restedOnce_ = true;
+            char line[128];
+            std::snprintf(line, sizeof line, "at rest after %ld frames, %.2f s; longest frame %.1f ms", frames_,
+                          e.unscaledTime(), longestFrame_ * 1000.0);
+            log::info(line);
+        }
+        pacer_->rest(rest, [this](int ms) { return waitForEvent(ms); });
+        return;
+    }
+    pacer_->wait(e.app.targetFrameRate);
 }
 
 }  // namespace platform::sdl

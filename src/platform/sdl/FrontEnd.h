@@ -1,16 +1,24 @@
 #pragma once
 // The SDL front end as a whole: window, renderer, sound, events, frame
 // pacing, the --script runner and --screenshots. main.cpp opens it, boots
-// the game and calls run(). Each turn of the loop:
-//   events -> due script commands -> Engine::frame -> --quit-after ->
-//   draw -> screenshots -> present -> wait for the next frame
+// the game and calls run(), which is step() then wait(), again and again (a
+// browser would call step() from its animation-frame callback instead).
+// step(): events -> due script commands -> Engine::frame -> --quit-after ->
+//         draw and present, only when the picture changed or a screenshot
+//         is due
+// wait(): until the next frame; while the game rests (Engine::restFor),
+//         until the next due call, script command or --quit-after, or until
+//         an input event, which is then handled in the frame it woke.
 // Under --fast and --headless the engine runs on the simulated wall clock;
-// headless, only the frames a screenshot keeps are drawn.
+// under --fast nothing ever waits. Headless, only the frames a screenshot
+// keeps are drawn.
+#include <cstdint>
 #include <memory>
 
 #include "platform/sdl/AudioOut.h"
 #include "platform/sdl/CommandLine.h"
 #include "platform/sdl/EventPump.h"
+#include "platform/sdl/FramePacer.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Screenshots.h"
 #include "platform/sdl/ScriptRunner.h"
@@ -29,6 +37,10 @@ public:
     bool open();
     // Runs until the game asks to quit; the process's exit code.
     int run();
+    // One frame; false once the game has asked to quit.
+    bool step();
+    // Until the next frame is due.
+    void wait();
 
 private:
     // Declared first, so SDL shuts down after every part that uses it.
@@ -36,6 +48,10 @@ private:
         bool started = false;
         ~SdlSession();
     };
+    // Unscaled seconds the loop may sleep from the last frame: 0 for the next tick.
+    double restFor() const;
+    bool waitForEvent(int timeoutMs);
+    void noteFrameTime(double seconds);
 
     SdlSession sdl_;
     CommandLine options_;
@@ -45,6 +61,13 @@ private:
     AudioOut audio_;
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<Screenshots> screenshots_;
+    std::unique_ptr<FramePacer> pacer_;
+    bool pictureChanged_ = true;
+    std::uint64_t lastSignature_ = 0;
+    bool presentedOnce_ = false;
+    bool restedOnce_ = false;
+    double longestFrame_ = 0;
+    long frames_ = 0;
 };
 
 }  // namespace platform::sdl

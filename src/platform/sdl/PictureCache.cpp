@@ -6,45 +6,62 @@
 
 namespace platform::sdl {
 
+std::uint64_t newContentId() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
 PictureCache::PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 PictureCache::~PictureCache() {
     for (auto& [key, e] : entries_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
+        if (e.uploaded.texture) SDL_DestroyTexture(e.uploaded.texture);
     if (white_) SDL_DestroyTexture(white_);
 }
 
-SDL_Texture* PictureCache::upload(const Picture& p) {
+PictureCache::Uploaded PictureCache::upload(const Picture& p) {
     ++uploads_;
+    Uploaded out;
     size_t need = static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4;
-    if (p.width <= 0 || p.height <= 0 || p.rgba.size() < need) {
+    const auto& rgba = p.pixels();
+    if (p.width <= 0 || p.height <= 0 || rgba.size() < need) {
         log::error("picture " + p.name + " has no pixels to draw");
-        return nullptr;
+        return out;
     }
     // RGBA32 is R, G, B, A in memory order on every byte order, as Picture stores them.
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
     if (!t) {
         log::error("cannot make a texture for " + p.name + ": " + SDL_GetError());
-        return nullptr;
+        p.releasePixels();
+        return out;
     }
-    SDL_UpdateTexture(t, nullptr, p.rgba.data(), p.width * 4);
+    SDL_UpdateTexture(t, nullptr, rgba.data(), p.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
+    out.texture = t;
+    out.id = newContentId();
+    out.opaque = true;
+    for (size_t i = 3; i < need; i += 4)
+        if (rgba[i] != 255) {
+            out.opaque = false;
+            break;
+        }
+    p.releasePixels();
+    return out;
 }
 
-SDL_Texture* PictureCache::texture(const PictureRef& picture) {
-    if (!picture) return nullptr;
+PictureCache::Uploaded PictureCache::get(const PictureRef& picture) {
+    if (!picture) return {};
     auto it = entries_.find(picture.get());
     if (it != entries_.end()) {
-        if (!it->second.picture.expired()) return it->second.texture;
+        if (!it->second.picture.expired()) return it->second.uploaded;
         // Another picture now lives where a dead one was.
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.uploaded.texture) SDL_DestroyTexture(it->second.uploaded.texture);
         ++destroyed_;
         entries_.erase(it);
     }
     Entry e{picture, upload(*picture)};
     entries_.emplace(picture.get(), e);
-    return e.texture;
+    return e.uploaded;
 }
 
 SDL_Texture* PictureCache::white() {
@@ -54,6 +71,7 @@ SDL_Texture* PictureCache::white() {
             const Uint8 px[4] = {255, 255, 255, 255};
             SDL_UpdateTexture(white_, nullptr, px, 4);
             SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+            whiteId_ = newContentId();
         }
     }
     return white_;
@@ -62,7 +80,7 @@ SDL_Texture* PictureCache::white() {
 void PictureCache::evictDead() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.picture.expired()) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.uploaded.texture) SDL_DestroyTexture(it->second.uploaded.texture);
             ++destroyed_;
             it = entries_.erase(it);
         } else {

@@ -3,7 +3,8 @@
 // once, on first sight, and its texture kept while the picture lives: the
 // cache is keyed by the picture's address and holds a weak reference, so a
 // dead picture (or a new one at a reused address) is noticed and its texture
-// dropped. Owned by the Renderer.
+// dropped. Once uploaded, a picture that can be drawn again lets its own
+// bytes go (the texture has them). Owned by the Renderer.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -15,8 +16,18 @@ struct SDL_Texture;
 
 namespace platform::sdl {
 
+// A fresh number for a texture's contents, never reused in the process: the
+// renderer's frame signature names textures by it, not by their address.
+std::uint64_t newContentId();
+
 class PictureCache {
 public:
+    struct Uploaded {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t id = 0;
+        bool opaque = false;  // every pixel fully opaque
+    };
+
     explicit PictureCache(SDL_Renderer* renderer);
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
@@ -24,9 +35,11 @@ public:
 
     // The picture's texture, uploaded now if it is new; null for an empty or
     // malformed picture.
-    SDL_Texture* texture(const PictureRef& picture);
+    SDL_Texture* texture(const PictureRef& picture) { return get(picture).texture; }
+    Uploaded get(const PictureRef& picture);
     // A 1 x 1 white texture: plain rectangles are drawn with it, tinted.
     SDL_Texture* white();
+    std::uint64_t whiteId() const { return whiteId_; }
 
     // Drops the textures of pictures that are gone.
     void evictDead();
@@ -39,13 +52,14 @@ public:
 private:
     struct Entry {
         std::weak_ptr<const Picture> picture;
-        SDL_Texture* texture = nullptr;
+        Uploaded uploaded;
     };
-    SDL_Texture* upload(const Picture& p);
+    Uploaded upload(const Picture& p);
 
     SDL_Renderer* renderer_;
     std::unordered_map<const Picture*, Entry> entries_;
     SDL_Texture* white_ = nullptr;
+    std::uint64_t whiteId_ = 0;
     int uploads_ = 0;
     std::uint64_t destroyed_ = 0;
 };

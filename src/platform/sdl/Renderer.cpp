@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Engine.h"
 #include "platform/View.h"
@@ -34,22 +35,56 @@ int Renderer::sceneIndexOf(const GameObject* o) const {
     return it != indexOf_.end() && it->first == o ? it->second : 0;
 }
 
+namespace {
+
+// Signature mixing: 64-bit FNV-1a over the fields of each item.
+inline void mix(std::uint64_t& h, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+        h ^= (v >> (8 * i)) & 0xFF;
+        h *= 0x100000001B3ull;
+    }
+}
+inline std::uint64_t bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+struct Box {
+    int x0, y0, x1, y1;  // half-open
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    bool contains(const Box& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+    Box meet(const Box& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
+    long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+};
+
+}  // namespace
+
 void Renderer::draw(Scene& scene) {
+    prepare(scene);
+    render();
+}
+
+bool Renderer::prepare(Scene& scene) {
     auto& app = Engine::get().app;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    items_.clear();
+    signature_ = 0xCBF29CE484222325ull;
+    mix(signature_, static_cast<std::uint64_t>(app.screenWidth) << 32 | static_cast<std::uint32_t>(app.screenHeight));
 
     float s = view::canvasScale();
     float cw = view::kCanvasWidth * s, ch = view::kCanvasHeight * s;
-    SDL_Rect area{static_cast<int>(std::lround((app.screenWidth - cw) * 0.5f)),
-                  static_cast<int>(std::lround((app.screenHeight - ch) * 0.5f)), static_cast<int>(std::lround(cw)),
-                  static_cast<int>(std::lround(ch))};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
-    SDL_RenderFillRect(renderer_, &area);
-    // Whatever stands outside the canvas (a window parked at x 1000) stays hidden.
-    SDL_RenderSetClipRect(renderer_, &area);
+    areaX_ = static_cast<int>(std::lround((app.screenWidth - cw) * 0.5f));
+    areaY_ = static_cast<int>(std::lround((app.screenHeight - ch) * 0.5f));
+    areaW_ = static_cast<int>(std::lround(cw));
+    areaH_ = static_cast<int>(std::lround(ch));
+    DrawItem background;
+    background.x = static_cast<float>(areaX_);
+    background.y = static_cast<float>(areaY_);
+    background.w = static_cast<float>(areaW_);
+    background.h = static_cast<float>(areaH_);
+    background.color = kBackground;
+    background.opaque = true;
+    add(background, 0);
 
     auto& objs = scene.objects();
     indexOf_.clear();
@@ -70,7 +105,6 @@ void Renderer::draw(Scene& scene) {
     });
     for (auto& [canvas, index] : canvases_) drawCanvas(*canvas);
 
-    SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.endFrame();
     if (++frames_ % 60 == 0) pictures_.evictDead();
     if (pictures_.destroyed() != picturesDestroyed_) {
@@ -78,6 +112,134 @@ void Renderer::draw(Scene& scene) {
         scaled_.clear();
     }
     scaled_.endFrame();
+    if (signature_ == 0) signature_ = 1;  // 0 means "nothing drawn yet"
+    return signature_ != rendered_;
+}
+
+void Renderer::add(const DrawItem& item, std::uint64_t id) {
+    items_.push_back(item);
+    std::uint64_t& h = signature_;
+    mix(h, id);
+    mix(h, bits(item.x) << 32 | bits(item.y));
+    mix(h, bits(item.w) << 32 | bits(item.h));
+    mix(h, bits(item.angle) << 32 | static_cast<std::uint32_t>(item.flip));
+    mix(h, static_cast<std::uint64_t>(item.color.r) << 24 | item.color.g << 16 | item.color.b << 8 | item.color.a);
+}
+
+void Renderer::render() {
+    auto& app = Engine::get().app;
+    stats_ = {};
+    const Box screen{0, 0, app.screenWidth, app.screenHeight};
+    const Box area{areaX_, areaY_, areaX_ + areaW_, areaY_ + areaH_};
+
+    // The letterbox bars; no clear when the canvas fills the screen.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    const SDL_Rect bars[4] = {{0, 0, screen.x1, area.y0},
+                              {0, area.y1, screen.x1, screen.y1 - area.y1},
+                              {0, area.y0, area.x0, areaH_},
+                              {area.x1, area.y0, screen.x1 - area.x1, areaH_}};
+    for (const SDL_Rect& r : bars)
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+    // Whatever stands outside the canvas (a window parked at x 1000) stays hidden.
+    SDL_Rect clip{areaX_, areaY_, areaW_, areaH_};
+    SDL_RenderSetClipRect(renderer_, &clip);
+
+    // What each item covers on screen, clipped to the canvas area.
+    auto boxOf = [&](const DrawItem& d) {
+        if (d.angle == 0)
+            return Box{static_cast<int>(std::floor(d.x)), static_cast<int>(std::floor(d.y)),
+                       static_cast<int>(std::ceil(d.x + d.w)), static_cast<int>(std::ceil(d.y + d.h))}
+                .meet(area);
+        // A rotated item: the box of the circle around its pivot that holds it.
+        float px = d.x + d.cx, py = d.y + d.cy;
+        float r = std::hypot(std::max(d.cx, d.w - d.cx), std::max(d.cy, d.h - d.cy));
+        return Box{static_cast<int>(std::floor(px - r)), static_cast<int>(std::floor(py - r)),
+                   static_cast<int>(std::ceil(px + r)), static_cast<int>(std::ceil(py + r))}
+            .meet(area);
+    };
+    // Covers: opaque, unrotated, on whole pixels (their edges are exact).
+    covers_.clear();
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const DrawItem& d = items_[i];
+        if (d.opaque && d.angle == 0 && d.x == std::floor(d.x) && d.y == std::floor(d.y) && d.w == std::floor(d.w) &&
+            d.h == std::floor(d.h))
+            covers_.push_back(static_cast<int>(i));
+    }
+
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const DrawItem& d = items_[i];
+        Box own = boxOf(d);
+        if (own.empty()) continue;
+        bool hidden = false;
+        Box best{0, 0, 0, 0};
+        for (int c : covers_) {
+            if (static_cast<size_t>(c) <= i) continue;
+            Box cover = boxOf(items_[static_cast<size_t>(c)]);
+            if (cover.contains(own)) {
+                hidden = true;
+                break;
+            }
+            if (cover.meet(own).area() > best.meet(own).area()) best = cover;
+        }
+        if (hidden) {
+            ++stats_.hidden;
+            continue;
+        }
+        // A frame around a cover: only its edges are drawn, when the
+        // texture maps 1:1 (a filled rectangle always does) and the cover
+        // hides most of it.
+        bool straight = d.angle == 0 && d.flip == 0 && (!d.texture || d.oneToOne);
+        Box hole = best.meet(own);
+        if (straight && hole.area() * 2 > own.area()) {
+            const Box strips[4] = {{own.x0, own.y0, own.x1, hole.y0},
+                                   {own.x0, hole.y1, own.x1, own.y1},
+                                   {own.x0, hole.y0, hole.x0, hole.y1},
+                                   {hole.x1, hole.y0, own.x1, hole.y1}};
+            for (const Box& b : strips) {
+                if (b.empty()) continue;
+                ++stats_.strips;
+                drawItem(d, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+            }
+            continue;
+        }
+        ++stats_.items;
+        drawItem(d, 0, 0, 0, 0);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    rendered_ = signature_;
+}
+
+// Draws an item whole (sw 0) or the part of it on screen pixels sx, sy, sw, sh.
+void Renderer::drawItem(const DrawItem& d, int sx, int sy, int sw, int sh) {
+    if (!d.texture) {
+        SDL_SetRenderDrawBlendMode(renderer_, d.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, d.color.r, d.color.g, d.color.b, d.color.a);
+        SDL_FRect r = sw > 0 ? SDL_FRect{static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(sw),
+                                         static_cast<float>(sh)}
+                             : SDL_FRect{d.x, d.y, d.w, d.h};
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    SDL_SetTextureColorMod(d.texture, d.color.r, d.color.g, d.color.b);
+    SDL_SetTextureAlphaMod(d.texture, d.color.a);
+    // Rotated pictures keep blending: their corners are transparent.
+    SDL_SetTextureBlendMode(d.texture, d.opaque && d.angle == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (d.angle != 0 || d.flip != 0) {
+        SDL_FRect dst{d.x, d.y, d.w, d.h};
+        SDL_FPoint centre{d.cx, d.cy};
+        SDL_RenderCopyExF(renderer_, d.texture, nullptr, &dst, d.angle, &centre, static_cast<SDL_RendererFlip>(d.flip));
+        return;
+    }
+    if (sw > 0) {
+        SDL_Rect src{sx - static_cast<int>(d.x), sy - static_cast<int>(d.y), sw, sh};
+        SDL_Rect dst{sx, sy, sw, sh};
+        SDL_RenderCopy(renderer_, d.texture, &src, &dst);
+        return;
+    }
+    SDL_FRect dst{d.x, d.y, d.w, d.h};
+    SDL_RenderCopyF(renderer_, d.texture, nullptr, &dst);
 }
 
 void Renderer::drawWorld(Scene& scene) {
@@ -102,13 +264,20 @@ void Renderer::drawWorld(Scene& scene) {
             auto rect = o.get<Rect>();
             SDL_Texture* tex = nullptr;
             Quad q;
+            std::uint64_t id = 0;
+            bool opaque = false;
             if (sprite->picture) {
-                tex = pictures_.texture(sprite->picture);
+                auto up = pictures_.get(sprite->picture);
+                tex = up.texture;
+                id = up.id;
+                opaque = up.opaque;
                 q.width = static_cast<float>(sprite->picture->width);
                 q.height = static_cast<float>(sprite->picture->height);
                 q.pivot = {sprite->picture->pivotX, sprite->picture->pivotY};
             } else if (rect) {
                 tex = pictures_.white();
+                id = pictures_.whiteId();
+                opaque = true;
             }
             if (rect) {
                 q.width = rect->width;
@@ -120,7 +289,7 @@ void Renderer::drawWorld(Scene& scene) {
             q.width *= ws.x * unit;
             q.height *= ws.y * unit;
             q.angle = o.angle();
-            drawQuad(tex, q, sprite->color);
+            drawQuad(tex, id, opaque, q, sprite->color);
         }
         if (auto text = o.get<Text>()) drawText(*text, o, screen, unit);
     }
@@ -150,9 +319,14 @@ void Renderer::drawUiObject(GameObject& o) {
     auto rect = o.get<Rect>();
     if (auto img = o.get<Image>()) {
         SDL_Texture* tex = nullptr;
+        std::uint64_t id = 0;
+        bool opaque = false;
         Quad q;
         if (img->picture) {
-            tex = pictures_.texture(img->picture);
+            auto up = pictures_.get(img->picture);
+            tex = up.texture;
+            id = up.id;
+            opaque = up.opaque;
             float pw = static_cast<float>(img->picture->width), ph = static_cast<float>(img->picture->height);
             if (rect) {
                 q.width = rect->width;
@@ -170,6 +344,8 @@ void Renderer::drawUiObject(GameObject& o) {
             }
         } else if (rect) {
             tex = pictures_.white();
+            id = pictures_.whiteId();
+            opaque = true;
             q.width = rect->width;
             q.height = rect->height;
             q.pivot = {rect->pivotX, rect->pivotY};
@@ -185,7 +361,7 @@ void Renderer::drawUiObject(GameObject& o) {
         q.width *= ws.x * unit;
         q.height *= ws.y * unit;
         q.angle = o.angle();
-        drawQuad(tex, q, c);
+        drawQuad(tex, id, opaque, q, c);
     }
     if (auto text = o.get<Text>()) drawText(*text, o, screen, unit);
 }
@@ -215,10 +391,10 @@ void Renderer::drawText(const Text& text, const GameObject& obj, Vec2 screen, fl
     q.width = w * ws.x;
     q.height = h * ws.y;
     q.angle = obj.angle();
-    drawQuad(r->texture, q, text.color);
+    drawQuad(r->texture, r->id, false, q, text.color);
 }
 
-void Renderer::drawQuad(SDL_Texture* tex, const Quad& q, Color color) {
+void Renderer::drawQuad(SDL_Texture* tex, std::uint64_t id, bool opaque, const Quad& q, Color color) {
     if (!tex || color.a == 0) return;
     float w = std::abs(q.width), h = std::abs(q.height);
     if (w < 0.01f || h < 0.01f) return;
@@ -226,35 +402,49 @@ void Renderer::drawQuad(SDL_Texture* tex, const Quad& q, Color color) {
     // A mirrored picture still hangs on its pivot.
     float px = flipX ? 1 - q.pivot.x : q.pivot.x;
     float fromTop = flipY ? q.pivot.y : 1 - q.pivot.y;
-    SDL_FRect dst{q.centre.x - px * w, q.centre.y - fromTop * h, w, h};
-    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(tex, color.a);
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    DrawItem d;
+    d.x = q.centre.x - px * w;
+    d.y = q.centre.y - fromTop * h;
+    d.w = w;
+    d.h = h;
+    d.color = color;
+    d.opaque = opaque && color.a == 255;
+    d.flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     float angle = std::fmod(q.angle, 360.0f);
     if (std::abs(angle) < 0.01f) {
         // Whole-pixel edges: text stays crisp and tiles meet without seams.
-        float x0 = std::round(dst.x), y0 = std::round(dst.y);
-        dst = {x0, y0, std::round(dst.x + w) - x0, std::round(dst.y + h) - y0};
+        float x0 = std::round(d.x), y0 = std::round(d.y);
+        d.w = std::round(d.x + w) - x0;
+        d.h = std::round(d.y + h) - y0;
+        d.x = x0;
+        d.y = y0;
+        if (d.w <= 0 || d.h <= 0) return;
         if (tex == pictures_.white()) {
             // A plain rectangle: a fill is far cheaper than a stretched blit.
-            SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-            SDL_RenderFillRectF(renderer_, &dst);
+            d.opaque = color.a == 255;
+            add(d, 0);
             return;
         }
-        if (!flip) {
-            if (SDL_Texture* copy = scaled_.get(tex, static_cast<int>(dst.w), static_cast<int>(dst.h))) {
-                SDL_SetTextureColorMod(copy, color.r, color.g, color.b);
-                SDL_SetTextureAlphaMod(copy, color.a);
+        if (!d.flip) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            if (SDL_Texture* copy = scaled_.get(tex, static_cast<int>(d.w), static_cast<int>(d.h))) {
                 tex = copy;
+                tw = static_cast<int>(d.w);
+                th = static_cast<int>(d.h);
             }
-            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
-            return;
+            d.oneToOne = tw == static_cast<int>(d.w) && th == static_cast<int>(d.h);
         }
-        angle = 0;
+        d.texture = tex;
+        add(d, id);
+        return;
     }
-    SDL_FPoint centre{px * w, fromTop * h};
-    SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    d.texture = tex;
+    d.opaque = false;  // rotated: the corners around it show through
+    d.angle = -angle;
+    d.cx = px * w;
+    d.cy = fromTop * h;
+    add(d, id);
 }
 
 }  // namespace platform::sdl

@@ -7,6 +7,14 @@
 // without a Rect has its pixel size in units and sits on its pivot (x from
 // the left, y from the bottom). Anything outside the 720 x 1280 canvas area
 // falls in the black letterbox bars. Presenting is the caller's business.
+//
+// A frame is first gathered into a draw list (prepare), whose signature -
+// pictures, places, angles, colours, texts, the screen size - tells whether
+// the picture differs from the last one drawn; render() then draws the list,
+// leaving out what a later opaque, unrotated item hides: the clear and the
+// background under a full-screen picture, the felt under its Double-level
+// copy, the middle of the wood frame under the felt. Opaque pictures are
+// drawn without blending.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -32,8 +40,25 @@ public:
     explicit Renderer(SDL_Renderer* renderer);
 
     // Clears and draws the scene into the renderer's target, sized
-    // Engine::app.screenWidth x screenHeight.
+    // Engine::app.screenWidth x screenHeight: prepare() then render().
     void draw(Scene& scene);
+    // Gathers the scene's draw list; true when its picture differs from the
+    // one render() drew last.
+    bool prepare(Scene& scene);
+    // Draws the list prepare() gathered.
+    void render();
+    // Forgets the last picture drawn: the next prepare() reports a change
+    // (the window was uncovered, the target's contents were lost).
+    void invalidate() { rendered_ = 0; }
+    // The signature of the list prepare() gathered last.
+    std::uint64_t signature() const { return signature_; }
+
+    // Items of the last list: drawn whole, drawn in strips around a cover,
+    // left out as hidden.
+    struct Stats {
+        int items = 0, strips = 0, hidden = 0;
+    };
+    const Stats& stats() const { return stats_; }
 
     TextCache& texts() { return texts_; }
     PictureCache& pictures() { return pictures_; }
@@ -51,7 +76,21 @@ private:
     void drawCanvas(GameObject& canvas);
     void drawUiObject(GameObject& obj);
     void drawText(const Text& text, const GameObject& obj, Vec2 screen, float unitPixels);
-    void drawQuad(SDL_Texture* tex, const Quad& q, Color color);
+    // One thing to draw: a filled rectangle (no texture) or a texture.
+    struct DrawItem {
+        SDL_Texture* texture = nullptr;
+        float x = 0, y = 0, w = 0, h = 0;  // destination, SDL pixels
+        float angle = 0;                   // SDL's sense (clockwise degrees)
+        float cx = 0, cy = 0;              // rotation centre within the destination
+        int flip = 0;
+        Color color;
+        bool opaque = false;    // covers every pixel of its destination
+        bool oneToOne = false;  // texture pixels map 1:1 onto whole pixels
+    };
+    // Adds a quad to the draw list; `id` names the texture's contents.
+    void drawQuad(SDL_Texture* tex, std::uint64_t id, bool opaque, const Quad& q, Color color);
+    void add(const DrawItem& item, std::uint64_t id);
+    void drawItem(const DrawItem& item, int sx, int sy, int sw, int sh);
     Vec2 toSdl(Vec2 screen) const;
     float worldPixels() const;  // pixels per world unit through the main camera
     int sceneIndexOf(const GameObject* o) const;
@@ -62,6 +101,8 @@ private:
     ScaledCache scaled_;
     std::uint64_t picturesDestroyed_ = 0;
     std::uint64_t frames_ = 0;
+    std::uint64_t signature_ = 0, rendered_ = 0;
+    Stats stats_;
 
     // Scratch lists kept between frames, so a steady frame allocates nothing.
     struct WorldItem {
@@ -72,6 +113,9 @@ private:
     std::vector<std::pair<GameObject*, int>> canvases_;
     std::vector<std::pair<const GameObject*, int>> indexOf_;  // sorted by address
     std::vector<GameObject*> stack_;
+    std::vector<DrawItem> items_;
+    int areaX_ = 0, areaY_ = 0, areaW_ = 0, areaH_ = 0;  // the canvas area, pixels
+    std::vector<int> covers_;  // indices of items that hide what lies under them
 };
 
 }  // namespace platform::sdl

@@ -1,5 +1,7 @@
 #include "platform/sdl/ScriptRunner.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -165,6 +167,10 @@ bool ScriptRunner::load(const std::string& path, Script& out) {
 
 void ScriptRunner::update(double now) {
     while (next_ < script_.commands.size() && script_.commands[next_].at <= now + 1e-9) run(script_.commands[next_++]);
+}
+
+double ScriptRunner::nextAt() const {
+    return finished() ? std::numeric_limits<double>::infinity() : script_.commands[next_].at;
 }
 
 void ScriptRunner::run(const ScriptCommand& c) {

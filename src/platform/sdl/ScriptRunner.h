@@ -54,6 +54,8 @@ public:
     // Runs every command due at `now` (unscaled seconds).
     void update(double now);
     bool finished() const { return next_ >= script_.commands.size(); }
+    // When the next command is due (unscaled seconds); +infinity when none is left.
+    double nextAt() const;
 
     std::function<void(const std::string&)> onScreenshot;
 

@@ -8,6 +8,7 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/sdl/PictureCache.h"
 
 namespace platform::sdl {
 namespace {
@@ -104,6 +105,7 @@ const TextCache::Rendered* TextCache::get(const std::string& text, int pixelSize
             r.texture = SDL_CreateTextureFromSurface(renderer_, s);
             r.width = s->w;
             r.height = s->h;
+            r.id = newContentId();
             SDL_FreeSurface(s);
             if (r.texture) SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
         }

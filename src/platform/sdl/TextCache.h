@@ -29,6 +29,7 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
+        std::uint64_t id = 0;  // names the contents in the renderer's frame signature
     };
 
     explicit TextCache(SDL_Renderer* renderer, std::string fontPath = SIXPOCKETS_FONT);

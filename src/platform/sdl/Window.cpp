@@ -3,11 +3,27 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
 namespace platform::sdl {
+
+namespace {
+// What draws for an OpenGL renderer, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)";
+// empty for other renderers.
+std::string drawnBy(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+}  // namespace
 
 Window::~Window() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -33,19 +49,66 @@ bool Window::open(const Config& config) {
         return false;
     }
     // The game paces itself, so the renderer must not wait for vsync.
-    if (!headless_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    std::string why = headless_ ? "headless" : config.renderer == "software" ? "asked for" : "";
+    if (why.empty() && config.renderer.empty()) why = softwareReason();
+    if (why.empty()) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        std::string gl = renderer_ ? drawnBy(renderer_) : "";
+        if (renderer_ && config.renderer.empty() && softwareRasteriser(gl)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            why = "OpenGL is " + gl;
+        }
+        if (!renderer_ && why.empty()) why = std::string("no accelerated renderer: ") + SDL_GetError();
+    }
+    if (!renderer_) {
+        // Straight onto the window's own pixels (X11's shared memory), not
+        // through an OpenGL texture, which is SDL's default for the surface.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) {
         log::error(std::string("cannot make a renderer: ") + SDL_GetError());
         return false;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) log::info(std::string("renderer ") + info.name);
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        log::info(std::string("renderer ") + info.name + (why.empty() || headless_ ? "" : " (" + why + ")"));
     updateSize();
     fillLocale();
     applyAppRequests();
     return true;
+}
+
+
+std::string Window::softwareReason() {
+    auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    std::string always = env("LIBGL_ALWAYS_SOFTWARE");
+    if (!always.empty() && always != "0" && always != "false") return "LIBGL_ALWAYS_SOFTWARE is set";
+    std::string gallium = env("GALLIUM_DRIVER");
+    if (gallium == "llvmpipe" || gallium == "softpipe" || gallium == "swr") return "GALLIUM_DRIVER is " + gallium;
+#ifdef __linux__
+    // Without a DRM device no GPU can draw; finding that out through OpenGL
+    // would load the whole software stack just to put it away again.
+    std::error_code ec;
+    bool gpu = false;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        auto name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) gpu = true;
+    }
+    if (!gpu) return "no GPU device";
+#endif
+    return "";
+}
+
+bool Window::softwareRasteriser(const std::string& gl) {
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+        if (gl.find(soft) != std::string::npos) return true;
+    return false;
 }
 
 void Window::updateSize() {

@@ -5,6 +5,11 @@
 // (platform::view does its maths from those), fills the locale and honours
 // keepScreenAwake. Headless runs use SDL's dummy drivers and the software
 // renderer, so screenshots work without a display.
+//
+// In a window the renderer is SDL's accelerated one where a GPU draws, and
+// SDL's software renderer onto the window surface where OpenGL would only be
+// a software rasteriser (Mesa's llvmpipe or softpipe: Xvfb, a VM): the same
+// pixels for a fraction of the CPU and memory. Config::renderer overrides.
 #include <string>
 
 #include "platform/Math.h"
@@ -20,6 +25,7 @@ public:
         int width = 540, height = 960;
         bool headless = false;
         std::string title = "Six Pockets";
+        std::string renderer;  // "software", "accelerated" or empty: by the machine
     };
 
     Window() = default;
@@ -45,6 +51,12 @@ public:
     void applyAppRequests();
 
     static void fillLocale();
+
+    // Why the machine gets the software renderer, or empty when a GPU may be
+    // there (then the accelerated renderer is tried and asked what draws).
+    static std::string softwareReason();
+    // Whether an OpenGL renderer name is a software rasteriser's.
+    static bool softwareRasteriser(const std::string& glRenderer);
 
 private:
     SDL_Window* window_ = nullptr;
