@@ -29,7 +29,7 @@ void Animator::update() {
     float t = time_ + Engine::get().deltaTime() * speed;
     if (t > s->length) t = s->loop && s->length > 0 ? std::fmod(t, s->length) : s->length;
     if (t == time_) return;
-    Engine::get().keepAwake();
+    if (s->moves) Engine::get().keepAwake();
     time_ = t;
     if (s->apply) s->apply(*gameObject, time_);
 }

@@ -16,6 +16,10 @@ struct Animator {
         float length = 1;
         bool loop = false;
         std::function<void(GameObject&, float t)> apply;  // t in seconds into the state
+        // False for a state that only re-applies a constraint each frame
+        // (follow another object) and moves nothing by itself: it lets the
+        // game rest. A playing state that moves keeps it awake.
+        bool moves = true;
     };
 
     GameObject* gameObject = nullptr;

@@ -153,6 +153,7 @@ void barFill(Kit& k, GameObject& bar, float width) {
                             f.get<Image>()->color = b->get<Image>()->color;
                             f.setLocalPosition(Vec2{0, src->height / 2});
                         }});
+    a.states.back().moves = false;  // follows its bar: nothing of its own to wait for
     a.play("Follow");
 }
 
