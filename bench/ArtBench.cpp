@@ -2,6 +2,9 @@
 // pictures the scenes draw, each made afresh (the caches are bypassed).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "art/Music.h"
 #include "art/Pictures.h"
 #include "art/Sounds.h"
@@ -19,6 +22,26 @@ void BM_MusicLoop(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(art::makeMusic());
 }
 BENCHMARK(BM_MusicLoop)->Unit(benchmark::kMillisecond);
+
+// The start-up's warm-up as it runs, one clip or one slice of the music a
+// frame: the longest slice is what the slowest start-up frame adds.
+void BM_StartupArtSlices(benchmark::State& state) {
+    double longest = 0;
+    auto timed = [&](auto&& work) {
+        auto t0 = std::chrono::steady_clock::now();
+        work();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < art::kSoundCount; ++i)
+            timed([&] { benchmark::DoNotOptimize(art::makeSound(static_cast<art::SoundId>(i))); });
+        art::MusicBuilder music;
+        while (!music.done()) timed([&] { music.step(); });
+        benchmark::DoNotOptimize(music.clip().samples.data());
+    }
+    state.counters["longest_slice_ms"] = longest;
+}
+BENCHMARK(BM_StartupArtSlices)->Unit(benchmark::kMillisecond);
 
 // The table scene's pictures at the sizes it uses them.
 void BM_TablePictures(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "art/Synth.h"
 
@@ -95,9 +96,9 @@ constexpr Note kMelody[] = {
     {28, 74, 2},     {30, 71, 1},       {31, 74, 1},
 };
 
-void pad(Bus& bus) {
+void pad(Bus& bus, int bar) {
     static const Wavetable warm({1.0f, 0.3f, 0.12f, 0.05f});
-    for (int bar = 0; bar < kBars; ++bar) {
+    {
         for (int n = 0; n < 4; ++n) {
             // Two voices a few cents apart, one to each side, for width.
             for (int side = 0; side < 2; ++side) {
@@ -134,7 +135,7 @@ void bass(Bus& bus) {
     }
 }
 
-void melody(Bus& bus) {
+std::vector<float> melodyNotes() {
     std::vector<float> dry(kLoop + kTail, 0.0f);
     for (const Note& n : kMelody) {
         synth::FmTone t;
@@ -147,6 +148,10 @@ void melody(Bus& bus) {
         t.decay = 0.35f + 0.2f * n.beats;
         synth::addFm(dry, static_cast<int>(n.beat * kBeat), t);
     }
+    return dry;
+}
+
+void melody(Bus& bus, std::vector<float>& dry) {
     for (std::size_t i = 0; i < dry.size(); ++i) {
         bus.left[i] += 0.6f * dry[i];
         bus.right[i] += 0.5f * dry[i];
@@ -168,32 +173,77 @@ void melody(Bus& bus) {
 
 }  // namespace
 
-Clip makeMusic() {
-    Bus bus;
-    pad(bus);
-    bass(bus);
-    melody(bus);
+struct MusicBuilder::Bus : art::Bus {};
+
+MusicBuilder::MusicBuilder() : bus_(std::make_unique<Bus>()) {}
+MusicBuilder::~MusicBuilder() = default;
+
+namespace {
+constexpr int kStages = kBars + 4;
+}
+
+bool MusicBuilder::done() const { return stage_ >= kStages; }
+
+void MusicBuilder::step() {
+    if (done()) return;
+    int s = stage_++;
+    if (s < kBars) return pad(*bus_, s);
+    if (s == kBars) return bass(*bus_);
+    if (s == kBars + 1) {
+        dry_ = melodyNotes();
+        return;
+    }
+    if (s == kBars + 2) {
+        melody(*bus_, dry_);
+        std::vector<float>().swap(dry_);
+        return;
+    }
+    mixDown();
+}
+
+void MusicBuilder::mixDown() {
+    Bus& b = *bus_;
     for (int i = 0; i < kTail; ++i) {
-        bus.left[i] += bus.left[kLoop + i];
-        bus.right[i] += bus.right[kLoop + i];
+        b.left[i] += b.left[kLoop + i];
+        b.right[i] += b.right[kLoop + i];
     }
     float peak = 0;
-    for (int i = 0; i < kLoop; ++i) peak = std::max({peak, std::abs(bus.left[i]), std::abs(bus.right[i])});
+    for (int i = 0; i < kLoop; ++i) peak = std::max({peak, std::abs(b.left[i]), std::abs(b.right[i])});
     // Background music sits well under the effects: peaks at -11 dBFS.
     const float gain = peak > 0 ? std::pow(10.0f, -11.0f / 20.0f) / peak : 0.0f;
-    Clip clip;
-    clip.channels = 2;
-    clip.samples.resize(2 * static_cast<std::size_t>(kLoop));
+    clip_.channels = 2;
+    clip_.samples.resize(2 * static_cast<std::size_t>(kLoop));
     for (int i = 0; i < kLoop; ++i) {
-        clip.samples[2 * i] = synth::toPcm(bus.left[i] * gain);
-        clip.samples[2 * i + 1] = synth::toPcm(bus.right[i] * gain);
+        clip_.samples[2 * i] = synth::toPcm(b.left[i] * gain);
+        clip_.samples[2 * i + 1] = synth::toPcm(b.right[i] * gain);
     }
-    return clip;
+    bus_.reset();
+}
+
+namespace {
+MusicBuilder& builder() {
+    static MusicBuilder b;
+    return b;
+}
+
+}  // namespace
+
+Clip makeMusic() {
+    MusicBuilder b;
+    while (!b.done()) b.step();
+    return std::move(b.clip());
+}
+
+bool warmMusic() {
+    auto& b = builder();
+    b.step();
+    return b.done();
 }
 
 const Clip& music() {
-    static const Clip loop = makeMusic();
-    return loop;
+    auto& b = builder();
+    while (!b.done()) b.step();
+    return b.clip();
 }
 
 }  // namespace art

@@ -5,14 +5,39 @@
 // folded into the start, so the seam is inaudible. Playback should begin
 // with a short fade-in (a few tens of ms): the first sample carries those
 // tails and is not silent.
+#include <memory>
+#include <vector>
+
 #include "art/Sounds.h"
 
 namespace art {
 
 // Stereo, 44.1 kHz, about 23 s. Made on the first call and kept (about 90 ms).
 const Clip& music();
+// Makes the next slice of the loop (a few ms); true once it is whole. Start-up
+// calls it once a frame, so music() has nothing left to do when the menu opens.
+bool warmMusic();
 
 // Synthesizes the loop afresh; always the same samples.
 Clip makeMusic();
+
+// The loop made in slices of a few milliseconds each: one bar of the pad,
+// the bass, the melody's notes, its echoes, the mix-down.
+class MusicBuilder {
+public:
+    MusicBuilder();
+    ~MusicBuilder();
+    bool done() const;
+    void step();  // the next slice
+    Clip& clip() { return clip_; }
+
+private:
+    struct Bus;
+    std::unique_ptr<Bus> bus_;
+    std::vector<float> dry_;
+    int stage_ = 0;
+    Clip clip_;
+    void mixDown();
+};
 
 }  // namespace art

@@ -330,15 +330,37 @@ Clip makeSound(SoundId id) {
     return {};
 }
 
+namespace {
+struct Made {
+    std::array<Clip, kSoundCount> clips;
+    std::array<bool, kSoundCount> made{};
+};
+Made& made() {
+    static Made m;
+    return m;
+}
+}  // namespace
+
 const Clip& sound(SoundId id) {
-    static const std::array<Clip, kSoundCount> clips = [] {
-        std::array<Clip, kSoundCount> all;
-        for (int i = 0; i < kSoundCount; ++i) all[i] = makeSound(static_cast<SoundId>(i));
-        return all;
-    }();
     const int i = static_cast<int>(id);
     static const Clip none;
-    return i >= 0 && i < kSoundCount ? clips[i] : none;
+    if (i < 0 || i >= kSoundCount) return none;
+    auto& m = made();
+    if (!m.made[i]) {
+        m.clips[i] = makeSound(id);
+        m.made[i] = true;
+    }
+    return m.clips[i];
+}
+
+bool warmSounds() {
+    auto& m = made();
+    for (int i = 0; i < kSoundCount; ++i)
+        if (!m.made[i]) {
+            sound(static_cast<SoundId>(i));
+            return i == kSoundCount - 1;
+        }
+    return true;
 }
 
 }  // namespace art

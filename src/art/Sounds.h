@@ -29,8 +29,11 @@ enum class SoundId {
 };
 constexpr int kSoundCount = 13;
 
-// All clips are made on the first call and kept for the process (about 25 ms).
+// A clip is made on its first call and kept for the process (a few ms each).
 const Clip& sound(SoundId id);
+// Makes the next clip not made yet; true once all are made. Start-up calls
+// it once a frame, so no frame waits for all thirteen.
+bool warmSounds();
 
 // Synthesizes one clip afresh; the same id always gives the same samples.
 Clip makeSound(SoundId id);

@@ -9,9 +9,11 @@ namespace scenes {
 // After the first frames are on screen, well before the settings are read.
 void ArtWarmup::start() { platform::invoke(*this, "warm", 0.2f); }
 
-void ArtWarmup::warm() {
-    art::sound(art::SoundId::Win);  // makes all thirteen
-    art::music();
+void ArtWarmup::warm() { platform::startSequence(*gameObject, warmUp()); }
+
+platform::Task ArtWarmup::warmUp() {
+    while (!art::warmSounds()) co_await platform::nextFrame();
+    while (!art::warmMusic()) co_await platform::nextFrame();
 }
 
 }  // namespace scenes

@@ -1,7 +1,9 @@
 #pragma once
 // Makes the synthesized sounds and the music loop while the start-up screen
-// waits for the settings, so the menu does not stall for them when it opens.
+// waits for the settings, so the menu does not stall for them when it opens:
+// one clip or one slice of the music a frame, so no frame stalls either.
 #include "platform/Ops.h"
+#include "platform/Sequence.h"
 
 namespace platform {
 class GameObject;
@@ -17,6 +19,9 @@ struct ArtWarmup {
 
     static constexpr auto operations = platform::ops(
         "warm", &ArtWarmup::warm);
+
+private:
+    platform::Task warmUp();
 };
 
 }  // namespace scenes
