@@ -1,10 +1,15 @@
 // One frame of the table scene while all seven balls roll: physics steps,
 // ball rules and the controller alone, and the same frame drawn by the
-// software renderer into a 540 x 960 target.
+// software renderer into a 540 x 960 and a 1080 x 1920 target. Each case
+// also counts the C++ allocations a frame makes (SDL's own, in C, are not
+// counted): a steady frame should make none.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include <string>
 
@@ -20,6 +25,31 @@
 #include "game/GameRecord.h"
 
 namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// The counting pair below is malloc and free underneath, matched.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Allocations per frame over the timed loop, as a counter of the case.
+struct AllocationCount {
+    benchmark::State& state;
+    long start = allocations.load();
+    explicit AllocationCount(benchmark::State& s) : state(s) {}
+    ~AllocationCount() {
+        double frames = static_cast<double>(state.iterations());
+        state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations.load() - start) / frames : 0;
+    }
+};
 
 // Boots the table scene and sets every ball rolling; kick() keeps them at it.
 struct RollingTable {
@@ -54,31 +84,50 @@ struct RollingTable {
 
 void BM_TableFrameWhileBallsRoll(benchmark::State& state) {
     RollingTable table;
+    for (int i = 0; i < 120; ++i) table.frame();  // past the first kicks' one-off work
+    AllocationCount count(state);
     for (auto _ : state) table.frame();
 }
 
+// Args: the target's width and height in pixels.
 void BM_TableFrameDrawnInSoftware(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     platform::sdl::Window::prepareDrivers(true);
     SDL_Init(SDL_INIT_VIDEO);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     {
         RollingTable table;
         auto& app = platform::Engine::get().app;
-        app.screenWidth = 540;
-        app.screenHeight = 960;
+        app.screenWidth = w;
+        app.screenHeight = h;
         platform::sdl::Renderer renderer(sdl);
+        // Pictures uploaded, steady sizes scaled once, texts rasterised.
+        for (int i = 0; i < 120; ++i) {
+            table.frame();
+            renderer.draw(platform::Engine::get().scene());
+        }
+        AllocationCount count(state);
         for (auto _ : state) {
             table.frame();
             renderer.draw(platform::Engine::get().scene());
         }
+        auto& st = renderer.stats();
+        state.counters["items"] = st.items;
+        state.counters["strips"] = st.strips;
+        state.counters["hidden"] = st.hidden;
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
 }
 
 BENCHMARK(BM_TableFrameWhileBallsRoll)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TableFrameDrawnInSoftware)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TableFrameDrawnInSoftware)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

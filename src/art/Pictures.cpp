@@ -339,6 +339,17 @@ Image woodTile(int size) {
     return c.image();
 }
 
+Image tinted(Image img, uint32_t color) {
+    const uint32_t a = color & 0xFF;
+    auto over = [a](uint32_t under, uint32_t c) { return (c * a + under * (255 - a) + 127) / 255; };
+    for (uint32_t& p : img.rgba) {
+        uint32_t r = over(p >> 24, color >> 24), g = over((p >> 16) & 0xFF, (color >> 16) & 0xFF),
+                 b = over((p >> 8) & 0xFF, (color >> 8) & 0xFF);
+        p = r << 24 | g << 16 | b << 8 | (p & 0xFF);
+    }
+    return img;
+}
+
 // --- icons -------------------------------------------------------------------------
 
 namespace {

@@ -41,6 +41,9 @@ Image cue(int length = 512, int thickness = 16);
 // Seamless tiles.
 Image feltTile(int size = 128);
 Image woodTile(int size = 128);
+// The picture with `color` (its alpha the strength) laid over it, as a
+// blended rectangle would lay it, but once instead of every frame.
+Image tinted(Image img, uint32_t color);
 
 // --- Icons (white unless coloured; drawn on a 100-unit grid scaled to size) -
 // An arrow pointing +x; mirror it for the other way.

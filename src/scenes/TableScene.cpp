@@ -126,8 +126,10 @@ void buildTableScene(platform::Scene& scene) {
     // A cool tint over the felt on Double levels; Target levels show the bare
     // felt and a red aim guide (aimGuide switches them).
     auto& tableColor = scene.create("stolColor", &felt);
-    // Double levels play on a slightly brighter cloth than Target levels.
-    sprite(tableColor, nullptr, 2 * kHalfW, 2 * kHalfH, -1, platform::Color{70, 170, 100, 34});
+    // Double levels play on a slightly brighter cloth than Target levels: the
+    // felt with the tint laid over once, drawn instead of the bare felt.
+    sprite(tableColor, picture("table.felt.double", [] { return art::tinted(art::feltTile(128), 0x46AA6422); }),
+           2 * kHalfW, 2 * kHalfH, -1);
 
     // Cushions, on only while a shot runs. The outer rail behind the pockets
     // keeps every ball on the table whatever it misses.
