@@ -19,13 +19,13 @@ using synth::Wavetable;
 constexpr int kBeat = kRate * 60 / 84;
 constexpr int kBars = 8;
 constexpr int kLoop = kBars * 4 * kBeat;
-// Notes still sounding at the end of the loop ring on into this tail, which
-// is then added onto the start.
+// Notes still sounding at the end of the loop ring on for up to this tail,
+// which lands on the start: the bus is written round the loop.
 constexpr int kTail = 4 * kRate;
 
 struct Bus {
-    std::vector<float> left = std::vector<float>(kLoop + kTail, 0.0f);
-    std::vector<float> right = std::vector<float>(kLoop + kTail, 0.0f);
+    std::vector<float> left = std::vector<float>(kLoop, 0.0f);
+    std::vector<float> right = std::vector<float>(kLoop, 0.0f);
 };
 
 // One sustained voice: raised-cosine attack, a level that sinks with
@@ -43,7 +43,7 @@ struct Voice {
 void render(Bus& bus, int start, const Wavetable& table, const Voice& v) {
     const int attack = std::max(1, synth::toSamples(v.attack));
     const int hold = std::max(attack, synth::toSamples(v.hold));
-    const int end = std::min(static_cast<int>(bus.left.size()) - start, hold + synth::toSamples(v.release * 6.9f));
+    const int end = std::min(kLoop + kTail - start, hold + synth::toSamples(v.release * 6.9f));
     const float kHold = v.holdDecay > 0 ? std::exp(-1.0f / (v.holdDecay * kRate)) : 1.0f;
     const float kRelease = std::exp(-1.0f / (v.release * kRate));
     // Constant-power pan.
@@ -51,14 +51,14 @@ void render(Bus& bus, int start, const Wavetable& table, const Voice& v) {
     const std::uint32_t step = phaseStep(v.freq);
     std::uint32_t phase = 0;
     float env = 1.0f;
-    float* left = bus.left.data() + start;
-    float* right = bus.right.data() + start;
-    for (int i = 0; i < end; ++i) {
+    float* left = bus.left.data();
+    float* right = bus.right.data();
+    for (int i = 0, j = start % kLoop; i < end; ++i, j = j + 1 == kLoop ? 0 : j + 1) {
         float a = env;
         if (i < attack) a *= 0.5f - 0.5f * std::cos(synth::kPi * i / attack);
         const float s = a * table.at(phase);
-        left[i] += gl * s;
-        right[i] += gr * s;
+        left[j] += gl * s;
+        right[j] += gr * s;
         phase += step;
         env *= i < hold ? kHold : kRelease;
     }
@@ -153,8 +153,9 @@ std::vector<float> melodyNotes() {
 
 void melody(Bus& bus, std::vector<float>& dry) {
     for (std::size_t i = 0; i < dry.size(); ++i) {
-        bus.left[i] += 0.6f * dry[i];
-        bus.right[i] += 0.5f * dry[i];
+        const std::size_t j = i < kLoop ? i : i - kLoop;
+        bus.left[j] += 0.6f * dry[i];
+        bus.right[j] += 0.5f * dry[i];
     }
     // Fold first so the echo of the last notes lands at the start too.
     for (int i = 0; i < kTail; ++i) dry[i] += dry[kLoop + i];
@@ -203,10 +204,6 @@ void MusicBuilder::step() {
 
 void MusicBuilder::mixDown() {
     Bus& b = *bus_;
-    for (int i = 0; i < kTail; ++i) {
-        b.left[i] += b.left[kLoop + i];
-        b.right[i] += b.right[kLoop + i];
-    }
     float peak = 0;
     for (int i = 0; i < kLoop; ++i) peak = std::max({peak, std::abs(b.left[i]), std::abs(b.right[i])});
     // Background music sits well under the effects: peaks at -11 dBFS.

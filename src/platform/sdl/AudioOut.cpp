@@ -65,8 +65,14 @@ Mix_Chunk* AudioOut::chunk(const platform::AudioClip& clip) {
         ++conversions_;
         int bytes = static_cast<int>(clip.samples.size() * sizeof(int16_t));
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate, format_,
-                              static_cast<Uint8>(channels_), rate_) >= 0) {
+        int built = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate,
+                                      format_, static_cast<Uint8>(channels_), rate_);
+        if (built == 0) {
+            // Already in the device's form (the music): played from the
+            // clip's own samples, which live for the process, not a copy.
+            result = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip.samples.data())),
+                                       static_cast<Uint32>(bytes));
+        } else if (built > 0) {
             cvt.len = bytes;
             cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(bytes) * static_cast<size_t>(cvt.len_mult)));
             if (cvt.buf) {

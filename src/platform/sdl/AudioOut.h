@@ -1,7 +1,8 @@
 #pragma once
 // The sound device through SDL_mixer. open() plugs play, setVolume and stop
 // into Engine::audio. Each platform::AudioClip becomes a Mix_Chunk once, converted to
-// the device's rate and channels, and is cached by address for the process
+// the device's rate and channels (a clip already in that form is played from
+// its own samples, not a copy), and is cached by address for the process
 // (clips are made once at start-up and never freed). A play takes a free
 // channel of 32; the handle it returns carries the channel and a count of
 // plays on it, so a late setVolume or stop from a source whose sound has
