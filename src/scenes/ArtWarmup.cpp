@@ -3,6 +3,7 @@
 #include "art/Music.h"
 #include "art/Sounds.h"
 #include "platform/Engine.h"
+#include "scenes/Scenes.h"
 
 namespace scenes {
 
@@ -14,6 +15,10 @@ void ArtWarmup::warm() { platform::startSequence(*gameObject, warmUp()); }
 platform::Task ArtWarmup::warmUp() {
     while (!art::warmSounds()) co_await platform::nextFrame();
     while (!art::warmMusic()) co_await platform::nextFrame();
+    for (int page = 1; page <= kHelpPictures; ++page) {
+        co_await platform::nextFrame();
+        prepareHelpPicture(page);
+    }
 }
 
 }  // namespace scenes

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -79,6 +80,17 @@ GameObject& soundToggle(Builder& k, GameObject* parent, const std::string& name,
 // The menu scene: fourteen windows on one canvas, one on screen at a time,
 // the frame buttons above them, and the controller, the record keeper, the
 // label setter and the music player as objects of their own.
+namespace {
+platform::PictureRef helpPicture(int page) {
+    static const art::HelpGesture gestures[kHelpPictures] = {art::HelpGesture::SmallTurn, art::HelpGesture::NormalTurn,
+                                                             art::HelpGesture::BigTurn, art::HelpGesture::Shot};
+    const art::HelpGesture g = gestures[std::clamp(page, 1, kHelpPictures) - 1];
+    return picture("menu.help." + std::to_string(page), [g] { return art::helpPicture(g); });
+}
+}  // namespace
+
+void prepareHelpPicture(int page) { helpPicture(page); }
+
 void buildMenuScene(Scene& scene) {
     Builder k{{scene}};
     auto& canvas = scene.create("menuCanvas");
@@ -250,8 +262,6 @@ void buildMenuScene(Scene& scene) {
         help.showHelp();
     };
     GameObject* pages[6];
-    const art::HelpGesture gestures[4] = {art::HelpGesture::SmallTurn, art::HelpGesture::NormalTurn,
-                                          art::HelpGesture::BigTurn, art::HelpGesture::Shot};
     for (int p = 1; p <= 6; ++p) {
         std::string id = "Page0" + std::to_string(p);
         auto& page = scene.create("page_0" + std::to_string(p), &helpW);
@@ -259,7 +269,7 @@ void buildMenuScene(Scene& scene) {
         k.label(&page, id + "_t1", 0, kTitleY, 600, 80, 46, kInk, true);
         if (p <= 4) {
             k.icon(&page, "helpPicture0" + std::to_string(p), 0, 80, 512,
-                   picture("menu.help." + std::to_string(p), [g = gestures[p - 1]] { return art::helpPicture(g); }))
+                   helpPicture(p))
                 .get<Rect>()->height = 384;
             k.label(&page, id + "_t2", 0, -180, 560, 70, 36, kGoldFill, true);
             if (p == 1) k.label(&page, id + "_t3", 0, -250, 560, 70, 36, kGoldFill, true);

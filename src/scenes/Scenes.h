@@ -15,4 +15,9 @@ void buildTableScene(platform::Scene& scene);
 // Registers the three builders with the engine.
 void registerScenes();
 
+// The help window's pictures (pages 1 to 4), drawn on the first call. The
+// start-up draws them a frame apart, so the menu's first frame need not.
+constexpr int kHelpPictures = 4;
+void prepareHelpPicture(int page);
+
 }  // namespace scenes
