@@ -89,12 +89,16 @@ void BM_TableFrameWhileBallsRoll(benchmark::State& state) {
     for (auto _ : state) table.frame();
 }
 
-// Args: the target's width and height in pixels.
+// Args: the target's width and height in pixels, and whether it is RGBA32
+// instead of the format of a window's surface on X11 and of SDL's dummy
+// driver (RGB888), which the game draws onto. Colour-modulated blits onto
+// RGBA32 miss SDL's fast paths: texts cost several times as much there.
 void BM_TableFrameDrawnInSoftware(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const Uint32 kWindowFormat = state.range(2) ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB888;
     platform::sdl::Window::prepareDrivers(true);
     SDL_Init(SDL_INIT_VIDEO);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kWindowFormat);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     {
         RollingTable table;
@@ -123,8 +127,11 @@ void BM_TableFrameDrawnInSoftware(benchmark::State& state) {
 
 BENCHMARK(BM_TableFrameWhileBallsRoll)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TableFrameDrawnInSoftware)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
+    ->ArgNames({"w", "h", "rgba32"})
+    ->Args({540, 960, 0})
+    ->Args({1080, 1920, 0})
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

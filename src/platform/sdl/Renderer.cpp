@@ -188,11 +188,12 @@ void Renderer::render() {
             continue;
         }
         // A frame around a cover: only its edges are drawn, when the
-        // texture maps 1:1 (a filled rectangle always does) and the cover
-        // hides most of it.
+        // texture maps 1:1 and the cover hides a good part of it; a filled
+        // rectangle (the background) is cheap to split whatever the cover.
         bool straight = d.angle == 0 && d.flip == 0 && (!d.texture || d.oneToOne);
         Box hole = best.meet(own);
-        if (straight && hole.area() * 2 > own.area()) {
+        bool worth = d.texture ? hole.area() * 4 > own.area() : hole.area() * 16 > own.area();
+        if (straight && worth) {
             const Box strips[4] = {{own.x0, own.y0, own.x1, hole.y0},
                                    {own.x0, hole.y1, own.x1, own.y1},
                                    {own.x0, hole.y0, hole.x0, hole.y1},

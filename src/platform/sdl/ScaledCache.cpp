@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace platform::sdl {
 
 namespace {
@@ -13,6 +15,7 @@ ScaledCache::ScaledCache(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
         enabled_ = (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    seen_.reserve(kSightings);
 }
 
 ScaledCache::~ScaledCache() { clear(); }
@@ -21,6 +24,7 @@ void ScaledCache::clear() {
     for (auto& [key, e] : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     entries_.clear();
+    seen_.clear();
 }
 
 SDL_Texture* ScaledCache::get(SDL_Texture* source, int w, int h) {
@@ -31,15 +35,24 @@ SDL_Texture* ScaledCache::get(SDL_Texture* source, int w, int h) {
     Key key{source, w, h};
     auto it = entries_.find(key);
     if (it == entries_.end()) {
-        // First sight of this size: remember it, draw scaled this once.
-        entries_.emplace(key, Entry{nullptr, frame_});
-        return nullptr;
+        auto sight = std::find_if(seen_.begin(), seen_.end(), [&](const Sighting& x) { return x.key == key; });
+        if (sight == seen_.end()) {
+            // First sight of this size: remember it, draw scaled this once.
+            if (seen_.size() < kSightings) seen_.push_back({key, frame_});
+            return nullptr;
+        }
+        if (sight->frame + 1 < frame_ || sight->frame == frame_) {
+            sight->frame = frame_;  // not in the frame before, or twice in this one
+            return nullptr;
+        }
+        // The same size two frames running: worth a copy.
+        *sight = seen_.back();
+        seen_.pop_back();
+        it = entries_.emplace(key, Entry{nullptr, frame_}).first;
     }
     Entry& e = it->second;
-    bool stable = e.lastFrame + 1 >= frame_;
     e.lastFrame = frame_;
     if (e.texture) return e.texture;
-    if (!stable) return nullptr;
     SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy) return nullptr;
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
@@ -71,6 +84,14 @@ SDL_Texture* ScaledCache::get(SDL_Texture* source, int w, int h) {
 
 void ScaledCache::endFrame() {
     ++frame_;
+    for (size_t i = 0; i < seen_.size();) {
+        if (seen_[i].frame + 1 < frame_) {
+            seen_[i] = seen_.back();
+            seen_.pop_back();
+        } else {
+            ++i;
+        }
+    }
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.lastFrame + kKeepFrames < frame_) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);

@@ -4,11 +4,14 @@
 // 6 of 9 ms a frame at 540 x 960). A texture drawn unrotated at the same
 // pixel size in two frames running is scaled once into a texture of exactly
 // that size, which is then blitted 1:1. Sizes that change every frame (a
-// tween) are never cached. Hardware renderers scale for free: off there.
+// tween) are never cached, and cost no allocation either: a size is only
+// remembered in a fixed list until it shows up again the next frame.
+// Hardware renderers scale for free: off there.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -48,10 +51,18 @@ private:
         std::uint64_t lastFrame = 0;
     };
 
+    // Sizes seen in this frame or the last, not yet cached.
+    struct Sighting {
+        Key key;
+        std::uint64_t frame;
+    };
+    static constexpr std::size_t kSightings = 64;
+
     SDL_Renderer* renderer_;
     bool enabled_ = false;
     std::uint64_t frame_ = 1;
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::vector<Sighting> seen_;
 };
 
 }  // namespace platform::sdl
