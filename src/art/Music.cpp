@@ -135,9 +135,12 @@ void bass(Bus& bus) {
     }
 }
 
-std::vector<float> melodyNotes() {
-    std::vector<float> dry(kLoop + kTail, 0.0f);
-    for (const Note& n : kMelody) {
+constexpr int kNotes = static_cast<int>(sizeof kMelody / sizeof kMelody[0]);
+
+// Notes [from, to) of the melody, dry, into `dry` (kLoop + kTail long).
+void melodyNotes(std::vector<float>& dry, int from, int to) {
+    for (int k = from; k < to; ++k) {
+        const Note& n = kMelody[k];
         synth::FmTone t;
         t.freq = midi(static_cast<float>(n.key));
         t.ratio = 1;
@@ -148,7 +151,6 @@ std::vector<float> melodyNotes() {
         t.decay = 0.35f + 0.2f * n.beats;
         synth::addFm(dry, static_cast<int>(n.beat * kBeat), t);
     }
-    return dry;
 }
 
 void melody(Bus& bus, std::vector<float>& dry) {
@@ -180,7 +182,9 @@ MusicBuilder::MusicBuilder() : bus_(std::make_unique<Bus>()) {}
 MusicBuilder::~MusicBuilder() = default;
 
 namespace {
-constexpr int kStages = kBars + 4;
+// The melody's notes cost the most: they come in a few slices of their own.
+constexpr int kNoteSlices = 4;
+constexpr int kStages = kBars + 1 + kNoteSlices + 2;
 }
 
 bool MusicBuilder::done() const { return stage_ >= kStages; }
@@ -190,11 +194,13 @@ void MusicBuilder::step() {
     int s = stage_++;
     if (s < kBars) return pad(*bus_, s);
     if (s == kBars) return bass(*bus_);
-    if (s == kBars + 1) {
-        dry_ = melodyNotes();
+    if (s <= kBars + kNoteSlices) {
+        if (dry_.empty()) dry_.assign(kLoop + kTail, 0.0f);
+        const int slice = s - kBars - 1;
+        melodyNotes(dry_, kNotes * slice / kNoteSlices, kNotes * (slice + 1) / kNoteSlices);
         return;
     }
-    if (s == kBars + 2) {
+    if (s == kBars + kNoteSlices + 1) {
         melody(*bus_, dry_);
         std::vector<float>().swap(dry_);
         return;
