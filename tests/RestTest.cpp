@@ -17,6 +17,7 @@
 #include "platform/View.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/CommandLine.h"
+#include "platform/sdl/FrontEnd.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Window.h"
 #include "support/Harness.h"
@@ -134,6 +135,27 @@ TEST(Rest, TimedWaitsAndConstraintsLetTheGameRest) {
     h.engine().rest(rest);
     h.step();
     EXPECT_EQ(w.resumed, 1);
+}
+
+TEST(Rest, TheLoopSleepsUntilTheEngineScriptOrQuitNeedsAFrame) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        double engine, now, script, quit;
+        bool busy;
+        double expect;
+    };
+    const Case cases[] = {
+        {"the engine's next call", 0.4, 10, inf, -1, false, 0.4},
+        {"a script command comes first", 0.4, 10, 10.25, -1, false, 0.25},
+        {"--quit-after comes first", 0.4, 10, inf, 10.1, false, 0.1},
+        {"nothing due: a second at most", inf, 10, inf, -1, false, sdl::FrontEnd::kLongestRest},
+        {"the engine is busy", 0, 10, 11, 20, false, 0},
+        {"the picture changed", 0.4, 10, inf, -1, true, 0},
+        {"a script command already due", 0.4, 10, 9.9, -1, false, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(sdl::FrontEnd::restSpan(c.engine, c.now, c.script, c.quit, c.busy), c.expect, 1e-9) << c.what;
 }
 
 // A 540 x 960 software target, where the canvas fills the screen.

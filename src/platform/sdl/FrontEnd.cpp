@@ -8,6 +8,7 @@
 #include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -18,8 +19,6 @@ namespace platform::sdl {
 namespace {
 // Rests shorter than this are not worth leaving the frame rhythm for.
 constexpr double kShortestRest = 1.5 / 60.0;
-// A rest still looks round once a second, in case something changed unseen.
-constexpr double kLongestRest = 1.0;
 // Frames longer than this are logged: two frames' time at 60 a second.
 constexpr double kLongFrame = 2.0 / 60.0;
 
@@ -151,15 +150,20 @@ void FrontEnd::noteFrameTime(double s) {
     }
 }
 
+double FrontEnd::restSpan(double engineRest, double now, double nextScript, double quitAfter, bool busy) {
+    if (busy || !(engineRest > 0)) return 0;
+    double rest = std::min(engineRest, nextScript - now);
+    if (quitAfter >= 0) rest = std::min(rest, quitAfter - now);
+    // A rest still looks round once a second, in case something changed unseen.
+    return std::clamp(rest, 0.0, kLongestRest);
+}
+
 double FrontEnd::restFor() const {
     auto& e = Engine::get();
     // The built-in player keeps time of its own; so does a changing picture.
-    if (options_.autoplay || pictureChanged_) return 0;
-    double rest = e.restFor();
-    if (rest <= 0) return 0;
-    if (script_) rest = std::min(rest, script_->nextAt() - e.unscaledTime());
-    if (options_.quitAfter >= 0) rest = std::min(rest, options_.quitAfter - e.unscaledTime());
-    return std::min(rest, kLongestRest);
+    bool busy = options_.autoplay || pictureChanged_;
+    double next = script_ ? script_->nextAt() : std::numeric_limits<double>::infinity();
+    return restSpan(busy ? 0 : e.restFor(), e.unscaledTime(), next, options_.quitAfter, busy);
 }
 
 bool FrontEnd::waitForEvent(int timeoutMs) {

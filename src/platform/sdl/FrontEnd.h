@@ -42,6 +42,13 @@ public:
     // Until the next frame is due.
     void wait();
 
+    // How long the loop may sleep after a frame at unscaled time `now`: the
+    // engine's rest, cut at the next script command and at --quit-after
+    // (negative: none), at most a second; 0 while `busy` (the picture
+    // changed, the built-in player plays).
+    static double restSpan(double engineRest, double now, double nextScript, double quitAfter, bool busy);
+    static constexpr double kLongestRest = 1.0;
+
 private:
     // Declared first, so SDL shuts down after every part that uses it.
     struct SdlSession {
