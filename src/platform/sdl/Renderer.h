@@ -12,9 +12,9 @@
 // pictures, places, angles, colours, texts, the screen size - tells whether
 // the picture differs from the last one drawn; render() then draws the list,
 // leaving out what a later opaque, unrotated item hides: the clear and the
-// background under a full-screen picture, the felt under its Double-level
-// copy, the middle of the wood frame under the felt. Opaque pictures are
-// drawn without blending.
+// background under a full-screen picture, a picture under an opaque one
+// that covers it, the middle of a frame under what it frames (the frame is
+// drawn as the strips around it). Opaque pictures are drawn without blending.
 #include <cstdint>
 #include <utility>
 #include <vector>
