@@ -257,6 +257,32 @@ TEST_F(DrawOnlyChanges, HiddenPartsAreLeftOutAndTheRestLooksTheSame) {
     EXPECT_NEAR(mixed.r, (255 + 30) / 2, 2) << "the translucent box blends over the cover";
 }
 
+TEST_F(DrawOnlyChanges, LostTexturesAreMadeAgainFromPicturesThatLetTheirBytesGo) {
+    int redraws = 0;
+    Picture p;
+    p.width = p.height = 4;
+    p.rgba.assign(64, 255);
+    p.redraw = [&redraws] {
+        ++redraws;
+        return std::vector<std::uint8_t>(64, 255);
+    };
+    box({0, 0}, {200, 200}, {255, 255, 255, 255}, std::make_shared<const Picture>(std::move(p)));
+    auto& label = h.scene().create("label", canvas);
+    label.add<Rect>() = {300, 60};
+    label.add<Text>().text = "kept";
+    renderer->draw(h.scene());
+    int uploads = renderer->pictures().uploads(), rasters = renderer->texts().rasterCount();
+    EXPECT_FALSE(renderer->prepare(h.scene()));
+
+    renderer->dropTextures(false);  // a device reset
+    EXPECT_TRUE(renderer->prepare(h.scene())) << "drawn again after the loss";
+    renderer->render();
+    EXPECT_EQ(renderer->pictures().uploads(), uploads + 1);
+    EXPECT_EQ(renderer->texts().rasterCount(), rasters + 1);
+    EXPECT_EQ(redraws, 1) << "the bytes were made again for the new texture";
+    EXPECT_EQ(pixel(270, 480).r, 255);
+}
+
 TEST(DrawOnlyChangesPictures, BytesAreLetGoOnceUploadedAndDrawnAgainForANewRenderer) {
     support::Harness h;
     sdl::Window::prepareDrivers(true);

@@ -71,7 +71,13 @@ bool EventPump::handle(const SDL_Event& e) {
             }
             return false;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: exposed_ = true; return true;
+            lost_ = std::max(lost_, 1);
+            exposed_ = true;
+            return true;
+        case SDL_RENDER_DEVICE_RESET:
+            lost_ = 2;
+            exposed_ = true;
+            return true;
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as finger events of their own; SDL's mouse copies of them are dropped.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;

@@ -31,6 +31,13 @@ public:
         exposed_ = false;
         return e;
     }
+    // What the renderer lost since the last call: 0 nothing, 1 its render
+    // targets, 2 every texture.
+    int takeLostTextures() {
+        int l = lost_;
+        lost_ = 0;
+        return l;
+    }
 
 private:
     int fingerFor(std::int64_t sdlFinger, bool create);
@@ -39,6 +46,7 @@ private:
     Window& window_;
     bool mouseDown_ = false;
     bool exposed_ = false;
+    int lost_ = 0;
     std::vector<std::pair<std::int64_t, int>> fingers_;  // SDL finger -> our finger id
 };
 

@@ -111,8 +111,8 @@ bool FrontEnd::step() {
     // Nobody sees a headless frame: draw only those a screenshot keeps.
     // Under --fast nothing waits, so the picture's changes need not be known.
     if (!options_.headless || shot) {
-        bool exposed = pump_->takeExposed();
-        if (exposed) renderer_->invalidate();
+        if (int lost = pump_->takeLostTextures()) renderer_->dropTextures(lost == 1);
+        if (pump_->takeExposed()) renderer_->invalidate();
         bool unseen = renderer_->prepare(e.scene());
         pictureChanged_ = renderer_->signature() != lastSignature_;
         lastSignature_ = renderer_->signature();

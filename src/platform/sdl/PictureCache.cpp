@@ -13,10 +13,15 @@ std::uint64_t newContentId() {
 
 PictureCache::PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-PictureCache::~PictureCache() {
+PictureCache::~PictureCache() { clear(); }
+
+void PictureCache::clear() {
     for (auto& [key, e] : entries_)
         if (e.uploaded.texture) SDL_DestroyTexture(e.uploaded.texture);
+    destroyed_ += entries_.size();
+    entries_.clear();
     if (white_) SDL_DestroyTexture(white_);
+    white_ = nullptr;
 }
 
 PictureCache::Uploaded PictureCache::upload(const Picture& p) {

@@ -43,6 +43,9 @@ public:
 
     // Drops the textures of pictures that are gone.
     void evictDead();
+    // Drops every texture (the renderer lost them): pictures upload again,
+    // drawing their bytes again where they let them go.
+    void clear();
 
     int uploads() const { return uploads_; }
     // Textures destroyed so far: a texture's address may then be reused.

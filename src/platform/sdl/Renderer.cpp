@@ -65,6 +65,15 @@ void Renderer::draw(Scene& scene) {
     render();
 }
 
+void Renderer::dropTextures(bool targetsOnly) {
+    scaled_.clear();
+    if (!targetsOnly) {
+        pictures_.clear();
+        texts_.clear();
+    }
+    invalidate();
+}
+
 bool Renderer::prepare(Scene& scene) {
     auto& app = Engine::get().app;
     items_.clear();

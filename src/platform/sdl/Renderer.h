@@ -50,6 +50,10 @@ public:
     // Forgets the last picture drawn: the next prepare() reports a change
     // (the window was uncovered, the target's contents were lost).
     void invalidate() { rendered_ = 0; }
+    // The renderer lost its textures (a device reset): every picture and
+    // text is made again when next drawn. Only the scaled copies (render
+    // targets) when `targetsOnly`.
+    void dropTextures(bool targetsOnly);
     // The signature of the list prepare() gathered last.
     std::uint64_t signature() const { return signature_; }
 

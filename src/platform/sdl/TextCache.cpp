@@ -39,9 +39,14 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
     }
 }
 
-TextCache::~TextCache() {
+void TextCache::clear() {
     for (auto& [k, e] : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
+    entries_.clear();
+}
+
+TextCache::~TextCache() {
+    clear();
     for (auto& [k, f] : fonts_)
         if (f.font) TTF_CloseFont(f.font);
 }

@@ -41,6 +41,8 @@ public:
     const Rendered* get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align);
     // Ages the entries; call once after each drawn frame.
     void endFrame();
+    // Drops every rasterised string (the renderer lost its textures).
+    void clear();
 
     int rasterCount() const { return rasterCount_; }
     size_t size() const { return entries_.size(); }
