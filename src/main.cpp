@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::usage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::puts("v " SIXPOCKETS_VERSION);
+        return 0;
+    }
 
     platform::log::setEcho(true);
     platform::log::setVerbose(options.verbose);

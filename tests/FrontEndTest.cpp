@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "art/Sounds.h"
+#include "state/Balance.h"
 #include "platform/Engine.h"
 #include "platform/View.h"
 #include "platform/Widgets.h"
@@ -327,11 +328,11 @@ TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadOnes) {
     std::string err;
     ASSERT_TRUE(CommandLine::parse({"--data-dir", "/tmp/d", "--headless", "--fast", "--autoplay", "--script", "s.txt",
                                     "--screenshots", "shots", "--quit-after", "2.5", "--seed", "42", "--server-host",
-                                    "http://127.0.0.1:9", "--ca-file", "ca.pem", "--verbose"},
+                                    "http://127.0.0.1:9", "--ca-file", "ca.pem", "--verbose", "--version"},
                                    c, err))
         << err;
     EXPECT_EQ(c.dataDir, "/tmp/d");
-    EXPECT_TRUE(c.headless && c.fast && c.autoplay && c.verbose);
+    EXPECT_TRUE(c.headless && c.fast && c.autoplay && c.verbose && c.version);
     EXPECT_EQ(c.script, "s.txt");
     EXPECT_EQ(c.screenshots, "shots");
     EXPECT_DOUBLE_EQ(c.quitAfter, 2.5);
@@ -384,6 +385,11 @@ TEST(GameProcessTest, HeadlessFastRunPlaysItsScriptAndWritesScreenshots) {
     for (auto name : {"scene0-1.png", "half.png", "quit.png"})
         EXPECT_TRUE(std::filesystem::exists(dir + "/shots/" + name)) << name << "\n" << out;
     EXPECT_NE(out.find("line 3: unknown command 'bogus'"), std::string::npos) << out;
+
+    // The version the build was made with is the one the game shows.
+    out.clear();
+    EXPECT_EQ(support::runGame("--version", out), 0);
+    EXPECT_EQ(out, Balance{}.nVer + "\n");
 
     out.clear();
     EXPECT_EQ(support::runGame("--no-such-option", out), 2);

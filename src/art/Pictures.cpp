@@ -311,6 +311,30 @@ Image cue(int length, int thickness) {
     return c.image();
 }
 
+Image appIcon(int size) {
+    size = side(size);
+    Canvas c(size, size);
+    const float s = static_cast<float>(size);
+    const Vec mid{s / 2, s / 2};
+    const Rgba felt = rgba(0x1C7348FF);
+    const float corner = s * 0.18f;
+    c.paint([=](Vec p) { return sdf::box(p, mid, {s / 2 - 0.5f, s / 2 - 0.5f}, corner); },
+            [=](Vec p) {
+                // A light from above, so the cloth reads as a surface at every size.
+                return scaled(felt, 1.15f - 0.35f * (p.y / s));
+            });
+    // Three white balls of the rack over the black ball, as at the break.
+    const float r = s * 0.135f;
+    const float dx = r * 1.02f, dy = r * 1.76f;
+    const Vec top{mid.x, s * 0.30f};
+    const Rgba white = rgba(kWhiteBallColor);
+    paintBall(c, top, r, white);
+    paintBall(c, {top.x - dx, top.y + dy}, r, white);
+    paintBall(c, {top.x + dx, top.y + dy}, r, white);
+    paintBall(c, {mid.x, s * 0.78f}, r, rgba(kBlackBallColor));
+    return c.image();
+}
+
 Image feltTile(int size) {
     size = side(size);
     Canvas c(size, size);

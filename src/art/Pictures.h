@@ -81,4 +81,9 @@ enum class HelpGesture {
 };
 Image helpPicture(HelpGesture gesture);
 
+// --- The application's icon -------------------------------------------------
+// A rounded square of cloth with the rack's white balls and the black ball,
+// readable from 16 to 512 pixels (desktop entry, home-screen icon).
+Image appIcon(int size);
+
 }  // namespace art

@@ -8,7 +8,8 @@ namespace platform::sdl {
 const char* CommandLine::usage() {
     return "usage: sixpockets [--data-dir DIR] [--headless] [--fast] [--autoplay] [--script FILE]\n"
            "                  [--screenshots DIR] [--quit-after SECONDS] [--seed N] [--server-host URL]\n"
-           "                  [--ca-file FILE] [--verbose] [--renderer software|accelerated]\n";
+           "                  [--ca-file FILE] [--verbose] [--renderer software|accelerated]\n"
+           "       sixpockets --version\n";
 }
 
 bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -32,6 +33,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
             out.autoplay = true;
         } else if (a == "--verbose") {
             out.verbose = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--data-dir") {

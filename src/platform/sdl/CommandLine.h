@@ -4,6 +4,7 @@
 //              [--script FILE] [--screenshots DIR] [--quit-after SECONDS]
 //              [--seed N] [--server-host URL] [--ca-file FILE] [--verbose]
 //              [--renderer software|accelerated]
+//   sixpockets --version | --help
 // Parsing is pure; main.cpp applies the result.
 #include <cstdint>
 #include <string>
@@ -26,6 +27,7 @@ struct CommandLine {
     bool verbose = false;
     std::string renderer;  // "software", "accelerated" or empty: chosen by the machine
     bool help = false;
+    bool version = false;
 
     // False with `error` set for an unknown option or a missing or bad value.
     static bool parse(const std::vector<std::string>& args, CommandLine& out, std::string& error);
