@@ -311,6 +311,19 @@ int main(int argc, char** argv) {
         res.set_content("<!doctype html><title>Six Pockets</title><p>Six Pockets banner server.</p>", "text/html");
     });
 
+    // The game in a browser is served from another origin than this server:
+    // without these headers the page may not read the list or the pictures.
+    // Nothing here is private and no credentials are taken, so any origin will do.
+    server.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Access-Control-Allow-Origin", "*");
+    });
+    server.Options(".*", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Methods", "GET, POST");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type");
+        res.set_header("Access-Control-Max-Age", "600");
+    });
+
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         logLine(req.method + " " + req.path + " -> " + std::to_string(res.status));
     });
