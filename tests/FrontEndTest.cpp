@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "art/Sounds.h"
-#include "state/Balance.h"
+#include "game/GameRecord.h"
 #include "platform/Engine.h"
 #include "platform/View.h"
 #include "platform/Widgets.h"
@@ -389,7 +389,7 @@ TEST(GameProcessTest, HeadlessFastRunPlaysItsScriptAndWritesScreenshots) {
     // The version the build was made with is the one the game shows.
     out.clear();
     EXPECT_EQ(support::runGame("--version", out), 0);
-    EXPECT_EQ(out, Balance{}.nVer + "\n");
+    EXPECT_EQ(out, GameRecord{}.nVer + "\n");
 
     out.clear();
     EXPECT_EQ(support::runGame("--no-such-option", out), 2);
