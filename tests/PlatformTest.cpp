@@ -247,6 +247,29 @@ TEST(Files, AtomicReplaceThatFailsLeavesTheOldFileIntact) {
     EXPECT_EQ(h.readFile("vardata_v3.svd"), "new\n");
 }
 
+// The browser build syncs its storage from this hook: only a write that
+// replaced the file may call it, and only once it is in place.
+TEST(Files, AfterWriteHookRunsOnceForEachReplacedFile) {
+    support::Harness h;
+    static int calls;
+    static std::string seen;
+    calls = 0;
+    files::setAfterWrite([] {
+        ++calls;
+        seen = *files::readLines(files::path("top.txt")) == std::vector<std::string>{"v2"} ? "new" : "old";
+    });
+    ASSERT_TRUE(files::writeText(files::path("top.txt"), "v1\n"));
+    ASSERT_TRUE(files::writeText(files::path("top.txt"), "v2\n"));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(seen, "new");
+    files::failNextWrite();
+    EXPECT_FALSE(files::writeText(files::path("top.txt"), "v3\n"));
+    EXPECT_EQ(calls, 2);
+    files::setAfterWrite(nullptr);
+    ASSERT_TRUE(files::writeBytes(files::path("top.txt"), {'x'}));
+    EXPECT_EQ(calls, 2);
+}
+
 TEST(Files, ReadLinesAcceptsEveryLineEnd) {
     support::Harness h;
     h.writeFile("f", "a\r\nb\rc\n\nd");

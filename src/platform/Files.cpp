@@ -16,6 +16,10 @@ std::string& dir() {
     static std::string d = ".";
     return d;
 }
+void (*&afterWrite())() {
+    static void (*hook)() = nullptr;
+    return hook;
+}
 bool& failNext() {
     static bool f = false;
     return f;
@@ -57,6 +61,7 @@ bool atomicWrite(const std::string& fullPath, const void* data, size_t size) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (afterWrite()) afterWrite()();
     return true;
 }
 
@@ -85,6 +90,8 @@ void setDataDir(std::string d) {
     dir() = std::move(d);
 }
 const std::string& dataDir() { return dir(); }
+void setAfterWrite(void (*hook)()) { afterWrite() = hook; }
+
 std::string path(const std::string& name) { return dir() + "/" + name; }
 
 bool exists(const std::string& fullPath) {

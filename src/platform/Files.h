@@ -25,6 +25,10 @@ std::optional<std::vector<std::uint8_t>> readBytes(const std::string& fullPath, 
 bool writeText(const std::string& fullPath, const std::string& text);
 bool writeBytes(const std::string& fullPath, const std::vector<std::uint8_t>& bytes);
 
+// Called after every write that replaced a file: the browser build copies
+// its data directory to lasting storage there. nullptr for none.
+void setAfterWrite(void (*hook)());
+
 // For tests: make the next atomic write fail after writing the temporary file.
 void failNextWrite();
 

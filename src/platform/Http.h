@@ -1,8 +1,9 @@
 #pragma once
 // The game's web client: a form post for the banner list and plain GETs for
-// banner pictures. It sits on libcurl's multi interface and is stepped by
-// poll() once per frame from the main loop, so no request ever blocks a frame
-// and no thread is started.
+// banner pictures. Natively it sits on libcurl's multi interface (Http.cpp),
+// in the browser on emscripten_fetch (sdl/web/HttpFetch.cpp); either way it is
+// stepped by poll() once per frame from the main loop, so no request ever
+// blocks a frame, no thread is started, and a request is seen done only at a poll.
 //
 // The caller keeps a shared_ptr<HttpRequest> and looks at done() each frame.
 // Http holds its own reference while a transfer runs, so dropping the request
@@ -51,11 +52,13 @@ public:
 
 private:
     friend class Http;
+    friend struct HttpBackend;  // the browser's fetch callbacks
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
 
     Http* owner_ = nullptr;
-    void* easy_ = nullptr;  // CURL*
+    void* easy_ = nullptr;  // CURL*, or emscripten_fetch_t* in the browser
     bool finished_ = false;
+    bool arrived_ = false;  // browser: the answer is in, for the next poll()
     bool tooLarge_ = false;
     std::size_t maxBodyBytes_ = 0;
     std::string postData_;

@@ -11,8 +11,12 @@
 #include <limits>
 
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Picture.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/web/BrowserLoop.h"
+#endif
 
 namespace platform::sdl {
 
@@ -69,6 +73,9 @@ bool FrontEnd::open() {
         if (SDL_OpenURL(url.c_str()) != 0) log::error("cannot open " + url + ": " + SDL_GetError());
     };
     e.useSimulatedWallClock(options_.fast || options_.headless);
+#ifdef __EMSCRIPTEN__
+    files::setAfterWrite(web::syncFiles);
+#endif
 
     if (!options_.screenshots.empty()) {
         screenshots_ = std::make_unique<Screenshots>(window_.renderer(), options_.screenshots);
@@ -90,8 +97,13 @@ bool FrontEnd::open() {
 }
 
 int FrontEnd::run() {
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: it calls step() from its animation frames.
+    return web::runInBrowser(*this, options_.fast);
+#else
     while (step()) wait();
     return 0;
+#endif
 }
 
 bool FrontEnd::step() {

@@ -1,8 +1,8 @@
 #pragma once
 // The SDL front end as a whole: window, renderer, sound, events, frame
 // pacing, the --script runner and --screenshots. main.cpp opens it, boots
-// the game and calls run(), which is step() then wait(), again and again (a
-// browser would call step() from its animation-frame callback instead).
+// the game and calls run(), which is step() then wait(), again and again (in
+// the browser, step() from the page's animation frames: sdl/web/BrowserLoop).
 // step(): events -> due script commands -> Engine::frame -> --quit-after ->
 //         draw and present, only when the picture changed or a screenshot
 //         is due

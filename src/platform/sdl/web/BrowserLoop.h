@@ -1,0 +1,22 @@
+#pragma once
+// The browser build's main loop: the page calls FrontEnd::step once per
+// animation frame (the browser paces it; nothing may block or sleep). Under
+// --fast it runs as many 1/60 s frames as fit in a few milliseconds, so
+// scripted runs go faster than real time without freezing the page. When
+// the game quits the loop stops and the page is told (it shows a way back).
+//
+// Also the file seam: every write to the data directory (an IndexedDB
+// mount, set up by pre.js before main) is followed by a sync to the
+// browser's storage.
+namespace platform::sdl {
+class FrontEnd;
+}
+
+namespace platform::sdl::web {
+
+int runInBrowser(FrontEnd& frontEnd, bool fast);
+
+// Asks the page to copy the data directory to IndexedDB (batched by pre.js).
+void syncFiles();
+
+}  // namespace platform::sdl::web

@@ -1,0 +1,63 @@
+// Runs in the game's module before main(): command line from the page's
+// address, the data directory on IndexedDB, files fetched for a scripted
+// run, and the file sync the C++ side asks for after each write.
+/* global Module, FS, IDBFS, ENV, addRunDependency, removeRunDependency */
+(function () {
+  'use strict';
+  var DATA = '/data';
+  var query = new URLSearchParams(typeof location !== 'undefined' ? location.search : '');
+
+  // ?arg=--seed&arg=1 ... : the game's command line, for tests and players
+  // who know what they want. A page without them plays the normal game.
+  Module.arguments = Module.arguments || query.getAll('arg');
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    ENV.SIXPOCKETS_DATA_DIR = DATA;
+    FS.mkdir(DATA);
+    FS.mount(IDBFS, {}, DATA);
+    addRunDependency('sixpockets-data');
+    FS.syncfs(true, function (err) {
+      if (err) console.error('sixpockets: cannot read saved files:', err);
+      removeRunDependency('sixpockets-data');
+    });
+    // ?file=URL: fetched into /in/NAME before main (scripts of a test run).
+    var files = query.getAll('file');
+    if (files.length) FS.mkdir('/in');
+    files.forEach(function (url) {
+      var name = url.split('/').pop();
+      addRunDependency('sixpockets-file-' + name);
+      fetch(url).then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (buf) {
+        FS.writeFile('/in/' + name, new Uint8Array(buf));
+      }).catch(function (err) {
+        console.error('sixpockets: cannot fetch ' + url + ': ' + err);
+      }).finally(function () {
+        removeRunDependency('sixpockets-file-' + name);
+      });
+    });
+  });
+
+  // One sync at a time; a write during a sync is caught by the next one.
+  var syncing = false, again = false;
+  Module.sixpocketsSyncs = 0;
+  Module.sixpocketsSync = function (done) {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      Module.sixpocketsSyncs++;
+      if (err) console.error('sixpockets: cannot save files:', err);
+      if (again) { again = false; Module.sixpocketsSync(done); } else if (done) done();
+    });
+  };
+  // A phone may end a hidden page without warning: save on the way out too.
+  if (typeof document !== 'undefined') {
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden' && Module.calledRun) Module.sixpocketsSync();
+    });
+    window.addEventListener('pagehide', function () { if (Module.calledRun) Module.sixpocketsSync(); });
+  }
+})();
