@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
+#include <map>
 
 #include "platform/GameObject.h"
 
@@ -65,8 +65,11 @@ World& W() {
     return *w;
 }
 
-std::unordered_map<std::uint64_t, Collider*>& colliders() {
-    static std::unordered_map<std::uint64_t, Collider*> m;
+// Ordered by id, that is by creation: fixtures are made in this order, and
+// Box2D's contact order follows it, so it must not depend on a hash table's
+// layout (libstdc++ and libc++ differ, and so would the game for a seed).
+std::map<std::uint64_t, Collider*>& colliders() {
+    static std::map<std::uint64_t, Collider*> m;
     return m;
 }
 std::vector<Body*>& bodies() {

@@ -33,7 +33,10 @@ Window::~Window() {
 void Window::prepareDrivers(bool headless) {
     if (!headless) return;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+#ifndef __EMSCRIPTEN__
+    // The browser's own audio needs no device; SDL's dummy driver there needs a thread.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+#endif
 }
 
 bool Window::open(const Config& config) {

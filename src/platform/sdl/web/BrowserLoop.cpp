@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "platform/Engine.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/FrontEnd.h"
 
@@ -14,7 +15,22 @@ struct Loop {
     FrontEnd* frontEnd = nullptr;
     bool fast = false;
     FramePacer pacer{false};
+    int drawnScene = -1;
 };
+
+// One step, then the page hears of each scene's first frame (the measure of
+// "menu on screen" in the browser test, and the end of the loading note).
+bool step(Loop& loop, float delta) {
+    const bool goOn = loop.frontEnd->step(delta);
+    const int scene = Engine::get().sceneIndex();
+    if (scene != loop.drawnScene) {
+        loop.drawnScene = scene;
+        EM_ASM({
+            if (Module.sixpocketsSceneDrawn) Module.sixpocketsSceneDrawn($0);
+        }, scene);
+    }
+    return goOn;
+}
 
 void quit() {
     emscripten_cancel_main_loop();
@@ -26,13 +42,13 @@ void quit() {
 void frame(void* arg) {
     auto* loop = static_cast<Loop*>(arg);
     if (!loop->fast) {
-        if (!loop->frontEnd->step(loop->pacer.nextDelta())) quit();
+        if (!step(*loop, loop->pacer.nextDelta())) quit();
         return;
     }
     // Fast: whole 1/60 s frames for about half a display frame, then let the page breathe.
     const double start = emscripten_get_now();
     do {
-        if (!loop->frontEnd->step(FramePacer::kFastDelta)) {
+        if (!step(*loop, FramePacer::kFastDelta)) {
             quit();
             return;
         }
@@ -59,3 +75,16 @@ void syncFiles() {
 }
 
 }  // namespace platform::sdl::web
+
+// The page's back button: the game's back key, as a phone's back key gives it.
+extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_back() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
