@@ -280,6 +280,52 @@ for (const [script, extra] of Object.entries(SCRIPT_RUNS)) {
   });
 }
 
+// The banner list over the browser's fetch, from a server of another origin:
+// the same rules as natively (2xx only, a size cap, a 10 s time-out), and
+// start-up reaches the menu whatever the server does.
+test('banner requests keep the game\'s rules in the browser', { timeout: 120000 }, async () => {
+  const { createServer } = await import('node:http');
+  const seen = [];
+  const banners = createServer((req, res) => {
+    const kind = req.url.split('/')[1];
+    seen.push(`${req.method} ${kind}`);
+    const cors = { 'Access-Control-Allow-Origin': '*' };
+    if (req.method === 'OPTIONS') return res.writeHead(204, { ...cors, 'Access-Control-Allow-Headers': 'Content-Type' }).end();
+    if (kind === 'ok') return res.writeHead(200, cors).end('house^http://127.0.0.1:1/pics/house.png^http://127.0.0.1:1/');
+    if (kind === 'refused') return res.writeHead(500, cors).end('no');
+    if (kind === 'huge') return res.writeHead(200, cors).end(Buffer.alloc(3 * 1024 * 1024, 'a'));
+    if (kind === 'nocors') return res.writeHead(200).end('house^http://127.0.0.1:1/p.png^http://127.0.0.1:1/');
+    // 'silent': never answers.
+  });
+  await new Promise((r) => banners.listen(0, '127.0.0.1', r));
+  const host = `http://127.0.0.1:${banners.address().port}`;
+  const browser = await launch();
+  try {
+    const cases = [['ok', null], ['refused', '[info] HTTP 500'], ['huge', '[info] body too large'],
+      ['nocors', /^\[info\] /], ['silent', /^\[info\] /]];
+    for (const [kind, expected] of cases) {
+      const page = await phonePage(browser);
+      const started = Date.now();
+      await page.goto(pageAddress(port, ['--headless', '--server-host', `${host}/${kind}`]));
+      await sceneDrawn(page, 1);
+      const log = gameLog(await page.evaluate(() => window.sixpocketsLog));
+      const scenes = await page.evaluate(() => Module.sixpocketsScenes.map((s) => s.scene));
+      assert.deepEqual(scenes, [0, 1], `${kind}: start-up reaches the menu\n${log.join('\n')}`);
+      const between = log.slice(log.indexOf('[info] create new recordfile') + 1);
+      if (expected === null) assert.deepEqual(between, [], kind);
+      else if (typeof expected === 'string') assert.ok(between.includes(expected), `${kind}: ${between.join(' | ')}`);
+      else assert.ok(between.some((l) => expected.test(l)), `${kind}: ${between.join(' | ')}`);
+      if (kind === 'silent') assert.ok(Date.now() - started >= 9000, 'the time-out is the game\'s 10 s');
+      await page.close();
+    }
+    assert.ok(seen.includes('POST ok'), seen.join(', '));
+  } finally {
+    await browser.close();
+    banners.closeAllConnections();
+    banners.close();
+  }
+});
+
 test('after one visit the page starts with the network gone', { timeout: 90000 }, async () => {
   const own = await startServer({ mounts: { '/': WEB } });
   const browser = await launch();

@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include "platform/Engine.h"
-#include "platform/sdl/FramePacer.h"
 #include "platform/sdl/FrontEnd.h"
 
 namespace platform::sdl::web {
@@ -14,14 +13,13 @@ namespace {
 struct Loop {
     FrontEnd* frontEnd = nullptr;
     bool fast = false;
-    FramePacer pacer{false};
     int drawnScene = -1;
 };
 
 // One step, then the page hears of each scene's first frame (the measure of
 // "menu on screen" in the browser test, and the end of the loading note).
-bool step(Loop& loop, float delta) {
-    const bool goOn = loop.frontEnd->step(delta);
+bool step(Loop& loop) {
+    const bool goOn = loop.frontEnd->step();
     const int scene = Engine::get().sceneIndex();
     if (scene != loop.drawnScene) {
         loop.drawnScene = scene;
@@ -42,13 +40,13 @@ void quit() {
 void frame(void* arg) {
     auto* loop = static_cast<Loop*>(arg);
     if (!loop->fast) {
-        if (!step(*loop, loop->pacer.nextDelta())) quit();
+        if (!step(*loop)) quit();
         return;
     }
     // Fast: whole 1/60 s frames for about half a display frame, then let the page breathe.
     const double start = emscripten_get_now();
     do {
-        if (!step(*loop, FramePacer::kFastDelta)) {
+        if (!step(*loop)) {
             quit();
             return;
         }
@@ -61,7 +59,6 @@ int runInBrowser(FrontEnd& frontEnd, bool fast) {
     static Loop loop;
     loop.frontEnd = &frontEnd;
     loop.fast = fast;
-    loop.pacer = FramePacer(fast);
     // 0: the browser's animation frames pace the loop. The last 1 unwinds
     // main() without returning, so the front end and the game stay alive.
     emscripten_set_main_loop_arg(frame, &loop, 0, 1);

@@ -62,7 +62,8 @@ void HttpRequest::cancel() {
     if (owner_ != nullptr) owner_->cancel(*this);
 }
 
-Http::Http(HttpSettings settings) : settings_(std::move(settings)) {}
+// The browser's fetch needs no handle of ours: multi_ only says "ready".
+Http::Http(HttpSettings settings) : settings_(std::move(settings)) { multi_ = this; }
 
 Http::~Http() {
     for (auto& request : active_) {
@@ -96,6 +97,7 @@ struct HttpBackend {
 std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Fields* form) {
     auto request = std::make_shared<HttpRequest>();
     request->finished_ = true;
+    if (multi_ == nullptr) return failed(request, "network unavailable");
     // Addresses come from the server's reply: never let them reach any other scheme.
     if (!httpAddress(url)) return failed(request, "unsupported protocol");
     request->maxBodyBytes_ = settings_.maxBodyBytes;
