@@ -40,17 +40,24 @@
     });
   });
 
-  // One sync at a time; a write during a sync is caught by the next one.
-  var syncing = false, again = false;
+  // One sync at a time; a write during a sync is caught by the next one,
+  // and whoever asked hears when a sync that began after the asking ends.
+  var syncing = false, again = false, waiting = [], next = [];
   Module.sixpocketsSyncs = 0;
   Module.sixpocketsSync = function (done) {
+    if (done) next.push(done);
     if (syncing) { again = true; return; }
     syncing = true;
+    waiting = next;
+    next = [];
     FS.syncfs(false, function (err) {
       syncing = false;
       Module.sixpocketsSyncs++;
       if (err) console.error('sixpockets: cannot save files:', err);
-      if (again) { again = false; Module.sixpocketsSync(done); } else if (done) done();
+      var told = waiting;
+      waiting = [];
+      told.forEach(function (f) { f(); });
+      if (again) { again = false; Module.sixpocketsSync(); }
     });
   };
   // A phone may end a hidden page without warning: save on the way out too.
