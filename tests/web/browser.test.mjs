@@ -220,16 +220,17 @@ test('a new player plays a whole game by touch, and Exit leaves a way back in', 
     await sleep(10000);
     measures.menuCpuPercent = Math.round(((await task()) - t0) / ((performance.now() - w0) / 1000) * 1000) / 10;
 
-    // The browser's back button is the game's back key; the page stays.
+    // The browser's back button is the game's back key: in the menu it asks
+    // whether to leave, and the page stays.
     const here = page.url();
     await page.goBack();
-    await sleep(500);
+    await sleep(800);
     assert.equal(page.url(), here);
-
-    // Exit: the game ends, the page says so and offers to play again.
-    await page.touchscreen.tap(495, 60);
+    // "Yes": the game ends, the page says so and offers to play again.
+    await page.touchscreen.tap(270, 495);
     await page.waitForFunction(() => window.sixpocketsQuitAt !== undefined, { timeout: 10000 });
     assert.equal(await page.$eval('#again', (b) => b.hidden), false);
+    await page.waitForFunction(() => window.sixpocketsSaved === true, { timeout: 10000 });
     await page.tap('#again');
     await page.waitForFunction(() => (globalThis.Module?.sixpocketsScenes || []).some((s) => s.scene === 1), { timeout: 30000 });
   } finally {
