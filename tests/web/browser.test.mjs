@@ -56,11 +56,12 @@ const sceneDrawn = (page, scene, count = 1, timeout = 30000) =>
     { timeout, polling: 50 }, scene, count);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The game's own log lines, without those that name this machine's folders or renderer.
+// The game's own log lines, without those that name this machine's folders,
+// its renderer or how long its frames took.
 function gameLog(lines) {
   return lines
     .filter((l) => /^\[(info|error)\] /.test(l))
-    .filter((l) => !/^\[info\] (data directory|renderer) /.test(l))
+    .filter((l) => !/^\[info\] (data directory|renderer|first frame presented|long frame|at rest after) /.test(l))
     .map((l) => l.replace(/^(\[info\] screenshot ).*\/([^/]+)$/, '$1$2'));
 }
 
