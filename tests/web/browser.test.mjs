@@ -182,7 +182,9 @@ test('a new player plays a whole game by touch, and Exit leaves a way back in', 
     await page.touchscreen.tap(270, 390);  // Random
     await sceneDrawn(page, 2);
     await sleep(7000);
-    // Three soft strikes along the power ruler stop short of the rack: three fouls, game over.
+    // Three soft strikes along the power ruler stop short of the rack: three
+    // fouls, game over. Each strike once the last foul is told and the ball is back.
+    const fouls = async () => gameLog(await page.evaluate(() => window.sixpocketsLog)).filter((l) => l === '[info] небыло удара').length;
     for (let shot = 0; shot < 3; shot++) {
       await page.touchscreen.touchStart(282, 807);
       for (const x of [306, 330, 354, 378]) {
@@ -201,13 +203,18 @@ test('a new player plays a whole game by touch, and Exit leaves a way back in', 
         const gaps = frames.slice(1).map((v, i) => v - frames[i]);
         measures.rollingFps = Math.round((gaps.length / ((frames.at(-1) - frames[0]) / 1000)) * 10) / 10;
         measures.rollingLongestFrameMs = Math.round(Math.max(...gaps) * 10) / 10;
-        await sleep(4000);
-      } else {
-        await sleep(6000);
       }
+      const deadline = Date.now() + 20000;
+      while ((await fouls()) < shot + 1) {
+        assert.ok(Date.now() < deadline, `strike ${shot + 1} was not played`);
+        await sleep(250);
+      }
+      await sleep(3500);
     }
     // The game-over popup, then back to the menu.
-    await sceneDrawn(page, 1, 2, 30000);
+    await sceneDrawn(page, 1, 2, 30000).catch(async (e) => {
+      throw new Error(e.message + '\n' + JSON.stringify(await page.evaluate(() => [Module.sixpocketsScenes, window.sixpocketsLog])));
+    });
     const log = gameLog(await page.evaluate(() => window.sixpocketsLog));
     assert.equal(log.filter((l) => l === '[info] небыло удара').length, 3, log.join('\n'));
     assert.deepEqual(await page.evaluate(() => Module.sixpocketsScenes.map((s) => s.scene)), [0, 1, 2, 1]);
