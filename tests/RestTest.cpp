@@ -102,6 +102,16 @@ TEST(Rest, NeverWhileSomethingMovesOrWaitsFrameByFrame) {
              physicsSync();
              b.setVelocity({50, 0});
          }},
+        {"a body that has stopped but not yet fallen asleep", [](support::Harness&, GameObject& o) {
+             // A shot is judged when the balls sleep; resting now would hold
+             // the physics that puts them to sleep, and the shot stays open.
+             auto& b = o.add<Body>();
+             b.mass = 1;
+             o.add<Collider>().radius = 10;
+             physicsSync();
+             b.setVelocity({0, 0});
+             b.wakeUp();
+         }},
         {"a playing animation", [](support::Harness&, GameObject& o) {
              auto& a = o.add<Animator>();
              a.states.push_back({"Pulse", 1.0f, true, [](GameObject& g, float t) { g.setLocalScale(1 + t); }});
@@ -119,6 +129,23 @@ TEST(Rest, NeverWhileSomethingMovesOrWaitsFrameByFrame) {
         h.step(10);
         EXPECT_EQ(h.engine().restFor(), 0) << c.what;
     }
+}
+
+TEST(Rest, AStoppedBodyLetsTheGameRestOnceItSleeps) {
+    support::Harness h;
+    auto& o = h.scene().create("ball");
+    auto& b = o.add<Body>();
+    b.mass = 1;
+    o.add<Collider>().radius = 10;
+    physicsSync();
+    b.setVelocity({0, 0});
+    b.wakeUp();
+    h.step(10);
+    ASSERT_FALSE(b.isSleeping());
+    EXPECT_EQ(h.engine().restFor(), 0);
+    ASSERT_TRUE(h.runUntil([&] { return b.isSleeping(); }, 5.0f));
+    h.step(3);
+    EXPECT_GT(h.engine().restFor(), 0);
 }
 
 TEST(Rest, TimedWaitsAndConstraintsLetTheGameRest) {

@@ -498,6 +498,9 @@ bool physicsMoving() {
     for (Body* b : bodies()) {
         b2Body* bb = b->b2();
         if (!bb || b->type == Body::Type::Static || !bb->IsEnabled() || !bb->IsAwake()) continue;
+        // An awake dynamic body is still settling even at zero speed: Box2D puts
+        // it to sleep only after it has rested a while, and only while it steps.
+        if (b->type == Body::Type::Dynamic && bb->IsSleepingAllowed()) return true;
         b2Vec2 v = bb->GetLinearVelocity();
         if (v.x != 0 || v.y != 0 || bb->GetAngularVelocity() != 0) return true;
     }
