@@ -27,6 +27,12 @@ public:
     // waitForEvent(timeout in ms) reports an event that matters; nothing
     // under --fast.
     void rest(double seconds, const std::function<bool(int)>& waitForEvent);
+    // The loop rested without sleeping here (the browser calls it back each
+    // display frame): the next delta credits the time since the last frame.
+    void restedMeanwhile() {
+        rested_ = true;
+        deadline_ = now();
+    }
     // Real seconds since the last frame began.
     double sinceLastFrame() const { return now() - last_; }
 

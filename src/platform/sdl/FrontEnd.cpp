@@ -195,6 +195,22 @@ bool FrontEnd::waitForEvent(int timeoutMs) {
     return woke;
 }
 
+bool FrontEnd::restingNow() {
+    if (options_.fast) return false;
+    if (restUntil_ <= 0) {
+        double rest = restFor();
+        if (rest < kShortestRest) return false;
+        restUntil_ = seconds() - pacer_->sinceLastFrame() + rest;
+    }
+    bool pending = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    if (!pending && seconds() < restUntil_) return true;
+    restUntil_ = 0;
+    pacer_->restedMeanwhile();
+    return false;
+}
+
+double FrontEnd::restLeft() const { return restUntil_ > 0 ? std::max(0.0, restUntil_ - seconds()) : 0; }
+
 void FrontEnd::wait() {
     if (options_.fast) return;
     auto& e = Engine::get();

@@ -41,6 +41,12 @@ public:
     bool step();
     // Until the next frame is due.
     void wait();
+    // For a loop that is called back each display frame instead of sleeping
+    // (the browser): true while the game rests and nothing has come in, so
+    // this callback may skip its step.
+    bool restingNow();
+    // Seconds left of that rest.
+    double restLeft() const;
 
     // How long the loop may sleep after a frame at unscaled time `now`: the
     // engine's rest, cut at the next script command and at --quit-after
@@ -73,6 +79,7 @@ private:
     std::uint64_t lastSignature_ = 0;
     bool presentedOnce_ = false;
     bool restedOnce_ = false;
+    double restUntil_ = 0;  // pacer seconds; 0 when not resting
     double longestFrame_ = 0;
     long frames_ = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/sdl/FrontEnd.h"
 
@@ -14,7 +16,17 @@ struct Loop {
     FrontEnd* frontEnd = nullptr;
     bool fast = false;
     int drawnScene = -1;
+    bool slowed = false;  // called back by a timer while the game rests
 };
+
+Loop* current = nullptr;
+
+// Back to the display's frames, for input or a due timer.
+void paceByDisplay(Loop& loop) {
+    if (!loop.slowed) return;
+    loop.slowed = false;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
 
 // One step, then the page hears of each scene's first frame (the measure of
 // "menu on screen" in the browser test, and the end of the loading note).
@@ -40,6 +52,18 @@ void quit() {
 void frame(void* arg) {
     auto* loop = static_cast<Loop*>(arg);
     if (!loop->fast) {
+        // At rest the page's frames pass without a step until a timer is due
+        // or input comes; the rest is credited to the clocks on waking.
+        if (loop->frontEnd->restingNow()) {
+            // While nothing can change the page need not call back each
+            // display frame: a timer wakes it for the next due call, and
+            // input wakes it at once (sixpockets_wake).
+            int ms = static_cast<int>(loop->frontEnd->restLeft() * 1000.0);
+            loop->slowed = true;
+            emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, std::clamp(ms, 16, 250));
+            return;
+        }
+        paceByDisplay(*loop);
         if (!step(*loop)) quit();
         return;
     }
@@ -61,6 +85,13 @@ int runInBrowser(FrontEnd& frontEnd, bool fast) {
     loop.fast = fast;
     // 0: the browser's animation frames pace the loop. The last 1 unwinds
     // main() without returning, so the front end and the game stay alive.
+    current = &loop;
+    EM_ASM({
+        const wake = () => { if (Module._sixpockets_wake) Module._sixpockets_wake(); };
+        for (const type of ['keydown', 'keyup', 'pointerdown', 'pointermove', 'pointerup', 'touchstart',
+                            'touchmove', 'touchend', 'mousedown', 'mousemove', 'mouseup', 'resize', 'focus'])
+            window.addEventListener(type, wake, {capture: true, passive: true});
+    });
     emscripten_set_main_loop_arg(frame, &loop, 0, 1);
     return 0;
 }
@@ -73,6 +104,11 @@ void syncFiles() {
 
 }  // namespace platform::sdl::web
 
+// Input came in: the loop goes back to the display's frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_wake() {
+    if (platform::sdl::web::current) platform::sdl::web::paceByDisplay(*platform::sdl::web::current);
+}
+
 // The page's back button: the game's back key, as a phone's back key gives it.
 extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_back() {
     SDL_Event e{};
@@ -84,4 +120,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_back() {
     e.type = SDL_KEYUP;
     e.key.state = SDL_RELEASED;
     SDL_PushEvent(&e);
+    sixpockets_wake();
 }
