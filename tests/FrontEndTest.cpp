@@ -112,7 +112,7 @@ protected:
     GameObject* canvas = nullptr;
 };
 
-TEST_F(RendererTest, DrawsTextAndImageInsideTheLetterbox) {
+TEST_F(RendererTest, DrawsTextAndImageOverTheWholeUprightWindow) {
     auto& label = uiText("v 3.12", {0, 300});
     auto& box = uiBox({0, -300}, {220, 30, 30, 255});
     draw();
@@ -125,8 +125,10 @@ TEST_F(RendererTest, DrawsTextAndImageInsideTheLetterbox) {
     EXPECT_EQ(c.r, 220);
     EXPECT_EQ(c.g, 30);
 
-    auto bar = pixel(5, kH / 2), inside = pixel(kW / 2, 10);
-    EXPECT_EQ(bar.r + bar.g + bar.b, 0) << "letterbox bars are black";
+    // 600 x 960 is squarer than the canvas: it shows more canvas at the sides, not black bars.
+    auto side = pixel(5, kH / 2), inside = pixel(kW / 2, 10);
+    EXPECT_EQ(side.r, sdl::Renderer::kBackground.r) << "an upright window has no bars";
+    EXPECT_EQ(side.b, sdl::Renderer::kBackground.b);
     EXPECT_EQ(inside.r, sdl::Renderer::kBackground.r);
     EXPECT_EQ(inside.b, sdl::Renderer::kBackground.b);
 }

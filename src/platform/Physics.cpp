@@ -470,6 +470,13 @@ void Collider::makeFixture() {
     body_->applyMass();
 }
 
+void Collider::setBoxSize(Vec2 s) {
+    size = s;
+    if (!fixture_ || shape != Shape::Box) return;
+    dropFixture();
+    makeFixture();
+}
+
 void Collider::setRadius(float r) {
     radius = r;
     if (!fixture_ || shape != Shape::Circle) return;

@@ -110,6 +110,8 @@ struct Collider {
 
     float getRadius() const { return radius; }
     void setRadius(float r);
+    // A box's new full size, the fixture remade to it.
+    void setBoxSize(Vec2 s);
 
     // The Body this collider hangs on (its own static one included), if made.
     Body* attachedBody() const { return body_; }

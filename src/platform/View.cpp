@@ -7,9 +7,22 @@
 
 namespace platform::view {
 
+float canvasScaleFor(float width, float height) { return std::min(width / kCanvasWidth, height / kCanvasHeight); }
+
+Vec2 canvasHalfExtentFor(float width, float height) {
+    float s = canvasScaleFor(width, height);
+    if (width > height || s <= 0) return {kCanvasWidth * 0.5f, kCanvasHeight * 0.5f};
+    return {width * 0.5f / s, height * 0.5f / s};
+}
+
 float canvasScale() {
     auto& app = Engine::get().app;
-    return std::min(app.screenWidth / kCanvasWidth, app.screenHeight / kCanvasHeight);
+    return canvasScaleFor(static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight));
+}
+
+Vec2 canvasHalfExtent() {
+    auto& app = Engine::get().app;
+    return canvasHalfExtentFor(static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight));
 }
 
 Vec2 canvasToScreen(Vec2 c) {

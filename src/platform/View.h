@@ -17,6 +17,14 @@ constexpr float kCanvasWidth = 720;
 constexpr float kCanvasHeight = 1280;
 
 float canvasScale();  // window pixels per canvas unit
+// Half the width and height of the canvas the window shows, in canvas units.
+// An upright window shows all of itself: a taller phone gets more canvas
+// above and below, a squarer one more at the sides. A window lying on its
+// side shows the reference box alone, letterboxed and whole.
+Vec2 canvasHalfExtent();
+// The same two rules for a window of the given pixel size.
+float canvasScaleFor(float width, float height);
+Vec2 canvasHalfExtentFor(float width, float height);
 Vec2 canvasToScreen(Vec2 c);
 Vec2 screenToCanvas(Vec2 s);
 Vec2 worldToCanvas(Vec2 w);

@@ -96,9 +96,9 @@ void buildMenuScene(Scene& scene) {
     auto& canvas = scene.create("menuCanvas");
     canvas.add<Canvas>();
 
-    auto& back = k.box(&canvas, "background", 0, 0, 720, 1280);
+    auto& back = k.box(&canvas, "background", 0, 0, kFullW, kFullH);
     back.add<Image>().color = kFelt;
-    auto& band = k.box(&canvas, "topBand", 0, 560, 720, 160);
+    auto& band = k.box(&canvas, "topBand", 0, 1240, kFullW, 1520);  // up to the top of the tallest phone
     band.add<Image>().color = kFeltDark;
     auto& name = k.label(&canvas, "gameTitle", 0, 560, 420, 90, 54, kInk, true);
     name.get<Text>()->text = "Six Pockets";

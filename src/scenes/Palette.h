@@ -15,4 +15,8 @@ constexpr platform::Color kInkDim{170, 190, 176, 255};
 constexpr platform::Color kPlayerBar{120, 150, 130, 255};
 constexpr platform::Color kTopBar{240, 240, 230, 150};
 
+// A backdrop or scrim that covers whatever canvas an upright window shows,
+// the tallest and the squarest phones included (the renderer clips it).
+constexpr float kFullW = 2000, kFullH = 4000;
+
 }  // namespace scenes

@@ -2,6 +2,7 @@
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "scenes/ArtWarmup.h"
+#include "scenes/Palette.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
@@ -15,7 +16,7 @@ void buildStartupScene(Scene& scene) {
     canvasLogin.add<Canvas>();
 
     auto& back = scene.create("background", &canvasLogin);
-    back.add<Rect>() = {720, 1280};
+    back.add<Rect>() = {kFullW, kFullH};
     back.add<Image>().color = {14, 64, 42, 255};
 
     auto& band = scene.create("band", &canvasLogin);

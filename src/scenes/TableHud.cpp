@@ -173,14 +173,29 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     auto& canvas = scene.create("tableCanvas");
     canvas.add<Canvas>();
 
-    // --- score display: counters at the top, per-pocket effects and texts
-    auto& top = k.panel(&canvas, "hudTop", 0, 580, 680, 96, kPanelSoft, 40);
-    auto& bonusText = k.label(&top, "bonusText", -230, 0, 160, 60, 30, kInkDim, false, Align::Right);
-    auto& xBonus = k.label(&top, "xBonus", -100, 0, 100, 60, 44, kGoldFill, true, Align::Left);
-    auto& bbText = k.label(&top, "bbText", 110, 0, 220, 60, 30, kInkDim, false, Align::Right);
-    auto& xBBall = k.label(&top, "xBBall", 270, 0, 100, 60, 44, kInk, true, Align::Left);
-    k.box(&top, "myEffPos_01", -70, 0, 10, 10);
-    k.box(&top, "myEffPos_02", 300, 0, 10, 10);
+    // --- the head-up bar: pause, multiplier, running score, black balls, info.
+    // Captions above their values; the layout puts the bar at the window's top.
+    auto& top = k.panel(&canvas, "hudTop", 0, 580, 704, 92, kPanelSoft, 30);
+    h.topBar = &top;
+    {
+        auto& pause = k.panel(&top, "pauseButton", -306, 0, 76, 76, kControl, 22);
+        for (float dx : {-10.0f, 10.0f}) k.box(&pause, "pauseBar", dx, 0, 9, 34).add<Image>().color = kInk;
+        GameObject* g = in.gameLogic;
+        pause.add<Button>().onClick = [g] {
+            if (g) g->send("openPause");
+        };
+        h.pauseButton = &pause;
+    }
+    auto& bonusText = k.label(&top, "bonusText", -190, 24, 150, 30, 20, kInkDim, false);
+    auto& xBonus = k.label(&top, "xBonus", -190, -14, 150, 50, 38, kGoldFill, true);
+    auto& scoreCaption = k.label(&top, "scoreCaption", -4, 24, 190, 30, 20, kInkDim, false);
+    scoreCaption.get<Text>()->text = general(2);
+    auto& scoreValue = k.label(&top, "scoreValue", -4, -14, 190, 50, 40, kInk, true);
+    scoreValue.get<Text>()->text = "0000";
+    auto& bbText = k.label(&top, "bbText", 172, 24, 170, 30, 20, kInkDim, false);
+    auto& xBBall = k.label(&top, "xBBall", 172, -14, 170, 50, 38, kInk, true);
+    k.box(&top, "myEffPos_01", -190, -14, 10, 10);
+    k.box(&top, "myEffPos_02", 172, -14, 10, 10);
 
     auto& scoreDisplayObj = scene.create("myUIX");
     auto& display = scoreDisplayObj.add<ScoreDisplay>();
@@ -188,6 +203,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     display.xBBall = &xBBall;
     display.bonusText = &bonusText;
     display.bbText = &bbText;
+    display.scoreValue = &scoreValue;
     display.gameLogic = in.gameLogic;
     display.effects = in.effects;
     h.scoreDisplay = &scoreDisplayObj;
@@ -221,17 +237,18 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     display.star = &star;
     h.star = &star;
 
-    // --- the table's info button, the power marker
-    auto& info = k.panel(&canvas, "infoText", 0, -590, 400, 70, kPanelSoft, 35);
+    // --- the table's info button (on the bar), the power marker
+    auto& info = k.panel(&top, "infoText", 306, 0, 76, 76, kControl, 22);
     {
         auto& t = info.add<Text>();
-        t.text = "i  " + general(18);
-        t.size = 28;
+        t.text = "i";
+        t.size = 40;
+        t.bold = true;
         t.color = kInk;
         info.add<Button>().onClick = k.toLogic("showInfo");
     }
     h.infoText = &info;
-    auto& powerMarker = k.icon(&canvas, "ugolok", 300, -590, 56, picture("hud.ugolok", [] {
+    auto& powerMarker = k.icon(&canvas, "ugolok", 300, -590, 36, picture("hud.ugolok", [] {
                               return art::arrow(56, 56, packed(kGoldFill));
                           }));
     powerMarker.setLocalAngle(90);
@@ -307,7 +324,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     h.levelStat = &chart;
 
     // --- loading overlay (under the popup, so the level announcement shows)
-    auto& loadingObj = k.box(&canvas, "myLoading", 0, 0, 720, 1280);
+    auto& loadingObj = k.box(&canvas, "myLoading", 0, 0, kFullW, kFullH);
     loadingObj.add<Image>().color = Color{4, 24, 16, 235};
     k.icon(&loadingObj, "loadingBall", 0, 60, 120, picture("hud.loadingBall", [] {
                return art::ball(60, art::kBlackBallColor);
@@ -318,16 +335,18 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     // --- message popup (slides on local x inside its holder)
     auto& popupHolder = scene.create("myPopupHolder", &canvas);
     popupHolder.setLocalPosition(Vec2{0, 420});
-    auto& popupPanel = k.panel(&popupHolder, "myPopup", 1000, 0, 620, 110, kPanel, 55);
+    // Narrow enough to stand between the top pockets, over the felt.
+    auto& popupPanel = k.panel(&popupHolder, "myPopup", 1000, 0, 470, 112, kPanel, 40);
     popupPanel.setLocalPosition(Vec3{1000, 0, 0});
     auto& pop = popupPanel.add<MessagePopup>();
-    pop.myText = &k.label(&popupPanel, "popupText", 0, 0, 580, 90, 34, kInk, true);
+    pop.myText = &k.label(&popupPanel, "popupText", 0, 0, 440, 100, 30, kInk, true);
     pop.myText->get<Text>()->wrap = true;
     pop.myGameLogic = in.gameLogic;
     h.myPopup = &popupPanel;
+    h.popupHolder = &popupHolder;
 
     // --- pause window
-    auto& pause = k.box(&canvas, "pauseMenu", 0, 0, 720, 1280);
+    auto& pause = k.box(&canvas, "pauseMenu", 0, 0, kFullW, kFullH);
     pause.add<Image>().color = kScrim;
     {
         auto& p = k.panel(&pause, "pausePanel", 0, 0, 600, 760);
@@ -350,7 +369,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     };
     auto endScreen = [&](const std::string& name) {
         EndParts e{};
-        e.screen = &k.box(&canvas, name, 0, 0, 720, 1280);
+        e.screen = &k.box(&canvas, name, 0, 0, kFullW, kFullH);
         e.screen->add<Image>().color = kScrim;
         e.panel = &k.panel(e.screen, name + "Panel", 0, 0, 620, 820);
         e.burst = &k.icon(e.panel, name + "Effect", 0, 130, 200,
@@ -369,7 +388,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         return e;
     };
     auto busyOverlay = [&](GameObject* screen) {
-        auto& b = k.box(screen, screen->name + "Busy", 0, 0, 720, 1280);
+        auto& b = k.box(screen, screen->name + "Busy", 0, 0, kFullW, kFullH);
         b.add<Image>().color = kScrim;
         k.label(&b, screen->name + "BusyText", 0, 0, 300, 60, 40, kInk).get<Text>()->text = "...";
         return &b;
@@ -419,7 +438,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     // --- banner window, on its own canvas above the loading overlay
     auto& bannerCanvas = scene.create("myAdvCanvas");
     bannerCanvas.add<Canvas>().sortOrder = 10;
-    auto& bannerPanel = k.box(&bannerCanvas, "myAdv", 0, 0, 720, 1280);
+    auto& bannerPanel = k.box(&bannerCanvas, "myAdv", 0, 0, kFullW, kFullH);
     bannerPanel.add<Image>().color = kScrim;
     {
         auto& a = bannerPanel.add<BannerWindow>();
@@ -449,7 +468,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     {
         auto& v = video.add<VideoOfferWindow>();
         VideoOfferWindow* p = &v;
-        auto& back = k.box(&video, "videoScrim", 0, 0, 720, 1280);
+        auto& back = k.box(&video, "videoScrim", 0, 0, kFullW, kFullH);
         back.add<Image>().color = kScrim;
         auto& w = k.panel(&video, "videoPanel", 0, 0, 620, 760);
         k.label(&w, "andGet", 0, 300, 560, 70, 44, kInk, true);

@@ -37,6 +37,9 @@ struct TableHud {
     platform::GameObject* myLoading = nullptr;    // loading overlay
     platform::GameObject* infoText = nullptr;     // screen label "infoText"
     platform::GameObject* powerMarker = nullptr;       // power marker
+    platform::GameObject* topBar = nullptr;       // the head-up bar
+    platform::GameObject* pauseButton = nullptr;  // its pause button
+    platform::GameObject* popupHolder = nullptr;  // what the popup slides in
 };
 
 TableHud buildTableHud(platform::Scene& scene, const TableHudInputs& in);

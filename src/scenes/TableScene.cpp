@@ -14,6 +14,8 @@
 #include "table/PocketMagnet.h"
 #include "table/TouchAiming.h"
 #include "table/AimGuide.h"
+#include "table/PowerRuler.h"
+#include "scenes/TableLayout.h"
 #include "table/TableLabels.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
@@ -235,18 +237,28 @@ void buildTableScene(platform::Scene& scene) {
     stick.setLocalPosition(Vec3{-(kBallRadius + 6 + 200), 0, 0});
     sprite(stick, picture("table.cue", [] { return art::cue(512, 16); }), 400, 12, 8);
     auto& guide = scene.create("myLineika", &cue);
+    auto ghostPic = picture("table.ghost", [] { return art::ring(32, 7, 0xFFFFFFFF); });
     for (const char* part : {"white", "red"}) {
-        auto& line = scene.create(part, &guide);
-        line.setLocalPosition(Vec3{kBallRadius + 2 + 160, 0, 0});
+        auto& set = scene.create(part, &guide);
         bool red = std::string(part) == "red";
-        // 4 units: a thinner line drops out of the software renderer once turned.
-        sprite(line, nullptr, 320, 4, 6, red ? platform::Color{230, 60, 50, 170} : platform::Color{255, 255, 255, 120});
-        line.setActive(!red);
+        // A bright line on a dark shade reads on the felt in both colours; 5
+        // units at least, or a turned line drops out of the software renderer.
+        platform::Color ink = red ? platform::Color{255, 96, 80, 245} : platform::Color{255, 255, 255, 235};
+        platform::Color shade{0, 20, 10, 120};
+        sprite(scene.create("lineShade", &set), nullptr, 100, 10, 6, shade);
+        sprite(scene.create("line", &set), nullptr, 100, 5, 6, ink);
+        sprite(scene.create("ghost", &set), ghostPic, 2 * kBallRadius, 2 * kBallRadius, 6, ink);
+        sprite(scene.create("objectShade", &set), nullptr, 100, 9, 6, shade);
+        sprite(scene.create("objectLine", &set), nullptr, 100, 4.5f, 6, ink);
+        set.setActive(!red);
     }
     auto& ml = guide.add<AimGuide>();
     ml.red = guide.findChild("red");
     ml.white = guide.findChild("white");
     ml.tableColor = &tableColor;
+    ml.myCue = &cue;
+    ml.ballRadius = kBallRadius;
+    ml.feltHalf = {kHalfW, kHalfH};
     logic.aimGuide = &guide;
     logic.myCue = &cue;
 
@@ -287,6 +299,7 @@ void buildTableScene(platform::Scene& scene) {
             logic.blackBallShadows = &shade;
         } else {
             logic.balls[static_cast<size_t>(i)] = &o;
+            ml.balls[static_cast<size_t>(i)] = &o;
         }
     }
     cue.setPosition(Vec3{TableController::kRack[0].x, TableController::kRack[0].y, 0});
@@ -303,27 +316,54 @@ void buildTableScene(platform::Scene& scene) {
     box(right, kHalfW + 60, 2 * kHalfH + 100, true);
     auto& info = scene.create("infoText", &touch);
     box(info, 220, 60, true);
+    // The ruler's carrier: its x is the coming shot's power (the touch part
+    // moves it); the layout sets its y and the grip's place near the left edge.
     auto& ruler = scene.create("lineika", &touch);
-    ruler.setPosition(Vec3{20, kRulerY, 0});
-    sprite(ruler, picture("table.ruler", [] { return art::roundedRect(256, 32, 14, 0xC9A15EFF); }), 440, 28, 6);
+    ruler.setPosition(Vec3{TouchAiming::kRulerShown, kRulerY, 0});
     auto& grip = scene.create("powerPoint", &ruler);
-    sprite(grip, picture("table.grip", [] { return art::roundedRect(64, 64, 16, 0xF2EFE6FF); }), 70, 46, 7);
-    box(grip, 150, 80, true);
+    box(grip, 110, 96, true);
+    // Area under the pause button: a tap there is no turn.
+    auto& pauseArea = scene.create("pauseButtonArea", &touch);
+    box(pauseArea, 80, 80, true);
     // Behind everything: a finger anywhere on the table side still hits an area.
     auto& pad = scene.create("touchPad", &touch);
     pad.setPosition(Vec3{0, -20, 0});
     box(pad, 1400, 1600, true);
 
+    // What the player sees of the ruler: above the cue, so nothing covers the grip.
+    auto& band = scene.create("rulerBand", &touch);
+    auto& track = scene.create("rulerTrack", &band);
+    sprite(track, picture("table.track", [] { return art::roundedRect(256, 32, 14, 0x2F6B4FFF); }), 400, 30, 10,
+           platform::Color{255, 255, 255, 235});
+    auto& fill = scene.create("rulerFill", &band);
+    sprite(fill, nullptr, 0, 18, 11);
+    auto& knob = scene.create("rulerGrip", &band);
+    sprite(knob, picture("table.grip", [] { return art::roundedRect(64, 64, 16, 0xF2EFE6FF); }), 64, 52, 12);
+    for (float dx : {-10.0f, 0.0f, 10.0f}) {
+        auto& ridge = scene.create("gripRidge", &knob);
+        ridge.setLocalPosition(Vec3{dx, 0, 0});
+        sprite(ridge, nullptr, 3, 26, 13, platform::Color{120, 110, 90, 255});
+    }
+    auto& number = scene.create("rulerNumber", &band);
+    number.setLocalPosition(Vec3{0, 56, 0});
+    sprite(number, picture("table.numberPill", [] { return art::roundedRect(64, 32, 14, 0x08140EFF); }), 76, 40, 13,
+           platform::Color{255, 255, 255, 235});
+    // On the pill itself: a world text is drawn right after its own object's sprite.
+    number.add<platform::Text>() = {"0.0", platform::Color{255, 246, 226, 255}, 28, platform::Align::Center, true};
+    auto& stroke = scene.create("cueStroke");
+    sprite(stroke, picture("table.cue", [] { return art::cue(512, 16); }), 400, 12, 8);
+
     auto& powerMarkerTarget = scene.create("ugolokTarget");
     powerMarkerTarget.setPosition(Vec3{160, kRulerY + 40, 0});
 
-    auto& arrow = scene.create("strelkaHelp");
-    arrow.setPosition(Vec3{-150, kRulerY, 0});
-    sprite(arrow, picture("table.arrow", [] { return art::arrow(96, 64, art::kGold); }), 70, 46, 9);
+    // The help arrow points along the drag, from the grip to the right.
+    auto& arrowAnchor = scene.create("arrowAnchor");
+    auto& arrow = scene.create("strelkaHelp", &arrowAnchor);
+    sprite(arrow, picture("table.arrow", [] { return art::arrow(96, 64, art::kGold); }), 70, 46, 14);
     auto& anim = arrow.add<platform::Animator>();
     anim.states.push_back({"Strelka", 1.0f, true, [](GameObject& o, float t) {
                                float k = t < 0.5f ? t * 2 : (1 - t) * 2;  // to and fro
-                               o.setLocalPosition(Vec3{-150 + 30 * k, kRulerY, 0});
+                               o.setLocalPosition(Vec3{40 * k, 0, 0});
                            }});
 
     auto& touchAiming = scene.create("touchM");
@@ -331,6 +371,16 @@ void buildTableScene(platform::Scene& scene) {
     touchPart.gameLogic = &logicObj;
     touchPart.myCue = &cue;
     touchPart.ruler = &ruler;
+
+    auto& rulerLook = band.add<PowerRuler>();
+    rulerLook.touch = &touchPart;
+    rulerLook.track = &track;
+    rulerLook.fill = &fill;
+    rulerLook.knob = &knob;
+    rulerLook.number = &number;
+    rulerLook.myCue = &cue;
+    rulerLook.cueStick = &stick;
+    rulerLook.strokeStick = &stroke;
 
     logic.touchAiming = &touchAiming;
     logic.touchColliders = &touch;
@@ -358,6 +408,23 @@ void buildTableScene(platform::Scene& scene) {
     logic.infoText = hud.infoText;
     logic.powerMarker = hud.powerMarker;
     for (auto b : ballParts) b->scoreDisplay = hud.scoreDisplay;
+
+    // Last: the layout places what the parts above built, at start and on every resize.
+    auto& layout = scene.create("tableLayout").add<TableLayout>();
+    layout.camera = &cam;
+    layout.ruler = &ruler;
+    layout.grip = &grip;
+    layout.rulerBand = &band;
+    layout.rulerLook = &rulerLook;
+    layout.topBar = hud.topBar;
+    layout.popupHolder = hud.popupHolder;
+    layout.infoText = hud.infoText;
+    layout.infoTextCollider = &info;
+    layout.pauseButton = hud.pauseButton;
+    layout.pauseArea = &pauseArea;
+    layout.powerMarker = hud.powerMarker;
+    layout.powerMarkerTarget = &powerMarkerTarget;
+    layout.arrowAnchor = &arrowAnchor;
 
     // Fills the screen labels by name once the whole scene exists.
     scene.create("textGameObject").add<TableLabels>();

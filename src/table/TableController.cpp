@@ -545,11 +545,7 @@ void TableController::closeAd() {
 void TableController::update() {
     auto& b = GameRecord::get();
     auto& in = Engine::get().input;
-    // No pause while a level loads: resuming would clear onPause under the cover.
-    if (in.keyDown(Key::Escape) && !loading && !b.onWin && b.numActiveBall > 0 && b.numBlackBall > 0) {
-        auto vc = canvasOf(videoCanvas);
-        if (!vc || !vc->enabled) setPaused(Engine::get().timeScale == 1);
-    }
+    if (in.keyDown(Key::Escape) && pauseAllowed()) setPaused(Engine::get().timeScale == 1);
     if (b.onPause) return;
     keyboard();
     if (!pauseChanged && b.onShoot && changeStop()) closeShot();
@@ -576,6 +572,18 @@ void TableController::keyboard() {
 }
 
 // ---- Pause and leaving ----------------------------------------------------
+
+bool TableController::pauseAllowed() const {
+    auto& b = GameRecord::get();
+    // No pause while a level loads: resuming would clear onPause under the cover.
+    if (loading || b.onWin || b.numActiveBall <= 0 || b.numBlackBall <= 0) return false;
+    auto vc = canvasOf(videoCanvas);
+    return !vc || !vc->enabled;
+}
+
+void TableController::openPause() {
+    if (pauseAllowed() && Engine::get().timeScale == 1) setPaused(true);
+}
 
 void TableController::setPaused(bool on) {
     auto& b = GameRecord::get();

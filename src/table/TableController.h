@@ -123,6 +123,10 @@ struct TableController {
     // Pause, keyboard, leaving.
     void keyboard();
     void setPaused(bool on);
+    // The table's pause button: opens the pause window under the back key's rules.
+    void openPause();
+    // Whether the back key (or the pause button) may pause or resume now.
+    bool pauseAllowed() const;
     void setMenu();
     void setContMenu();
     void setSavePos();
@@ -161,6 +165,7 @@ struct TableController {
         "showAd", &TableController::showAd,
         "closeAd", &TableController::closeAd,
         "setPaused", &TableController::setPaused,
+        "openPause", &TableController::openPause,
         "setMenu", &TableController::setMenu,
         "setContMenu", &TableController::setContMenu,
         "quitApp", &TableController::quitApp,

@@ -20,12 +20,8 @@ constexpr double kDragDelay = 0.2;
 constexpr double kFlickMin = 0.1, kFlickMax = 0.4;
 constexpr float kFlickDistance = 120;
 constexpr float kFlickGain = 0.088f;
-// The ruler moves a little faster than the finger.
-constexpr float kPowerDrag = 1.2f;
 // Releases this weak or weaker strike nothing.
 constexpr float kMinPower = 0.5f;
-// Where the ruler rests between shots and slides to during one.
-constexpr float kRulerShown = 20, kRulerAside = -20;
 constexpr float kRulerSlide = 0.3f;
 
 bool isTurnArea(const std::string& n) { return n == "turnLeft" || n == "turnRight"; }
@@ -102,6 +98,9 @@ void TouchAiming::touchDown(Vec2 screen, Vec2 p) {
     const std::string& area = hit.object->name;
 
     if (area == "powerPoint") {
+        // The width of the window as it is now: after a resize the drag
+        // across the screen still spans the same range of power.
+        scW = static_cast<float>(Engine::get().app.screenWidth);
         beginPower = screen;
         moveRuler(moveCue);
         if (auto body = cueBody()) {
@@ -187,12 +186,21 @@ void TouchAiming::releasePower() {
         return;
     }
     deltaP = (ruler ? ruler->position().x : moveCue) - moveCue;
-    float power = scW > 0 ? deltaP * static_cast<float>(b.stepPower) / scW - 1 : 0;
-    if (power <= kMinPower) power = 0;
+    float power = powerAt(moveCue + deltaP);
     send("setShoot", power);
     send("setPowerMarker", false);
     if (auto body = cueBody()) body->setKinematic(false);
     b.onPower = false;
+}
+
+float TouchAiming::powerAt(float rulerX) const {
+    float power = scW > 0 ? (rulerX - moveCue) * static_cast<float>(GameRecord::get().stepPower) / scW - 1 : 0;
+    return power <= kMinPower ? 0 : power;
+}
+
+float TouchAiming::comingPower() const {
+    if (!ownPower || !ruler || !GameRecord::get().onPower) return 0;
+    return powerAt(ruler->position().x);
 }
 
 void TouchAiming::setRuler(bool set) {

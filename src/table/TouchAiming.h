@@ -42,8 +42,18 @@ struct TouchAiming {
     // the keyboard strike, which must not be released (cancelled) by us.
     bool ownPower = false;
 
+    // Where the ruler rests between shots and slides to during one (world x).
+    static constexpr float kRulerShown = 20, kRulerAside = -20;
+    // The ruler moves a little faster than the finger.
+    static constexpr float kPowerDrag = 1.2f;
+
     void start();
     void update();
+
+    // The strike a release would give with the ruler at world x (0: none).
+    float powerAt(float rulerX) const;
+    // The same for where the ruler stands now, while our power gesture runs; else 0.
+    float comingPower() const;
 
     void setRuler(bool set);
     void resetMove();

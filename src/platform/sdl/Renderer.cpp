@@ -81,7 +81,9 @@ bool Renderer::prepare(Scene& scene) {
     mix(signature_, static_cast<std::uint64_t>(app.screenWidth) << 32 | static_cast<std::uint32_t>(app.screenHeight));
 
     float s = view::canvasScale();
-    float cw = view::kCanvasWidth * s, ch = view::kCanvasHeight * s;
+    // An upright window shows canvas edge to edge; one lying down, the reference box.
+    Vec2 half = view::canvasHalfExtent();
+    float cw = 2 * half.x * s, ch = 2 * half.y * s;
     areaX_ = static_cast<int>(std::lround((app.screenWidth - cw) * 0.5f));
     areaY_ = static_cast<int>(std::lround((app.screenHeight - ch) * 0.5f));
     areaW_ = static_cast<int>(std::lround(cw));

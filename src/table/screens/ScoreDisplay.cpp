@@ -11,6 +11,7 @@
 #include "game/GameRecord.h"
 #include "game/Scoring.h"
 #include "game/GeneralText.h"
+#include "game/ScoreText.h"
 
 using platform::GameObject;
 
@@ -39,6 +40,33 @@ void ScoreDisplay::start() {
     for (int i = 1; i <= 6; ++i)
         if (textScore[i])
             if (auto t = textScore[i]->get<platform::Text>()) t->color.a = 0;
+    shownScore = static_cast<float>(b.myScore);
+    lostPulse = 0;
+    update();
+}
+
+void ScoreDisplay::update() {
+    auto& b = GameRecord::get();
+    float dt = platform::Engine::get().deltaTime();
+    float target = static_cast<float>(b.myScore);
+    if (shownScore != target) {
+        float step = std::max(kCountRate, std::abs(target - shownScore) * 3) * dt;
+        shownScore = target > shownScore ? std::min(target, shownScore + step) : target;  // a new game starts at 0 at once
+        if (dt <= 0) shownScore = target;
+    }
+    if (scoreValue)
+        if (auto t = scoreValue->get<platform::Text>()) {
+            std::string text = scoreText(static_cast<int>(shownScore));
+            if (t->text != text) t->text = text;
+        }
+    if (lostPulse > 0 && xBBall) {
+        lostPulse = std::max(0.0f, lostPulse - dt);
+        float phase = (kPulseTime - lostPulse) / kPulseTime;  // 0 .. 1: three beats
+        float beat = std::sin(phase * 3 * 3.14159265f);
+        xBBall->setLocalScale(1 + 0.35f * beat * beat);
+        if (xBBallText) xBBallText->color = lostPulse > 0 ? platform::Color{255, 92, 80, 255} : platform::Color{246, 240, 226, 255};
+        if (lostPulse == 0) xBBall->setLocalScale(1.0f);
+    }
 }
 
 void ScoreDisplay::refreshCounters() {
@@ -76,7 +104,11 @@ void ScoreDisplay::setEffect() {
         myXbonus = b.xBonus;
     }
     if (numBlackBall != b.numBlackBall) {
-        placeAtAnchor(numBlackBall > b.numBlackBall ? myEffect_2 : myEffect_3, "myEffPos_02");
+        bool lost = numBlackBall > b.numBlackBall;
+        placeAtAnchor(lost ? myEffect_2 : myEffect_3, "myEffPos_02");
+        // A lost black ball beats its counter red; the controller has just
+        // played the black ball's sound for the foul or the pocket.
+        if (lost) lostPulse = kPulseTime;
         numBlackBall = b.numBlackBall;
     }
 }

@@ -43,8 +43,17 @@ struct ScoreDisplay {
     std::array<platform::GameObject*, 7> textScore{};
     // Receives sndBonus when the multiplier rises.
     platform::GameObject* effects = nullptr;
+    // The running score on the head-up bar: it counts up to the game's score.
+    platform::GameObject* scoreValue = nullptr;
+    float shownScore = 0;
+    // Seconds left of the red pulse of the black-ball counter after a loss.
+    float lostPulse = 0;
+    static constexpr float kPulseTime = 1.2f;
+    // The bar's score climbs at least this many points a second, faster for big gains.
+    static constexpr float kCountRate = 400;
 
     void start();
+    void update();
     void setScore(int numPocket);
     void refreshCounters();
     void setCounterTexts();
