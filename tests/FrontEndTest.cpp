@@ -6,6 +6,10 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/SoftLimiter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -314,14 +318,16 @@ TEST(AudioOutTest, StaleHandlesLeaveTheNextSoundOnTheirChannelAlone) {
     ASSERT_GE(second, 0);
     ASSERT_NE(first, second);
     int channel = second % sdl::AudioOut::kChannels;
-    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME);
+    // Every voice plays with the mix's headroom; the limiter makes it up.
+    const int full = static_cast<int>(std::lround(MIX_MAX_VOLUME * platform::SoftLimiter::kHeadroom));
+    EXPECT_EQ(Mix_Volume(channel, -1), full);
 
     h.engine().audio.stop(first);
     h.engine().audio.setVolume(first, 0.0f);
     EXPECT_EQ(Mix_Playing(channel), 1);
-    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_Volume(channel, -1), full);
     h.engine().audio.setVolume(second, 0.25f);
-    EXPECT_EQ(Mix_Volume(channel, -1), 32);
+    EXPECT_EQ(Mix_Volume(channel, -1), static_cast<int>(std::lround(0.25f * full)));
     EXPECT_EQ(audio.conversions(), 1);
 }
 

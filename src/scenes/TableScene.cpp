@@ -372,7 +372,8 @@ void buildTableScene(platform::Scene& scene) {
     touchPart.myCue = &cue;
     touchPart.ruler = &ruler;
 
-    auto& rulerLook = band.add<PowerRuler>();
+    // After the touch part: it draws where the finger has just put the ruler.
+    auto& rulerLook = scene.create("rulerLook").add<PowerRuler>();
     rulerLook.touch = &touchPart;
     rulerLook.track = &track;
     rulerLook.fill = &fill;

@@ -15,12 +15,25 @@ namespace platform::sdl {
 namespace {
 constexpr int kPlayLimit = 1 << 20;  // keeps handles positive ints
 
-int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+// Each voice plays below its own level; the limiter makes the mix up.
+int mixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * SoftLimiter::kHeadroom * MIX_MAX_VOLUME));
+}
+
+void limit(void* self, Uint8* stream, int len) {
+    // Opened as signed 16-bit: whole frames of int16 samples.
+    auto* limiter = static_cast<SoftLimiter*>(self);
+    int channels = 2;
+    Mix_QuerySpec(nullptr, nullptr, &channels);
+    int frames = len / static_cast<int>(sizeof(std::int16_t)) / std::max(1, channels);
+    limiter->process(reinterpret_cast<std::int16_t*>(stream), frames, channels);
+}
 }  // namespace
 
 AudioOut::~AudioOut() {
     auto& dev = Engine::get().audio;
     if (open_) {
+        Mix_SetPostMix(nullptr, nullptr);
         dev.play = nullptr;
         dev.setVolume = nullptr;
         dev.stop = nullptr;
@@ -48,6 +61,10 @@ bool AudioOut::open() {
     format_ = format;
     channels_ = channels;
     Mix_AllocateChannels(kChannels);
+    if (format == AUDIO_S16SYS) {
+        limiter_ = std::make_unique<SoftLimiter>(rate);
+        Mix_SetPostMix(limit, limiter_.get());
+    }
     open_ = true;
 
     auto& dev = Engine::get().audio;

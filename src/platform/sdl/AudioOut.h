@@ -7,11 +7,14 @@
 // channel of 32; the handle it returns carries the channel and a count of
 // plays on it, so a late setVolume or stop from a source whose sound has
 // ended never touches the next sound on that channel. When the device does
-// not open, it logs once and nothing plays.
+// not open, it logs once and nothing plays. Voices mix with headroom and a
+// soft limiter brings the mix back up without clipping (SoftLimiter).
 #include <array>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/AudioClip.h"
+#include "platform/SoftLimiter.h"
 
 struct Mix_Chunk;
 
@@ -47,6 +50,7 @@ private:
     std::unordered_map<const platform::AudioClip*, Mix_Chunk*> chunks_;
     std::array<int, kChannels> plays_{};
     int conversions_ = 0;
+    std::unique_ptr<SoftLimiter> limiter_;  // runs on the device's thread, in the mixer's post-mix step
 };
 
 }  // namespace platform::sdl

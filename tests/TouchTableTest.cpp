@@ -1,0 +1,284 @@
+// The table as a phone player meets it: the layout at several window sizes
+// and after a resize round trip, the ruler's full drag against the keys'
+// strike, the aim guide's first contact, and the pause button.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/GameRecord.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/View.h"
+#include "platform/Widgets.h"
+#include "scenes/Scenes.h"
+#include "scenes/TableLayout.h"
+#include "support/Harness.h"
+#include "table/AimGuide.h"
+#include "table/TableController.h"
+#include "table/TouchAiming.h"
+
+using platform::GameObject;
+using platform::Key;
+using platform::Vec2;
+namespace view = platform::view;
+
+namespace {
+
+// The wood frame's half width and the pocket rims' half height (world units).
+constexpr float kFrameHalfW = 290, kRimHalfH = 537;
+
+class TouchTable : public ::testing::Test {
+protected:
+    support::Harness h;
+    GameRecord& b = GameRecord::get();
+
+    void SetUp() override {
+        scenes::registerScenes();
+        load();
+    }
+    void load() {
+        h.engine().loadSceneNow(scenes::kTable);
+        ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5));
+        h.step();
+    }
+    void resize(int w, int hgt) {
+        h.engine().app.screenWidth = w;
+        h.engine().app.screenHeight = hgt;
+        h.step();
+    }
+    TableController& logic() { return *h.scene().find("gameLogic")->get<TableController>(); }
+    GameObject& find(const char* name) { return *h.scene().findActive(name); }
+    float tableWidthPx() { return view::worldToScreen({kFrameHalfW, 0}).x - view::worldToScreen({-kFrameHalfW, 0}).x; }
+    Vec2 gripPx() { return view::worldToScreen(h.scene().find("powerPoint")->position().xy()); }
+    float blackSpeed() { return logic().blackBall->get<platform::Body>()->velocity().length(); }
+};
+
+TEST(TableLayoutRule, PortraitPhonesGetMostOfTheWidthAndEveryWindowHoldsTheWholeTable) {
+    struct Case {
+        int w, h;
+        float minWidthShare;  // of the window's width
+    } cases[] = {
+        {540, 960, 0.75f}, {1080, 1920, 0.75f}, {400, 900, 0.85f}, {1000, 560, 0.0f},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h);
+        auto f = TableLayout::frameFor(static_cast<float>(c.w), static_cast<float>(c.h));
+        float s = view::canvasScaleFor(static_cast<float>(c.w), static_cast<float>(c.h));
+        Vec2 half = view::canvasHalfExtentFor(static_cast<float>(c.w), static_cast<float>(c.h));
+        float widthPx = 2 * kFrameHalfW * f.pixelsPerUnit;
+        EXPECT_GE(widthPx, c.minWidthShare * static_cast<float>(c.w));
+        EXPECT_LE(2 * TableLayout::kTableHalfW * f.canvasPerUnit, 2 * half.x + 0.01f) << "the rails fit the width";
+        // Canvas y of the table's top and bottom rims, the bar's and the ruler's edges.
+        float tableTop = (kRimHalfH - f.cameraY) * f.canvasPerUnit;
+        float tableBottom = (-kRimHalfH - f.cameraY) * f.canvasPerUnit;
+        float rulerCanvasY = (f.rulerY - f.cameraY) * f.canvasPerUnit;
+        EXPECT_LE(f.topBarY + 46, half.y) << "the bar is on the screen";
+        EXPECT_LE(tableTop, f.topBarY - 46 + 0.5f) << "the table stays under the bar";
+        EXPECT_GE(rulerCanvasY - 26 * f.canvasPerUnit, -half.y) << "the ruler is on the screen";
+        EXPECT_GE(tableBottom, rulerCanvasY + 15 * f.canvasPerUnit) << "the ruler stays under the table";
+        if (c.w <= c.h) {
+            // The grip near the left edge: a drag from it to the right edge reaches about 8.
+            float gripPx = c.w * 0.5f + f.gripX * f.canvasPerUnit * s;
+            float power = (c.w - gripPx) * TouchAiming::kPowerDrag * 8 / c.w - 1;
+            EXPECT_NEAR(power, 8, 0.3f);
+        }
+    }
+}
+
+TEST(TableLayoutRule, TallPhonesUseTheirHeightAndLandscapeStaysLetterboxed) {
+    Vec2 tall = view::canvasHalfExtentFor(432, 960);  // 9:20
+    EXPECT_FLOAT_EQ(tall.x, 360);
+    EXPECT_NEAR(tall.y, 800, 0.01f) << "more canvas above and below, no bars";
+    Vec2 wide = view::canvasHalfExtentFor(1000, 560);
+    EXPECT_FLOAT_EQ(wide.x, 360);
+    EXPECT_FLOAT_EQ(wide.y, 640);
+    auto f16 = TableLayout::frameFor(540, 960), f20 = TableLayout::frameFor(432, 960);
+    EXPECT_GT(2 * kFrameHalfW * f20.pixelsPerUnit / 432, 2 * kFrameHalfW * f16.pixelsPerUnit / 540)
+        << "the taller phone's table takes a larger share of its width";
+}
+
+TEST_F(TouchTable, TheLayoutIsTheSameAtStartAndAfterAResizeRoundTrip) {
+    float start = tableWidthPx();
+    EXPECT_GE(start, 405);
+    Vec2 grip = gripPx();
+    Vec2 bar = view::screenPositionOf(find("hudTop"));
+    resize(1000, 560);
+    EXPECT_LT(tableWidthPx(), start);
+    resize(400, 900);
+    resize(1080, 1920);
+    EXPECT_NEAR(tableWidthPx(), 2 * start, 0.5f);
+    resize(540, 960);
+    EXPECT_NEAR(tableWidthPx(), start, 0.01f);
+    EXPECT_NEAR(gripPx().x, grip.x, 0.01f);
+    EXPECT_NEAR(gripPx().y, grip.y, 0.01f);
+    EXPECT_NEAR(view::screenPositionOf(find("hudTop")).y, bar.y, 0.01f);
+}
+
+TEST_F(TouchTable, AFullRulerDragStrikesAsFirmlyAsKeyEight) {
+    // Through the real touch path: the finger on the grip, dragged to the right edge.
+    Vec2 g = gripPx();
+    h.touchDown(g.x, g.y);
+    h.step();
+    for (int i = 1; i <= 10; ++i) {
+        h.touchMove(g.x + (539 - g.x) * static_cast<float>(i) / 10, g.y);
+        h.step();
+    }
+    auto& touch = *h.scene().find("touchM")->get<TouchAiming>();
+    float coming = touch.comingPower();
+    EXPECT_NEAR(coming, 8, 0.3f);
+    auto number = h.scene().find("rulerNumber");
+    ASSERT_TRUE(number && number->activeInHierarchy()) << "the coming power shows as a number";
+    EXPECT_EQ(number->get<platform::Text>()->text.substr(0, 1), "7");
+    auto fill = h.scene().find("rulerFill");
+    EXPECT_GT(fill->get<platform::Rect>()->width, 300) << "the ruler fills as it is dragged";
+    EXPECT_GT(fill->get<platform::Sprite>()->color.r, 200) << "and turns red";
+    auto grip = view::worldToScreen(h.scene().find("rulerGrip")->position().xy());
+    EXPECT_LE(grip.x, 540) << "the ruler's grip never leaves the screen";
+    EXPECT_GT(grip.x, 480);
+    h.touchUp(539, g.y);
+    h.step(2);
+    ASSERT_TRUE(b.onShoot);
+    float touchSpeed = blackSpeed();
+
+    load();
+    h.pressKey(Key::Keypad8);
+    h.step();
+    h.pressKey(Key::Space);
+    h.step(2);
+    ASSERT_TRUE(b.onShoot);
+    float keySpeed = blackSpeed();
+    EXPECT_NEAR(touchSpeed / keySpeed, 1.0, 0.05) << touchSpeed << " against " << keySpeed;
+}
+
+TEST_F(TouchTable, TheCueDrawsBackWithThePower) {
+    auto stick = h.scene().find("cueStick");
+    float rest = stick->localPosition().x;
+    Vec2 g = gripPx();
+    h.touchDown(g.x, g.y);
+    h.step();
+    h.touchMove(g.x + 150, g.y);
+    h.step();
+    float soft = stick->localPosition().x;
+    h.touchMove(g.x + 400, g.y);
+    h.step();
+    float firm = stick->localPosition().x;
+    EXPECT_LT(soft, rest);
+    EXPECT_LT(firm, soft);
+    h.touchUp(g.x + 400, g.y);
+    h.step();
+    EXPECT_TRUE(h.scene().find("cueStroke")->activeSelf()) << "the stroke forward plays";
+    EXPECT_FLOAT_EQ(stick->localPosition().x, rest);
+    h.run(0.5f);
+    EXPECT_FALSE(h.scene().find("cueStroke")->activeSelf());
+}
+
+TEST(AimContact, StopsAtTheFirstBallOrCushion) {
+    constexpr float r = 19.5f;
+    const Vec2 felt{240, 480};
+    struct Case {
+        const char* what;
+        Vec2 from, dir;
+        std::vector<Vec2> balls;
+        int ball;
+        float distance;
+    } cases[] = {
+        {"the nearer of two balls in line", {0, -160}, {0, 1}, {{0, 212}, {0, 144}}, 1, 144 + 160 - 2 * r},
+        {"a ball just grazed", {0, -160}, {0, 1}, {{2 * r - 1, 100}}, 0, NAN},
+        {"a ball behind is no contact", {0, -160}, {0, 1}, {{0, -300}}, -1, 480 - r + 160},
+        {"the side cushion", {0, 0}, {1, 0}, {{0, 100}}, -1, 240 - r},
+        {"the corner: the nearer cushion", {200, 400}, {0.6f, 0.8f}, {}, -1, (240 - r - 200) / 0.6f},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hit = firstContact(c.from, c.dir, r, felt, c.balls.data(), static_cast<int>(c.balls.size()));
+        EXPECT_EQ(hit.ball, c.ball);
+        if (!std::isnan(c.distance)) EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+        if (hit.ball >= 0) {
+            EXPECT_NEAR(platform::distance(hit.ghost, c.balls[static_cast<size_t>(hit.ball)]), 2 * r, 1e-3)
+                << "the ghost ball touches the struck ball";
+            EXPECT_NEAR(hit.objectDir.length(), 1, 1e-4);
+        } else {
+            EXPECT_TRUE(std::fabs(hit.ghost.x) <= felt.x - r + 1e-3 && std::fabs(hit.ghost.y) <= felt.y - r + 1e-3);
+        }
+    }
+    // A cut: the struck ball leaves along the line of centres.
+    auto cut = firstContact({0, 0}, {0, 1}, r, felt, std::vector<Vec2>{{20, 200}}.data(), 1);
+    EXPECT_GT(cut.objectDir.x, 0.4f);
+}
+
+TEST_F(TouchTable, TheGuideEndsAtTheRackThenAtTheCushion) {
+    auto& guide = *logic().aimGuide->get<AimGuide>();
+    EXPECT_EQ(guide.contact.ball, 1) << "straight up the table the first ball is the rack's point";
+    auto white = logic().aimGuide->findChild("white");
+    auto ghost = white->findChild("ghost");
+    ASSERT_TRUE(ghost->activeInHierarchy());
+    EXPECT_NEAR(ghost->position().y, 144 - 39, 0.5f);
+    EXPECT_TRUE(white->findChild("objectLine")->activeInHierarchy());
+    // Turned to the side, the guide meets the cushion and no ball.
+    logic().myCue->setAngle(0);
+    h.step();
+    EXPECT_EQ(guide.contact.ball, -1);
+    EXPECT_NEAR(ghost->position().x, 240 - 19.5f, 0.5f);
+    EXPECT_FALSE(white->findChild("objectLine")->activeInHierarchy());
+}
+
+TEST_F(TouchTable, ThePauseButtonOpensThePauseWindowOnlyWhenTheBackKeyWould) {
+    ASSERT_NE(h.scene().findActive("pauseButton"), nullptr);
+    // Balls rolling: refused, as the back key is.
+    h.pressKey(Key::Space);
+    h.step(3);
+    ASSERT_TRUE(b.onShoot);
+    ASSERT_TRUE(h.tap("pauseButton"));
+    h.step(2);
+    EXPECT_FALSE(logic().pauseMenu->activeSelf());
+    EXPECT_EQ(h.engine().timeScale, 1);
+    ASSERT_TRUE(h.runUntil([&] { return !b.onShoot && !b.onPause; }, 15));
+    h.run(0.5f);
+
+    float angle = logic().myCue->angle();
+    ASSERT_TRUE(logic().changeStop());
+    ASSERT_TRUE(logic().pauseAllowed()) << b.onWin << b.numActiveBall << b.numBlackBall;
+    ASSERT_TRUE(h.tap("pauseButton"));
+    h.step(2);
+    EXPECT_TRUE(logic().pauseMenu->activeSelf());
+    EXPECT_EQ(h.engine().timeScale, 0);
+    EXPECT_TRUE(b.onPause);
+    EXPECT_FLOAT_EQ(logic().myCue->angle(), angle) << "the tap on the button is no turn";
+    // A second tap does not close it: Resume does.
+    h.tap("pauseButton");
+    h.step(2);
+    EXPECT_TRUE(logic().pauseMenu->activeSelf());
+    ASSERT_TRUE(h.tap("ResumeGame"));
+    h.step(2);
+    EXPECT_FALSE(logic().pauseMenu->activeSelf());
+    EXPECT_EQ(h.engine().timeScale, 1);
+
+    // With the video offer open: refused.
+    logic().videoCanvas->get<platform::Canvas>()->enabled = true;
+    h.tap("pauseButton");
+    h.step(2);
+    EXPECT_FALSE(logic().pauseMenu->activeSelf());
+}
+
+TEST_F(TouchTable, TheBarCountsTheScoreUpAndALostBlackBallPulsesRed) {
+    auto& score = *h.scene().find("scoreValue")->get<platform::Text>();
+    EXPECT_EQ(score.text, "0000");
+    b.myScore = 250;
+    h.step();
+    EXPECT_NE(score.text, "0250") << "it counts, not jumps";
+    h.run(1.0f);
+    EXPECT_EQ(score.text, "0250");
+
+    auto& counter = *h.scene().find("xBBall");
+    b.numBlackBall -= 1;
+    logic().scoreDisplay->send("refreshCounters");
+    h.run(0.5f);
+    EXPECT_GT(counter.get<platform::Text>()->color.r, 200);
+    EXPECT_LT(counter.get<platform::Text>()->color.g, 120) << "red while it pulses";
+    h.run(1.5f);
+    EXPECT_GT(counter.get<platform::Text>()->color.g, 200) << "back to its ink";
+    EXPECT_FLOAT_EQ(counter.localScale().x, 1);
+}
+
+}  // namespace
