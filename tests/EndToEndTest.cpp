@@ -143,3 +143,37 @@ TEST(EndToEnd, SettingsReachTheFileWhenTheyChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Touch alone: a game broken with the full ruler and left through the table's
+// pause button and "Save & End"; another lost through three soft strikes.
+TEST(EndToEnd, TouchGamesSaveThroughThePauseButtonAndLoseThroughFouls) {
+    support::Harness h;
+    std::string data = h.dataDir() + "/saved";
+    std::string out;
+    int code = support::runGame("--headless --fast --seed 1 --data-dir " + data + " --script " +
+                                    support::sourceFile("tests/scripts/touch-pause-save.script"),
+                                out);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+    auto fields = platform::format::split(lines(h.readFile("saved/gamedata_v3.svd")).at(0), '&');
+    ASSERT_EQ(fields.size(), 50u);
+    EXPECT_EQ(fields[16], "1") << "saved on level 1";
+    EXPECT_EQ(fields[14], "3") << "no black ball lost by the break";
+    EXPECT_EQ(fields[19], "1") << "after one shot";
+
+    out.clear();
+    data = h.dataDir() + "/lost";
+    code = support::runGame("--headless --fast --seed 1 --data-dir " + data + " --script " +
+                                support::sourceFile("tests/scripts/touch-game-over.script"),
+                            out);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(lines(h.readFile("lost/gamedata_v3.svd")), std::vector<std::string>{"0"}) << "a lost game leaves no saved game";
+    // The foul's log line, once for each of the three black balls.
+    size_t fouls = 0;
+    for (size_t at = out.find("небыло удара"); at != std::string::npos; at = out.find("небыло удара", at + 1)) ++fouls;
+    EXPECT_EQ(fouls, 3u) << out;
+}
+
+}  // namespace
