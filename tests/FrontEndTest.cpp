@@ -336,7 +336,8 @@ TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadOnes) {
     std::string err;
     ASSERT_TRUE(CommandLine::parse({"--data-dir", "/tmp/d", "--headless", "--fast", "--autoplay", "--script", "s.txt",
                                     "--screenshots", "shots", "--quit-after", "2.5", "--seed", "42", "--server-host",
-                                    "http://127.0.0.1:9", "--ca-file", "ca.pem", "--verbose", "--version"},
+                                    "http://127.0.0.1:9", "--ca-file", "ca.pem", "--window-size", "1080x1920", "--verbose",
+                                    "--version"},
                                    c, err))
         << err;
     EXPECT_EQ(c.dataDir, "/tmp/d");
@@ -348,13 +349,17 @@ TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadOnes) {
     EXPECT_EQ(c.seed, 42u);
     EXPECT_EQ(c.serverHost, "http://127.0.0.1:9");
     EXPECT_EQ(c.caFile, "ca.pem");
+    EXPECT_EQ(c.windowWidth, 1080);
+    EXPECT_EQ(c.windowHeight, 1920);
 
     ASSERT_TRUE(CommandLine::parse({}, c, err));
+    EXPECT_EQ(c.windowWidth, 540);
     EXPECT_LT(c.quitAfter, 0);
     EXPECT_FALSE(c.hasSeed);
 
     for (auto bad : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--data-dir"}, {"--quit-after", "soon"}, {"--quit-after", "-1"}, {"--seed", "12x"}}) {
+             {"--bogus"}, {"--data-dir"}, {"--quit-after", "soon"}, {"--quit-after", "-1"}, {"--seed", "12x"},
+             {"--window-size", "540"}, {"--window-size", "540x"}, {"--window-size", "10x10"}}) {
         EXPECT_FALSE(CommandLine::parse(bad, c, err)) << bad[0];
         EXPECT_FALSE(err.empty());
     }

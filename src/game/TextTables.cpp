@@ -372,4 +372,8 @@ const std::array<const char*, gameCount> gameLabelNames{
     "Free",  // 17
 };
 
+const std::array<ExtraLabel, 1> menuExtraLabels{{
+    {"privacyPolicy", "Privacy Policy", "Политика конфиденциальности"},
+}};
+
 }  // namespace textTables

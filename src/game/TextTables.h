@@ -33,4 +33,13 @@ const GameTable& myTextGameRus();
 extern const std::array<const char*, menuCount> menuLabelNames;
 extern const std::array<const char*, gameCount> gameLabelNames;
 
+// Labels of the game's own beyond the fixed menu table (whose length stays
+// as it is): the menu's label setter fills each after the table's labels.
+struct ExtraLabel {
+    const char* name;  // the label object
+    const char* english;
+    const char* russian;
+};
+extern const std::array<ExtraLabel, 1> menuExtraLabels;
+
 }  // namespace textTables

@@ -23,4 +23,7 @@ void MenuLabels::setText(int val) {
     for (size_t i = 0; i < labels.size() && i < table.size(); ++i)
         if (labels[i])
             if (auto t = labels[i]->get<platform::Text>()) t->text = table[i];
+    for (auto& extra : textTables::menuExtraLabels)
+        if (auto o = gameObject ? gameObject->scene().find(extra.name) : nullptr)
+            if (auto t = o->get<platform::Text>()) t->text = val == 1 ? extra.russian : extra.english;
 }

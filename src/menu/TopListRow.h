@@ -18,7 +18,7 @@ struct TopListRow {
     int contAnim = 0;
 
     // The marked row (newest record) and the others, alpha 132 of 255.
-    static constexpr platform::Color kWhite{36, 143, 50, 132};
+    static constexpr platform::Color kWhite{30, 110, 45, 132};  // gold and dim ink on it read at 4.5:1
     static constexpr platform::Color kBlack{0, 0, 0, 132};
     // Vertical travel of a drag (screen pixels) per row scrolled.
     static constexpr float kRowDragPixels = 40;

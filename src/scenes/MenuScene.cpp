@@ -26,11 +26,6 @@ using namespace platform;
 
 namespace {
 
-// The menu's own shades beside the shared palette: the felt behind the
-// windows and the grey of buttons that lead nowhere.
-constexpr Color kFelt{12, 58, 38, 255};
-constexpr Color kFeltDark{8, 40, 26, 255};
-constexpr Color kGrey{70, 84, 76, 255};
 
 constexpr float kButtonW = 460, kButtonH = 92, kGap = 116;
 constexpr float kPanelW = 640, kPanelH = 900, kPanelY = -40;
@@ -136,7 +131,7 @@ void buildMenuScene(Scene& scene) {
     k.button(&settingsW, "ResetRating", 0, 220 - 2 * kGap, [m] { m->selectZone(menuZone::kResetRating); });
     menu.musicButton = &soundToggle(k, &settingsW, "musicButton", "Music", -90, -140, true);
     menu.soundButton = &soundToggle(k, &settingsW, "soundButton", "Sound", 90, -140, false);
-    auto& pp = k.box(&settingsW, "privacyPolicy", 0, -380, 360, 60);
+    auto& pp = k.box(&settingsW, "privacyPolicy", 0, -380, 520, 60);
     pp.add<Button>().onClick = [m] { m->openPrivacyPolicy(); };
     auto& ppText = pp.add<Text>();
     ppText.text = "Privacy Policy";
@@ -158,7 +153,8 @@ void buildMenuScene(Scene& scene) {
     // --- 6 difficulty: the chosen button shows the gold picture
     auto& diffW = k.panel(&canvas, "difficulty", 1000);
     k.title(&diffW, "Line_Difficulty");
-    menu.onActive = rounded("menu.dif.on", kButtonW, kButtonH, 28, {196, 146, 40, 255});
+    // Deep gold: the cream label reads on it at 4.5:1 or more.
+    menu.onActive = rounded("menu.dif.on", kButtonW, kButtonH, 28, kChosen);
     menu.offActive = rounded("menu.dif.off", kButtonW, kButtonH, 28, kControl);
     menu.dif0 = &k.button(&diffW, "Easy", 0, 200, [m] { m->setDiff(0); });
     menu.dif1 = &k.button(&diffW, "Normal", 0, 200 - kGap, [m] { m->setDiff(1); });

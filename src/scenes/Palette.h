@@ -15,6 +15,17 @@ constexpr platform::Color kInkDim{170, 190, 176, 255};
 constexpr platform::Color kPlayerBar{120, 150, 130, 255};
 constexpr platform::Color kTopBar{240, 240, 230, 150};
 
+// The menu's felt behind its windows and its top band; the grey of buttons
+// that lead nowhere; the chosen difficulty.
+constexpr platform::Color kFelt{12, 58, 38, 255};
+constexpr platform::Color kFeltDark{8, 40, 26, 255};
+constexpr platform::Color kGrey{48, 60, 54, 255};
+constexpr platform::Color kChosen{136, 92, 14, 255};
+// The table's see-through bar and panels, shadows and scrims.
+constexpr platform::Color kPanelSoft{6, 32, 21, 200};
+constexpr platform::Color kShadow{0, 0, 0, 110};
+constexpr platform::Color kScrim{0, 0, 0, 150};
+
 // A backdrop or scrim that covers whatever canvas an upright window shows,
 // the tallest and the squarest phones included (the renderer clips it).
 constexpr float kFullW = 2000, kFullH = 4000;

@@ -51,10 +51,6 @@ using namespace platform;
 
 namespace {
 
-// The table's own shades beside the shared palette: see-through panels, shadows and scrims.
-constexpr Color kPanelSoft{6, 32, 21, 200};
-constexpr Color kShadow{0, 0, 0, 110};
-constexpr Color kScrim{0, 0, 0, 150};
 
 // Named by size and colour, so panels that look alike share one picture.
 PictureRef roundedBySize(float w, float h, float radius, Color c) {
@@ -216,6 +212,14 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         effects[i] = &k.worldEffect("Effect_Score_" + n, in.pocket[i], 110, scoreFrames, 50);
         auto& t = k.label(&canvas, "Text_Score_" + n, 0, 0, 220, 60, 40, kGoldFill, true);
         t.get<Text>()->color.a = 0;
+        // A dark pill under the points keeps them readable over felt, wood or
+        // pocket; it fades with the text.
+        t.add<Image>() = {roundedBySize(200, 60, 30, Color{0, 0, 0, 255}), Color{255, 255, 255, 0}, false};
+        t.add<Animator>().states.push_back({"Follow", 1.0f, true, [](GameObject& o, float) {
+                                                auto a = o.get<Text>()->color.a;
+                                                o.get<Image>()->color.a = static_cast<std::uint8_t>(a * 0.7f);
+                                            }});
+        t.get<Animator>()->play("Follow");
         t.setLocalScale(0.0f);
         texts[i] = &t;
     }
@@ -451,7 +455,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         b2.add<Button>().onClick = [p] { p->showHousePicture(); };
         k.icon(&b2, "houseBall", 0, 130, 220, picture("hud.houseBall", [] { return art::ball(110, art::kBlackBallColor); }));
         k.label(&b2, "houseTitle", 0, -60, 520, 80, 56, kInk, true).get<Text>()->text = "Six Pockets";
-        k.label(&b2, "houseLink", 0, -150, 520, 50, 28, kGoldFill).get<Text>()->text = "velmora";
+        k.label(&b2, "houseLink", 0, -150, 520, 50, 28, kInk).get<Text>()->text = "velmora";
         auto& close = k.button(&frame, "closeBut", 0, -380, [p] { p->closeBanner(); }, true, 300, 80);
         k.label(&close, "Exit_S", 0, 0, 280, 70, 34, kInkDark, true);
         a.banner_1 = &b1;

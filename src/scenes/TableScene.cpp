@@ -178,7 +178,7 @@ void buildTableScene(platform::Scene& scene) {
         Vec2 hp = kHole[i];
         auto& pocketObj = scene.create("luza_" + n);
         pocketObj.setPosition(Vec3{hp.x, hp.y, 0});
-        sprite(pocketObj, picture("table.pocket", [] { return art::pocketHole(32); }), 2 * kHoleRadius[i] + 22,
+        sprite(pocketObj, picture("table.pocket", [] { return art::pocketHole(64); }), 2 * kHoleRadius[i] + 22,
                2 * kHoleRadius[i] + 22, 1);
         auto& pocketPart = pocketObj.add<Pocket>();
         pocketPart.myNumber = i;
@@ -237,7 +237,7 @@ void buildTableScene(platform::Scene& scene) {
     stick.setLocalPosition(Vec3{-(kBallRadius + 6 + 200), 0, 0});
     sprite(stick, picture("table.cue", [] { return art::cue(512, 16); }), 400, 12, 8);
     auto& guide = scene.create("myLineika", &cue);
-    auto ghostPic = picture("table.ghost", [] { return art::ring(32, 7, 0xFFFFFFFF); });
+    auto ghostPic = picture("table.ghost", [] { return art::ring(48, 10, 0xFFFFFFFF); });
     for (const char* part : {"white", "red"}) {
         auto& set = scene.create(part, &guide);
         bool red = std::string(part) == "red";
@@ -263,8 +263,8 @@ void buildTableScene(platform::Scene& scene) {
     logic.myCue = &cue;
 
     // Ball.
-    auto whitePic = picture("ball.white", [] { return art::ball(20, art::kWhiteBallColor); });
-    auto blackPic = picture("ball.black", [] { return art::ball(20, art::kBlackBallColor); });
+    auto whitePic = picture("ball.white", [] { return art::ball(40, art::kWhiteBallColor); });
+    auto blackPic = picture("ball.black", [] { return art::ball(40, art::kBlackBallColor); });
     std::vector<Ball*> ballParts;
     for (int i = 0; i <= 6; ++i) {
         auto& o = scene.create(i == 0 ? std::string("BlackBall") : "ball_" + std::to_string(i));
@@ -294,7 +294,7 @@ void buildTableScene(platform::Scene& scene) {
         if (i == 0) {
             logic.blackBall = &o;
             auto& shade = scene.create("blackBallSwadows", &o);
-            sprite(shade, picture("ball.shade", [] { return art::ring(20, 3, 0x00000055); }), 2 * kBallRadius + 2,
+            sprite(shade, picture("ball.shade", [] { return art::ring(40, 6, 0x00000055); }), 2 * kBallRadius + 2,
                    2 * kBallRadius + 2, 6);
             logic.blackBallShadows = &shade;
         } else {

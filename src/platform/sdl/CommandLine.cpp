@@ -8,7 +8,8 @@ namespace platform::sdl {
 const char* CommandLine::usage() {
     return "usage: sixpockets [--data-dir DIR] [--headless] [--fast] [--autoplay] [--script FILE]\n"
            "                  [--screenshots DIR] [--quit-after SECONDS] [--seed N] [--server-host URL]\n"
-           "                  [--ca-file FILE] [--verbose] [--renderer software|accelerated]\n"
+           "                  [--ca-file FILE] [--window-size WxH] [--verbose]\n"
+           "                  [--renderer software|accelerated]\n"
            "       sixpockets --version\n";
 }
 
@@ -62,6 +63,22 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
                 return false;
             }
             out.quitAfter = t;
+        } else if (a == "--window-size") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            auto x = v.find('x');
+            bool ok = x != std::string::npos;
+            if (ok) {
+                auto [e1, c1] = std::from_chars(v.data(), v.data() + x, w);
+                auto [e2, c2] = std::from_chars(v.data() + x + 1, v.data() + v.size(), h);
+                ok = c1 == std::errc() && c2 == std::errc() && e1 == v.data() + x && e2 == v.data() + v.size();
+            }
+            if (!ok || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                error = "--window-size needs WIDTHxHEIGHT in pixels, e.g. 540x960, not '" + v + "'";
+                return false;
+            }
+            out.windowWidth = w;
+            out.windowHeight = h;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             std::uint64_t n = 0;

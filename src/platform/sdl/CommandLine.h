@@ -2,8 +2,8 @@
 // The game's command line:
 //   sixpockets [--data-dir DIR] [--headless] [--fast] [--autoplay]
 //              [--script FILE] [--screenshots DIR] [--quit-after SECONDS]
-//              [--seed N] [--server-host URL] [--ca-file FILE] [--verbose]
-//              [--renderer software|accelerated]
+//              [--seed N] [--server-host URL] [--ca-file FILE]
+//              [--window-size WxH] [--verbose] [--renderer software|accelerated]
 //   sixpockets --version | --help
 // Parsing is pure; main.cpp applies the result.
 #include <cstdint>
@@ -24,6 +24,7 @@ struct CommandLine {
     std::uint64_t seed = 0;
     std::string serverHost;
     std::string caFile;
+    int windowWidth = 540, windowHeight = 960;  // the window at start, in pixels
     bool verbose = false;
     std::string renderer;  // "software", "accelerated" or empty: chosen by the machine
     bool help = false;

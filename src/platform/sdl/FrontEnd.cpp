@@ -55,6 +55,8 @@ bool FrontEnd::open() {
     Window::Config config;
     config.headless = options_.headless;
     config.renderer = options_.renderer;
+    config.width = options_.windowWidth;
+    config.height = options_.windowHeight;
     if (!window_.open(config)) return false;
     pump_ = std::make_unique<EventPump>(window_);
     renderer_ = std::make_unique<Renderer>(window_.renderer());
