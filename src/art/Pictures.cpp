@@ -746,28 +746,26 @@ Image shot() {
     paintTableBall(c, ball, kBallR);
     paintLineArrow(c, {292, 150}, {292, 212}, 3.0f, kMotion);
 
-    // The power ruler: soft to firm, with ticks.
+    // The power ruler as the table draws it: the grip starts at the left end
+    // and, dragged right, leaves a fill from green to red behind it.
     const Vec bar{256, 318};
-    const Vec half{176, 11};
-    const Rgba soft = rgba(0x59D68AFF), mid = rgba(0xFFD45CFF), firm = rgba(0xFF6B57FF);
-    c.paint([=](Vec p) { return sdf::box(p, bar, half, 11); },
+    const Vec half{200, 11};
+    const Vec grip{352, bar.y};
+    const Rgba soft = rgba(0x3CBE5AFF), mid = rgba(0xEBC83CFF), firm = rgba(0xE1372DFF);
+    c.fill([=](Vec p) { return sdf::box(p, bar, half, 11); }, rgba(0x2F6B4FFF));
+    const float left = bar.x - half.x;
+    c.paint([=](Vec p) { return std::max(sdf::box(p, bar, half - Vec{0, 3}, 8), p.x - grip.x); },
             [=](Vec p) {
-                const float t = clamp01((p.x - (bar.x - half.x)) / (2 * half.x));
-                const Rgba col = t < 0.5f ? mix(soft, mid, t * 2) : mix(mid, firm, t * 2 - 1);
-                const float shine = 1.1f - 0.25f * clamp01((p.y - (bar.y - half.y)) / (2 * half.y));
-                return scaled(col, shine);
+                // The colour says the power reached: the whole ruler spans the range.
+                const float t = clamp01((p.x - left) / (2 * half.x));
+                return t < 0.5f ? mix(soft, mid, t * 2) : mix(mid, firm, t * 2 - 1);
             });
-    for (int k = 1; k < 8; ++k) {
-        const float x = bar.x - half.x + k * (2 * half.x) / 8;
-        c.fill([=](Vec p) { return sdf::segment(p, {x, bar.y - 5}, {x, bar.y + 5}) - 1.0f; },
-               withAlpha(rgba(0x000000FF), 0.25f));
-    }
-    // The grip: a dark knob with a light rim, under the finger.
-    const Vec grip{318, bar.y};
     paintShadow(c, grip + Vec{2, 3}, 16, 4, 0.4f);
-    c.fill([=](Vec p) { return sdf::circle(p, grip, 16); }, rgba(0x2B2F36FF));
-    c.fill([=](Vec p) { return sdf::ring(p, grip, 14.5f, 2.2f); }, rgba(0xF4F4F4FF));
-    paintLineArrow(c, {218, 286}, {418, 286}, 3.0f, kMotion, true);
+    c.fill([=](Vec p) { return sdf::box(p, grip, {17, 15}, 5); }, rgba(0xF2EFE6FF));
+    for (float dx : {-6.0f, 0.0f, 6.0f})
+        c.fill([=](Vec p) { return sdf::segment(p, {grip.x + dx, grip.y - 7}, {grip.x + dx, grip.y + 7}) - 1.0f; },
+               rgba(0x786E5AFF));
+    paintLineArrow(c, {80, 286}, {340, 286}, 3.0f, kMotion, true);
     paintFinger(c, grip + Vec{10, 16}, 22, 0.85f);
     clipToPanel(c);
     return c.image();
