@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/GameRecord.h"
+#include "game/SceneIds.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/View.h"
@@ -38,7 +39,7 @@ protected:
         load();
     }
     void load() {
-        h.engine().loadSceneNow(scenes::kTable);
+        h.engine().loadSceneNow(game::scene::kTable);
         ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5));
         h.step();
     }
