@@ -238,6 +238,7 @@ void buildTableScene(platform::Scene& scene) {
     sprite(stick, picture("table.cue", [] { return art::cue(512, 16); }), 400, 12, 8);
     auto& guide = scene.create("myLineika", &cue);
     auto ghostPic = picture("table.ghost", [] { return art::ring(48, 10, 0xFFFFFFFF); });
+    auto linePic = picture("table.guideLine", [] { return art::roundedRect(64, 16, 8, 0xFFFFFFFF); });
     for (const char* part : {"white", "red"}) {
         auto& set = scene.create(part, &guide);
         bool red = std::string(part) == "red";
@@ -245,11 +246,13 @@ void buildTableScene(platform::Scene& scene) {
         // units at least, or a turned line drops out of the software renderer.
         platform::Color ink = red ? platform::Color{255, 96, 80, 245} : platform::Color{255, 255, 255, 235};
         platform::Color shade{0, 20, 10, 120};
-        sprite(scene.create("lineShade", &set), nullptr, 100, 10, 6, shade);
-        sprite(scene.create("line", &set), nullptr, 100, 5, 6, ink);
+        // A picture rather than a plain box: a turned thin box breaks up in
+        // the software renderer, a soft-edged picture stays whole.
+        sprite(scene.create("lineShade", &set), linePic, 100, 12, 6, shade);
+        sprite(scene.create("line", &set), linePic, 100, 6, 6, ink);
         sprite(scene.create("ghost", &set), ghostPic, 2 * kBallRadius, 2 * kBallRadius, 6, ink);
-        sprite(scene.create("objectShade", &set), nullptr, 100, 9, 6, shade);
-        sprite(scene.create("objectLine", &set), nullptr, 100, 4.5f, 6, ink);
+        sprite(scene.create("objectShade", &set), linePic, 100, 11, 6, shade);
+        sprite(scene.create("objectLine", &set), linePic, 100, 5.5f, 6, ink);
         set.setActive(!red);
     }
     auto& ml = guide.add<AimGuide>();

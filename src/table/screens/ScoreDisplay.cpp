@@ -54,11 +54,11 @@ void ScoreDisplay::update() {
         shownScore = target > shownScore ? std::min(target, shownScore + step) : target;  // a new game starts at 0 at once
         if (dt <= 0) shownScore = target;
     }
-    if (scoreValue)
-        if (auto t = scoreValue->get<platform::Text>()) {
-            std::string text = scoreText(static_cast<int>(shownScore));
-            if (t->text != text) t->text = text;
-        }
+    // Written only when the shown figure moves: a steady frame changes nothing.
+    if (int shown = static_cast<int>(shownScore); scoreValue && shown != writtenScore_) {
+        writtenScore_ = shown;
+        if (auto t = scoreValue->get<platform::Text>()) t->text = scoreText(shown);
+    }
     if (lostPulse > 0 && xBBall) {
         lostPulse = std::max(0.0f, lostPulse - dt);
         float phase = (kPulseTime - lostPulse) / kPulseTime;  // 0 .. 1: three beats

@@ -76,6 +76,7 @@ struct ScoreDisplay {
         "placeStar", &ScoreDisplay::placeStar);
 
 private:
+    int writtenScore_ = -1;  // the figure last written on the bar
     void placeAtAnchor(platform::GameObject* effect, const char* anchor);
     platform::Task fadeText(platform::GameObject* text);
     platform::Task AfterPlayingEffect(platform::SpriteAnim* player);
