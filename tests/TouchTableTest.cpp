@@ -224,8 +224,32 @@ TEST_F(TouchTable, TheGuideEndsAtTheRackThenAtTheCushion) {
     EXPECT_FALSE(white->findChild("objectLine")->activeInHierarchy());
 }
 
+TEST_F(TouchTable, TheLevelPopupStandsClearOfEveryPocket) {
+    auto& panel = *logic().myPopup;
+    auto r = panel.get<platform::Rect>();
+    ASSERT_NE(r, nullptr);
+    // Where the panel stands once slid in, in canvas units.
+    Vec2 at = panel.parent()->position().xy() + Vec2{-2, 0};
+    for (int i = 1; i <= 6; ++i) {
+        auto pocket = h.scene().find("luza_" + std::to_string(i));
+        Vec2 c = view::worldToCanvas(pocket->position().xy());
+        float rim = 40 * view::canvasHalfExtent().x / 360;  // the hole with its rim, generously
+        bool apart = std::fabs(c.x - at.x) > r->width / 2 + rim || std::fabs(c.y - at.y) > r->height / 2 + rim;
+        EXPECT_TRUE(apart) << "pocket " << i;
+    }
+}
+
 TEST_F(TouchTable, ThePauseButtonOpensThePauseWindowOnlyWhenTheBackKeyWould) {
     ASSERT_NE(h.scene().findActive("pauseButton"), nullptr);
+    // While the level loads: refused, as the back key is.
+    h.engine().loadSceneNow(game::scene::kTable);
+    h.step(10);
+    ASSERT_TRUE(h.tap("pauseButton"));
+    h.step(2);
+    EXPECT_FALSE(logic().pauseMenu->activeSelf());
+    ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5));
+    h.step();
+
     // Balls rolling: refused, as the back key is.
     h.pressKey(Key::Space);
     h.step(3);
