@@ -373,6 +373,29 @@ TEST(HelpPictures, FourDistinctPanelsWithClearRoundedCorners) {
     }
 }
 
+TEST(HelpPictures, DrawnAtTwiceTheScaleAreTheSamePictureSharper) {
+    Image one = art::helpPicture(art::HelpGesture::Shot);
+    Image two = art::helpPicture(art::HelpGesture::Shot, 2);
+    ASSERT_EQ(two.w, 1024);
+    ASSERT_EQ(two.h, 768);
+    EXPECT_EQ(alphaAt(two, 0, 0), 0);
+    EXPECT_EQ(alphaAt(two, 512, 384), 255);
+    // Each pixel of the small picture is close to the average of its four in the large one.
+    auto channel = [](const Image& im, int x, int y, int shift) {
+        return static_cast<int>((im.rgba[static_cast<std::size_t>(y) * im.w + x] >> shift) & 0xFF);
+    };
+    long long off = 0, n = 0;
+    for (int y = 0; y < one.h; y += 7)
+        for (int x = 0; x < one.w; x += 7)
+            for (int shift : {24, 16, 8}) {
+                int avg = (channel(two, 2 * x, 2 * y, shift) + channel(two, 2 * x + 1, 2 * y, shift) +
+                           channel(two, 2 * x, 2 * y + 1, shift) + channel(two, 2 * x + 1, 2 * y + 1, shift)) / 4;
+                off += std::abs(avg - channel(one, x, y, shift));
+                ++n;
+            }
+    EXPECT_LT(static_cast<double>(off) / static_cast<double>(n), 6.0) << "the same drawing";
+}
+
 TEST(Pictures, AreTheSameEveryTime) {
     EXPECT_EQ(art::helpPicture(art::HelpGesture::Shot).rgba, art::helpPicture(art::HelpGesture::Shot).rgba);
     EXPECT_EQ(art::feltTile(128).rgba, art::feltTile(128).rgba);

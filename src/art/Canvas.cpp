@@ -53,7 +53,15 @@ float ellipse(Vec p, Vec c, Vec radii, float angle) {
 
 }  // namespace sdf
 
-Canvas::Canvas(int w, int h) : w_(std::max(1, w)), h_(std::max(1, h)), px_(4 * static_cast<std::size_t>(w_) * h_, 0.0f) {}
+Canvas::Canvas(int w, int h) : Canvas(w, h, 1.0f) {}
+
+Canvas::Canvas(int w, int h, float scale)
+    : w_(std::max(1, static_cast<int>(std::lround(std::max(1, w) * std::max(scale, 0.01f))))),
+      h_(std::max(1, static_cast<int>(std::lround(std::max(1, h) * std::max(scale, 0.01f))))),
+      lw_(std::max(1, w)),
+      lh_(std::max(1, h)),
+      scale_(std::max(scale, 0.01f)),
+      px_(4 * static_cast<std::size_t>(w_) * h_, 0.0f) {}
 
 void Canvas::clip(int& x0, int& y0, int& x1, int& y1) const {
     x0 = std::clamp(x0, 0, w_);

@@ -71,9 +71,11 @@ float ellipse(Vec p, Vec c, Vec radii, float angle);
 class Canvas {
 public:
     Canvas(int w, int h);
+    // Drawn in w x h units at `scale` pixels a unit: the same picture, sharper.
+    Canvas(int w, int h, float scale);
 
-    int width() const { return w_; }
-    int height() const { return h_; }
+    int width() const { return lw_; }
+    int height() const { return lh_; }
 
     // Paints the inside of `dist` (a function of the pixel centre) over what is
     // there, coloured by `shade` (a function of the pixel centre giving Rgba).
@@ -84,16 +86,16 @@ public:
     }
     template <class Dist, class Shade>
     void paint(const Dist& dist, const Shade& shade) {
-        paint(dist, shade, 0, 0, w_, h_);
+        paint(dist, shade, 0, 0, lw_, lh_);
     }
     template <class Dist>
     void fill(const Dist& dist, Rgba colour) {
-        paint(dist, [colour](Vec) { return colour; }, 0, 0, w_, h_);
+        paint(dist, [colour](Vec) { return colour; }, 0, 0, lw_, lh_);
     }
     // Makes the inside of `dist` transparent again, by `amount`.
     template <class Dist>
     void erase(const Dist& dist, float amount = 1.0f) {
-        visit(dist, 0, 0, w_, h_, [&](int x, int y, Vec, float cover) {
+        visit(dist, 0, 0, lw_, lh_, [&](int x, int y, Vec, float cover) {
             float* q = &px_[4 * (static_cast<std::size_t>(y) * w_ + x)];
             for (int i = 0; i < 4; ++i) q[i] *= 1 - cover * amount;
         });
@@ -104,10 +106,19 @@ public:
     Image image() const;
 
 private:
-    // Calls `fn(x, y, centre, coverage)` for every pixel the shape touches.
+    // Calls `fn(x, y, centre, coverage)` for every pixel the shape touches;
+    // the range is in units, x and y are pixels, the centre is in units.
     template <class Dist, class Fn>
-    void visit(const Dist& dist, int x0, int y0, int x1, int y1, const Fn& fn) {
+    void visit(const Dist& dist, int ux0, int uy0, int ux1, int uy1, const Fn& fn) {
+        int x0 = ux0, y0 = uy0, x1 = ux1, y1 = uy1;
+        if (scale_ != 1.0f) {
+            x0 = static_cast<int>(std::floor(ux0 * scale_));
+            y0 = static_cast<int>(std::floor(uy0 * scale_));
+            x1 = static_cast<int>(std::ceil(ux1 * scale_));
+            y1 = static_cast<int>(std::ceil(uy1 * scale_));
+        }
         clip(x0, y0, x1, y1);
+        const float inv = 1.0f / scale_;
         // Distances never overstate (unions, cut-outs and rotations keep that),
         // so a block whose centre is farther from the shape than its half
         // diagonal holds nothing to paint.
@@ -116,11 +127,11 @@ private:
         for (int by = y0; by < y1; by += kBlock) {
             for (int bx = x0; bx < x1; bx += kBlock) {
                 const int ex = std::min(bx + kBlock, x1), ey = std::min(by + kBlock, y1);
-                if (dist(Vec{(bx + ex) * 0.5f, (by + ey) * 0.5f}) > reach) continue;
+                if (dist(Vec{(bx + ex) * 0.5f * inv, (by + ey) * 0.5f * inv}) * scale_ > reach) continue;
                 for (int y = by; y < ey; ++y) {
                     for (int x = bx; x < ex; ++x) {
-                        const Vec p{x + 0.5f, y + 0.5f};
-                        const float cover = clamp01(0.5f - dist(p));
+                        const Vec p{(x + 0.5f) * inv, (y + 0.5f) * inv};
+                        const float cover = clamp01(0.5f - dist(p) * scale_);
                         if (cover > 0) fn(x, y, p, cover);
                     }
                 }
@@ -137,7 +148,9 @@ private:
         q[3] = a + q[3] * (1 - a);
     }
 
-    int w_, h_;
+    int w_, h_;      // pixels
+    int lw_, lh_;    // units
+    float scale_ = 1;
     std::vector<float> px_;  // premultiplied r, g, b, a
 };
 

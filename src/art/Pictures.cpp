@@ -669,8 +669,8 @@ void paintCueAt(Canvas& c, Vec ball, float behind, float gap, float alpha = 1.0f
     paintCue(c, tip, behind + kPi, kCueLen, kCueThick, alpha);
 }
 
-Image smallTurn() {
-    Canvas c(kHelpW, kHelpH);
+Image smallTurn(float scale) {
+    Canvas c(kHelpW, kHelpH, scale);
     paintHelpPanel(c);
     const Vec ball{256, 165};
     // The two turn areas.
@@ -693,8 +693,8 @@ Image smallTurn() {
     return c.image();
 }
 
-Image normalTurn() {
-    Canvas c(kHelpW, kHelpH);
+Image normalTurn(float scale) {
+    Canvas c(kHelpW, kHelpH, scale);
     paintHelpPanel(c);
     const Vec ball{256, 140};
     const float from = 40 * kDeg, to = 112 * kDeg, reach = 168;
@@ -711,8 +711,8 @@ Image normalTurn() {
     return c.image();
 }
 
-Image bigTurn() {
-    Canvas c(kHelpW, kHelpH);
+Image bigTurn(float scale) {
+    Canvas c(kHelpW, kHelpH, scale);
     paintHelpPanel(c);
     const Vec ball{256, 150};
     // A trail of cues shows how far one flick turns it.
@@ -735,8 +735,8 @@ Image bigTurn() {
     return c.image();
 }
 
-Image shot() {
-    Canvas c(kHelpW, kHelpH);
+Image shot(float scale) {
+    Canvas c(kHelpW, kHelpH, scale);
     paintHelpPanel(c);
     const Vec ball{256, 96};
     paintAimDots(c, ball + Vec{0, -34}, -kPi / 2, 4);
@@ -773,12 +773,12 @@ Image shot() {
 
 }  // namespace
 
-Image helpPicture(HelpGesture gesture) {
+Image helpPicture(HelpGesture gesture, float scale) {
     switch (gesture) {
-        case HelpGesture::SmallTurn: return smallTurn();
-        case HelpGesture::NormalTurn: return normalTurn();
-        case HelpGesture::BigTurn: return bigTurn();
-        case HelpGesture::Shot: return shot();
+        case HelpGesture::SmallTurn: return smallTurn(scale);
+        case HelpGesture::NormalTurn: return normalTurn(scale);
+        case HelpGesture::BigTurn: return bigTurn(scale);
+        case HelpGesture::Shot: return shot(scale);
     }
     return {};
 }

@@ -79,7 +79,9 @@ enum class HelpGesture {
     BigTurn,     // a fast swipe
     Shot,        // drag the power ruler, release to strike
 };
-Image helpPicture(HelpGesture gesture);
+// `scale` pixels a unit: 2 gives a 1024 x 768 picture of the same drawing,
+// for windows that show it larger than 512 pixels wide.
+Image helpPicture(HelpGesture gesture, float scale = 1);
 
 // --- The application's icon -------------------------------------------------
 // A rounded square of cloth with the rack's white balls and the black ball,

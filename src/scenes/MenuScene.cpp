@@ -8,6 +8,7 @@
 #include "menu/HelpWindow.h"
 #include "menu/MenuController.h"
 #include "menu/MenuLabels.h"
+#include "platform/View.h"
 #include "menu/TopList.h"
 #include "menu/TopListRow.h"
 #include "platform/Animator.h"
@@ -80,7 +81,11 @@ platform::PictureRef helpPicture(int page) {
     static const art::HelpGesture gestures[kHelpPictures] = {art::HelpGesture::SmallTurn, art::HelpGesture::NormalTurn,
                                                              art::HelpGesture::BigTurn, art::HelpGesture::Shot};
     const art::HelpGesture g = gestures[std::clamp(page, 1, kHelpPictures) - 1];
-    return picture("menu.help." + std::to_string(page), [g] { return art::helpPicture(g); });
+    // Drawn at the pixels the window shows them at (in half steps), so they
+    // stay sharp on a large phone; the name keeps each size apart.
+    const float scale = std::max(1.0f, std::ceil(platform::view::canvasScale() * 2) / 2);
+    return picture("menu.help." + std::to_string(page) + ".x" + std::to_string(static_cast<int>(scale * 2)),
+                   [g, scale] { return art::helpPicture(g, scale); });
 }
 }  // namespace
 
