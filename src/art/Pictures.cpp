@@ -765,7 +765,7 @@ Image shot(float scale) {
     for (float dx : {-6.0f, 0.0f, 6.0f})
         c.fill([=](Vec p) { return sdf::segment(p, {grip.x + dx, grip.y - 7}, {grip.x + dx, grip.y + 7}) - 1.0f; },
                rgba(0x786E5AFF));
-    paintLineArrow(c, {80, 286}, {340, 286}, 3.0f, kMotion, true);
+    paintLineArrow(c, {80, 286}, {340, 286}, 3.0f, kMotion);  // the drag goes right
     paintFinger(c, grip + Vec{10, 16}, 22, 0.85f);
     clipToPanel(c);
     return c.image();

@@ -114,7 +114,7 @@ void buildMenuScene(Scene& scene) {
 
     // --- 1 main window
     auto& general = k.panel(&canvas, "generalMenu", 1000);
-    k.icon(&general, "menuBall", 0, 250, 150, picture("menu.ball", [] { return art::ball(75, art::kBlackBallColor); }));
+    k.icon(&general, "menuBall", 0, 250, 150, picture("menu.ball", [] { return art::ball(112, art::kBlackBallColor); }));
     k.button(&general, "NewGame", 0, 80, [m] { m->selectZone(menuZone::kSelectGame); }, Builder::Style::Main);
     menu.contgame = &k.button(&general, "Continue", 0, 80 - kGap, [m] { m->startContGame(); });
     menu.continueGameShadow = &k.button(&general, "Continuefon", 0, 80 - kGap, {}, Builder::Style::Off);
@@ -249,7 +249,7 @@ void buildMenuScene(Scene& scene) {
     // --- 10 "Rate our App"
     auto& rateW = k.panel(&canvas, "rateSend", 1000);
     k.title(&rateW, "Line_rate");
-    k.icon(&rateW, "rateStar", 0, 170, 180, picture("menu.star", [] { return art::star(90, 5, art::kGold); }));
+    k.icon(&rateW, "rateStar", 0, 170, 180, picture("menu.star", [] { return art::star(135, 5, art::kGold); }));
     k.button(&rateW, "Rate", 0, -40, [m] { m->setRate(); }, Builder::Style::Main);
     k.button(&rateW, "Norate", 0, -40 - kGap, [m] { m->noRate(); });
 
@@ -288,7 +288,7 @@ void buildMenuScene(Scene& scene) {
     help.page_04 = pages[3];
     help.page_05 = pages[4];
     help.page_06 = pages[5];
-    auto arrowPic = picture("menu.arrow", [] { return art::arrow(64, 64); });
+    auto arrowPic = picture("menu.arrow", [] { return art::arrow(128, 128); });
     auto& left = k.icon(&helpW, "helpLeft", -250, -400, 80, arrowPic);
     left.setLocalScale(Vec3{-1, 1, 1});
     left.add<Button>().onClick = [&help] { help.pageLeft(); };
@@ -301,11 +301,11 @@ void buildMenuScene(Scene& scene) {
     k.button(&selectW, "FBRating", 0, 120 - kGap, [m] { m->setGameType(0); });
 
     // --- frame buttons, above every window
-    auto& closeCross = k.icon(&canvas, "krestik", 300, 560, 84, picture("menu.cross", [] { return art::cross(64); }));
+    auto& closeCross = k.icon(&canvas, "krestik", 300, 560, 84, picture("menu.cross", [] { return art::cross(128); }));
     closeCross.add<Button>().onClick = [m] { m->numZone == menuZone::kMain ? m->selectZone(menuZone::kExit) : m->selectZone(menuZone::kMain); };
-    auto& setting = k.icon(&canvas, "setting", -300, 560, 84, picture("menu.gear", [] { return art::gear(64); }));
+    auto& setting = k.icon(&canvas, "setting", -300, 560, 84, picture("menu.gear", [] { return art::gear(128); }));
     setting.add<Button>().onClick = [m] { m->selectZone(menuZone::kSettings); };
-    auto& backBut = k.icon(&canvas, "backBut", -300, 560, 84, picture("menu.back", [] { return art::backArrow(64); }));
+    auto& backBut = k.icon(&canvas, "backBut", -300, 560, 84, picture("menu.back", [] { return art::backArrow(128); }));
     backBut.add<Button>().onClick = [m] { m->setBack(); };
 
     // --- the other components

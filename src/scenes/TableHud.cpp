@@ -331,7 +331,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     auto& loadingObj = k.box(&canvas, "myLoading", 0, 0, kFullW, kFullH);
     loadingObj.add<Image>().color = Color{4, 24, 16, 235};
     k.icon(&loadingObj, "loadingBall", 0, 60, 120, picture("hud.loadingBall", [] {
-               return art::ball(60, art::kBlackBallColor);
+               return art::ball(90, art::kBlackBallColor);
            }));
     k.label(&loadingObj, "loadingText", 0, -40, 400, 60, 36, kInkDim).get<Text>()->text = "...";
     h.myLoading = &loadingObj;
@@ -414,7 +414,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     {
         EndParts e = endScreen("winner");
         auto& w = e.screen->add<WinnerScreen>();
-        k.icon(e.panel, "winnerCup", 0, 290, 130, picture("hud.winStar", [] { return art::star(65, 5, art::kGold); }));
+        k.icon(e.panel, "winnerCup", 0, 290, 130, picture("hud.winStar", [] { return art::star(100, 5, art::kGold); }));
         k.label(e.panel, "Winner", 0, 200, 560, 70, 46, kInk, true);
         k.label(e.panel, "ContinueFon", 3, -43, 460, 92, 36, kShadow, true);
         WinnerScreen* g = &w;
@@ -453,7 +453,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         b1.add<Button>().onClick = [p] { p->setBanner_1(); };
         auto& b2 = k.panel(&frame, "banner_2", 0, 40, 580, 700, kControl, 36);
         b2.add<Button>().onClick = [p] { p->showHousePicture(); };
-        k.icon(&b2, "houseBall", 0, 130, 220, picture("hud.houseBall", [] { return art::ball(110, art::kBlackBallColor); }));
+        k.icon(&b2, "houseBall", 0, 130, 220, picture("hud.houseBall", [] { return art::ball(165, art::kBlackBallColor); }));
         k.label(&b2, "houseTitle", 0, -60, 520, 80, 56, kInk, true).get<Text>()->text = "Six Pockets";
         k.label(&b2, "houseLink", 0, -150, 520, 50, 28, kInk).get<Text>()->text = "velmora";
         auto& close = k.button(&frame, "closeBut", 0, -380, [p] { p->closeBanner(); }, true, 300, 80);

@@ -49,7 +49,7 @@ void UiKit::soundSwitch(GameObject& o, const std::string& nameBut, bool music, c
     but.nameBut = nameBut;
     auto pic = [&](bool on) {
         std::string id = prefix + (music ? "note." : "speaker.") + (on ? "on" : "off");
-        return picture(id, [=] { return music ? art::noteIcon(72, on) : art::speakerIcon(72, on); });
+        return picture(id, [=] { return music ? art::noteIcon(128, on) : art::speakerIcon(128, on); });
     };
     but.soundOn = &icon(&o, "soundOn", 0, 0, 72, pic(true));
     but.soundOff = &icon(&o, "soundOff", 0, 0, 72, pic(false));
