@@ -194,7 +194,9 @@ TEST(AimContact, StopsAtTheFirstBallOrCushion) {
         SCOPED_TRACE(c.what);
         auto hit = firstContact(c.from, c.dir, r, felt, c.balls.data(), static_cast<int>(c.balls.size()));
         EXPECT_EQ(hit.ball, c.ball);
-        if (!std::isnan(c.distance)) EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+        if (!std::isnan(c.distance)) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+        }
         if (hit.ball >= 0) {
             EXPECT_NEAR(platform::distance(hit.ghost, c.balls[static_cast<size_t>(hit.ball)]), 2 * r, 1e-3)
                 << "the ghost ball touches the struck ball";
