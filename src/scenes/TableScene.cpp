@@ -242,12 +242,11 @@ void buildTableScene(platform::Scene& scene) {
     for (const char* part : {"white", "red"}) {
         auto& set = scene.create(part, &guide);
         bool red = std::string(part) == "red";
-        // A bright line on a dark shade reads on the felt in both colours; 5
-        // units at least, or a turned line drops out of the software renderer.
+        // A bright line on a dark shade reads on the felt in both colours. A
+        // soft-edged picture rather than a plain box: a thin turned box breaks
+        // up in the software renderer.
         platform::Color ink = red ? platform::Color{255, 96, 80, 245} : platform::Color{255, 255, 255, 235};
         platform::Color shade{0, 20, 10, 120};
-        // A picture rather than a plain box: a turned thin box breaks up in
-        // the software renderer, a soft-edged picture stays whole.
         sprite(scene.create("lineShade", &set), linePic, 100, 12, 6, shade);
         sprite(scene.create("line", &set), linePic, 100, 6, 6, ink);
         sprite(scene.create("ghost", &set), ghostPic, 2 * kBallRadius, 2 * kBallRadius, 6, ink);
@@ -353,6 +352,7 @@ void buildTableScene(platform::Scene& scene) {
            platform::Color{255, 255, 255, 235});
     // On the pill itself: a world text is drawn right after its own object's sprite.
     number.add<platform::Text>() = {"0.0", platform::Color{255, 246, 226, 255}, 28, platform::Align::Center, true};
+    // The stick's copy that strokes into the ball when a strike hides the cue.
     auto& stroke = scene.create("cueStroke");
     sprite(stroke, picture("table.cue", [] { return art::cue(512, 16); }), 400, 12, 8);
 
