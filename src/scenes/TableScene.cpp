@@ -122,7 +122,7 @@ void buildTableScene(platform::Scene& scene) {
 
     // Wood frame and felt.
     auto& frame = scene.create("tableFrame");
-    sprite(frame, picture("table.wood", [] { return art::woodTile(256); }), 2 * kHalfW + 100, 2 * kHalfH + 100, -2);
+    sprite(frame, picture("table.wood", [] { return art::woodTile(128); }), 2 * kHalfW + 100, 2 * kHalfH + 100, -2);
     auto& felt = scene.create("tableFelt");
     sprite(felt, picture("table.felt", [] { return art::feltTile(128); }), 2 * kHalfW, 2 * kHalfH, -1);
     // A cool tint over the felt on Double levels; Target levels show the bare
