@@ -90,10 +90,18 @@ TEST_F(Menu, EveryLabelExistsWithItsTextAndFollowsTheLanguage) {
         ASSERT_NE(o->get<platform::Text>(), nullptr);
         EXPECT_EQ(o->get<platform::Text>()->text, b.myTextMenuEng[i]);
     }
+    // The labels beyond the fixed table follow the language too.
+    auto& privacy = *h.scene().find("privacyPolicy")->get<platform::Text>();
+    EXPECT_EQ(privacy.text, "Privacy Policy");
     jump(4);
     m->setLanguage(1);
     EXPECT_EQ(h.scene().find("NewGame")->get<platform::Text>()->text, b.myTextMenuRus[2]);
     EXPECT_EQ(b.myText[3], b.myTextRus[3]);
+    EXPECT_EQ(privacy.text, "Политика конфиденциальности");
+    h.run(2.0f);  // the window switch the choice started
+    jump(4);
+    m->setLanguage(0);
+    EXPECT_EQ(privacy.text, "Privacy Policy");
 }
 
 TEST_F(Menu, AnimatedSwitchTakesNineTenthsAndShowsTheFrameButtonsOfTheNewZone) {
