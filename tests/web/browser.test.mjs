@@ -186,10 +186,11 @@ test('a new player plays a whole game by touch, and Exit leaves a way back in', 
     // fouls, game over. Each strike once the last foul is told and the ball is back.
     const fouls = async () => gameLog(await page.evaluate(() => window.sixpocketsLog)).filter((l) => l === '[info] небыло удара').length;
     for (let shot = 0; shot < 3; shot++) {
-      await page.touchscreen.touchStart(282, 807);
-      for (const x of [306, 330, 354, 378]) {
+      // The grip sits near the left end of the ruler, at the bottom of the window.
+      await page.touchscreen.touchStart(40, 915);
+      for (const x of [64, 88, 112, 136]) {
         await sleep(60);
-        await page.touchscreen.touchMove(x, 807);
+        await page.touchscreen.touchMove(x, 915);
       }
       await sleep(60);
       await page.touchscreen.touchEnd();
