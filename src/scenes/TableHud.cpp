@@ -448,10 +448,10 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         auto& a = bannerPanel.add<BannerWindow>();
         BannerWindow* p = &a;
         auto& frame = k.panel(&bannerPanel, "advFrame", 0, 0, 640, 900);
-        auto& b1 = k.box(&frame, "banner_1", 0, 40, 580, 700);
+        auto& b1 = k.box(&frame, "banner_1", 0, 40, BannerWindow::kPictureWidth, BannerWindow::kPictureHeight);
         b1.add<Image>().preserveAspect = true;
         b1.add<Button>().onClick = [p] { p->setBanner_1(); };
-        auto& b2 = k.panel(&frame, "banner_2", 0, 40, 580, 700, kControl, 36);
+        auto& b2 = k.panel(&frame, "banner_2", 0, 40, BannerWindow::kPictureWidth, BannerWindow::kPictureHeight, kControl, 36);
         b2.add<Button>().onClick = [p] { p->showHousePicture(); };
         k.icon(&b2, "houseBall", 0, 130, 220, picture("hud.houseBall", [] { return art::ball(165, art::kBlackBallColor); }));
         k.label(&b2, "houseTitle", 0, -60, 520, 80, 56, kInk, true).get<Text>()->text = "Six Pockets";

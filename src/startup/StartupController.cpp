@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/Log.h"
 #include "platform/Network.h"
 #include "game/BuildSettings.h"
 #include "platform/Widgets.h"
@@ -12,6 +13,9 @@
 
 namespace {
 constexpr const char* kStatisticPath = "/Velmora/php/getstatistic.php";
+// A player sees six banners a game; a list longer than this is not a list of
+// banners but a server filling our memory, so the rest is ignored.
+constexpr size_t kMaxBanners = 1000;
 
 }  // namespace
 
@@ -83,16 +87,24 @@ platform::Task StartupController::requestBanners(std::string url) {
 void parseBannerReply(const std::string& reply) {
     auto& list = GameRecord::get().banners;
     list.clear();
+    size_t ignored = 0;
     for (auto& piece : platform::format::split(reply, ';')) {
         auto f = platform::format::split(piece, '^');
         // An empty piece after a closing ";" or a cut entry carries no banner.
         if (f.size() < 3) continue;
+        if (list.size() >= kMaxBanners) {
+            ++ignored;
+            continue;
+        }
         Banner banner;
         banner.name = f[0];
         banner.pic = f[1];
         banner.link = f[2];
         list.push_back(std::move(banner));
     }
+    if (ignored > 0)
+        platform::log::info("banner list: kept the first " + std::to_string(kMaxBanners) + ", ignored " +
+                            std::to_string(ignored));
     auto& turn = GameRecord::get().numShowBanner;
     if (turn < 0 || turn >= static_cast<int>(list.size())) turn = 0;
 }

@@ -37,5 +37,5 @@ private:
 };
 
 // Splits the banner list reply ("name^pic^link;name^pic^link") in reply order.
-// Entries with fewer than three fields are skipped.
+// Entries with fewer than three fields are skipped; at most 1000 are kept.
 void parseBannerReply(const std::string& reply);

@@ -1,126 +1,94 @@
+// Banner decoding with SDL_image's PNG and JPEG loaders only, never its
+// format detection: IMG_Load* would look at the content and happily render
+// an SVG (or a TGA, a TIFF, ...) hidden behind a JPEG's first bytes.
 #include "platform/ImageDecode.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace platform {
-
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t be32(const Bytes& b, std::size_t at) {
-    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) |
-           (std::uint32_t(b[at + 2]) << 8) | std::uint32_t(b[at + 3]);
-}
-
-std::uint32_t be16(const Bytes& b, std::size_t at) {
-    return (std::uint32_t(b[at]) << 8) | std::uint32_t(b[at + 1]);
-}
-
-// Signature, then the IHDR chunk, which the format requires to come first.
-bool pngSize(const Bytes& b, int& w, int& h) {
-    if (b.size() < 24) return false;
-    if (be32(b, 8) != 13 || std::memcmp(&b[12], "IHDR", 4) != 0) return false;
-    const std::uint32_t width = be32(b, 16), height = be32(b, 20);
-    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return false;
-    w = int(width);
-    h = int(height);
-    return true;
-}
-
-bool isStartOfFrame(std::uint8_t marker) {
-    // C4 (Huffman tables), C8 (reserved) and CC (arithmetic conditioning) share the range.
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
-// Walks the marker segments up to the first frame header. Every read is
-// checked against the buffer's end, so truncated files just fail.
-bool jpegSize(const Bytes& b, int& w, int& h) {
-    std::size_t at = 2;  // past SOI
-    for (;;) {
-        if (at >= b.size() || b[at] != 0xFF) return false;
-        while (at < b.size() && b[at] == 0xFF) ++at;  // fill bytes
-        if (at >= b.size()) return false;
-        const std::uint8_t marker = b[at++];
-        if (marker == 0x00) return false;
-        if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-        if (marker == 0xD9 || marker == 0xDA) return false;  // image data or end before any frame header
-        if (at + 2 > b.size()) return false;
-        const std::size_t length = be16(b, at);
-        if (length < 2) return false;
-        if (isStartOfFrame(marker)) {
-            // length(2) precision(1) height(2) width(2)
-            if (length < 7 || at + 7 > b.size()) return false;
-            const std::uint32_t height = be16(b, at + 3), width = be16(b, at + 5);
-            if (width == 0 || height == 0) return false;  // height from a later DNL: not supported
-            w = int(width);
-            h = int(height);
-            return true;
-        }
-        at += length;
-    }
-}
 
 bool fail(std::string* error, std::string why) {
     if (error != nullptr) *error = std::move(why);
     return false;
 }
 
+struct SurfaceGuard {
+    SDL_Surface* s;
+    ~SurfaceGuard() {
+        if (s) SDL_FreeSurface(s);
+    }
+};
+
+// The largest size no bigger than w x h that fits inside the box, same aspect.
+void fitInside(int w, int h, int fitW, int fitH, int& ow, int& oh) {
+    ow = w;
+    oh = h;
+    if (fitW <= 0 || fitH <= 0 || (w <= fitW && h <= fitH)) return;
+    const double k = std::min(double(fitW) / w, double(fitH) / h);
+    ow = std::clamp(int(std::lround(w * k)), 1, std::min(w, fitW));
+    oh = std::clamp(int(std::lround(h * k)), 1, std::min(h, fitH));
+}
+
 }  // namespace
 
-ImageFormat imageFormat(const Bytes& bytes) {
-    static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), png, 8) == 0) return ImageFormat::Png;
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ImageFormat::Jpeg;
-    return ImageFormat::Unknown;
-}
-
-bool imageHeaderSize(const Bytes& bytes, int& w, int& h) {
-    switch (imageFormat(bytes)) {
-        case ImageFormat::Png: return pngSize(bytes, w, h);
-        case ImageFormat::Jpeg: return jpegSize(bytes, w, h);
-        default: return false;
-    }
-}
-
-bool decodeImage(const Bytes& bytes, DecodedImage& out, int maxW, int maxH, std::string* error) {
+bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out, const DecodeLimits& limits,
+                 std::string* error) {
     out = DecodedImage{};
     const ImageFormat format = imageFormat(bytes);
     if (format == ImageFormat::Unknown) return fail(error, "not a PNG or JPEG image");
     int w = 0, h = 0;
     if (!imageHeaderSize(bytes, w, h)) return fail(error, "unreadable image header");
-    if (w > maxW || h > maxH) {
+    if (w > limits.maxW || h > limits.maxH) {
         return fail(error, "image too large: " + std::to_string(w) + "x" + std::to_string(h));
     }
     if (bytes.size() > std::size_t(INT_MAX)) return fail(error, "image file too large");
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (rw == nullptr) return fail(error, SDL_GetError());
-    // The type we detected, not SDL_image's own guess.
-    SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, format == ImageFormat::Png ? "PNG" : "JPG");
-    if (decoded == nullptr) return fail(error, std::string("cannot decode image: ") + IMG_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
-    if (rgba == nullptr) return fail(error, std::string("cannot convert image: ") + SDL_GetError());
-
-    // The decoder may disagree with the header (a second IHDR, a DNL marker).
-    if (rgba->w <= 0 || rgba->h <= 0 || rgba->w > maxW || rgba->h > maxH) {
-        SDL_FreeSurface(rgba);
+    SurfaceGuard decoded{format == ImageFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw)};
+    SDL_RWclose(rw);
+    if (decoded.s == nullptr) return fail(error, std::string("cannot decode image: ") + IMG_GetError());
+    // The decoder may disagree with the header (a DNL marker); its word counts.
+    if (decoded.s->w <= 0 || decoded.s->h <= 0 || decoded.s->w > limits.maxW || decoded.s->h > limits.maxH)
         return fail(error, "image too large");
+
+    // RGBA and RGB are read as they are; anything else (palette, grey,
+    // 16-bit) is first converted to RGBA.
+    SurfaceGuard converted{nullptr};
+    SDL_Surface* src = decoded.s;
+    int bpp = 0;
+    if (src->format->format == SDL_PIXELFORMAT_RGBA32) bpp = 4;
+    else if (src->format->format == SDL_PIXELFORMAT_RGB24) bpp = 3;
+    else {
+        converted.s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+        if (converted.s == nullptr) return fail(error, std::string("cannot convert image: ") + SDL_GetError());
+        SDL_FreeSurface(decoded.s);
+        decoded.s = nullptr;
+        src = converted.s;
+        bpp = 4;
     }
-    out.w = rgba->w;
-    out.h = rgba->h;
-    out.rgba.resize(std::size_t(out.w) * std::size_t(out.h) * 4);
-    SDL_LockSurface(rgba);
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    const std::size_t row = std::size_t(out.w) * 4;
-    for (int y = 0; y < out.h; ++y) std::memcpy(&out.rgba[y * row], src + std::size_t(y) * rgba->pitch, row);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+
+    int ow = 0, oh = 0;
+    fitInside(src->w, src->h, limits.fitW, limits.fitH, ow, oh);
+    out.w = ow;
+    out.h = oh;
+    out.rgba.resize(std::size_t(ow) * std::size_t(oh) * 4);
+    SDL_LockSurface(src);
+    const auto* pixels = static_cast<const std::uint8_t*>(src->pixels);
+    if (ow == src->w && oh == src->h && bpp == 4) {
+        const std::size_t row = std::size_t(ow) * 4;
+        for (int y = 0; y < oh; ++y) std::memcpy(&out.rgba[std::size_t(y) * row], pixels + std::size_t(y) * src->pitch, row);
+    } else {
+        shrinkRgba(pixels, src->w, src->h, src->pitch, bpp, out.rgba.data(), ow, oh);
+    }
+    SDL_UnlockSurface(src);
     return true;
 }
 

@@ -52,6 +52,10 @@ void BannerWindow::closeBanner() {
         if (b.numShowBanner >= static_cast<int>(b.banners.size())) b.numShowBanner = 0;
     }
     show(banner_1, false);
+    // The window keeps no picture while hidden: a banner's pixels live only
+    // as long as the banner list keeps them.
+    if (banner_1)
+        if (auto img = banner_1->get<platform::Image>()) img->picture = nullptr;
     show(banner_2, false);
     show(closeBut, false);
     if (obj) obj->send("closeAd");

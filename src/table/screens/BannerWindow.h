@@ -21,6 +21,11 @@ struct BannerWindow {
     platform::GameObject* obj = nullptr;  // the controller that opened the window
     std::array<platform::GameObject*, 3> arrBan{};
 
+    // The box banner_1 shows a picture in, in canvas units (the scene's
+    // layout); pictures are decoded no larger than this on screen.
+    static constexpr float kPictureWidth = 580;
+    static constexpr float kPictureHeight = 700;
+
     void start();
     // Direct call by the table controller with its own object.
     void showBanner(platform::GameObject* controller);
