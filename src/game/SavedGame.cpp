@@ -1,10 +1,11 @@
 #include "game/SavedGame.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <vector>
 
+#include "game/LevelTables.h"
+#include "game/Limits.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
@@ -13,6 +14,10 @@ namespace fmt = platform::format;
 namespace files = platform::files;
 
 namespace savedGame {
+namespace {
+// Three to start with and a spare at 1500 and 2500: a few more is already a hand-edited file.
+constexpr int kMaxBlackBalls = 9;
+}  // namespace
 
 std::optional<std::string> encode(const GameRecord& b) {
     if (b.masInt.size() != kIntFields.size() || b.masBool.size() != kBoolFields.size() || !b.levelStatSave)
@@ -61,26 +66,29 @@ bool decode(const std::string& line, GameRecord& b) {
     for (size_t i = 0; i < stat->size() && ok; ++i) {
         auto v = fmt::parseInt(f[statAt + i]);
         ok = v.has_value();
-        if (ok) (*stat)[i] = std::max(0, *v);
+        if (ok) (*stat)[i] = limits::count(*v);
     }
     if (!ok) {
         platform::log::info("saved game: bad line, no saved game");
         return false;
     }
 
-    // Keep every restored value inside what the tables and the rules allow.
+    // Keep every restored value inside what the tables and the rules allow,
+    // and every count far enough from overflow for the game to go on adding
+    // to it (a hand-edited numShoot of 2147483646 overflowed at the next shot).
     auto at = [&](int GameRecord::*field) -> int& { return ints[intIndex(field)]; };
     auto clamp = [&](int GameRecord::*field, int lo, int hi) { at(field) = std::clamp(at(field), lo, hi); };
-    constexpr int kNoLimit = std::numeric_limits<int>::max();
-    for (auto count : {&GameRecord::numBlackBall, &GameRecord::numShoot, &GameRecord::numDoubleShoot,
-                       &GameRecord::numBlackBallContact, &GameRecord::myScore, &GameRecord::myScoreStat,
-                       &GameRecord::bestRecord, &GameRecord::score20, &GameRecord::numDouble})
-        clamp(count, 0, kNoLimit);
+    for (int& v : ints) v = limits::count(v);
+    // Before a difficulty is chosen the record holds the initial table.
+    const int maxXBonus = std::max(*std::max_element(b.maxBonus.begin(), b.maxBonus.end()),
+                                   *std::max_element(levelTables::maxBonus.begin(), levelTables::maxBonus.end()));
+    clamp(&GameRecord::numBlackBall, 0, kMaxBlackBalls);
     clamp(&GameRecord::numLevel, 1, b.maxNumLevel);
-    clamp(&GameRecord::xBonus, 1, kNoLimit);
+    clamp(&GameRecord::xBonus, 1, std::max(1, maxXBonus));
     clamp(&GameRecord::numActiveBall, 0, 6);
-    clamp(&GameRecord::starPocket, 0, 6);  // pocket 1 to 6, 0 none
-    clamp(&GameRecord::starCont, 0, 5);    // the star goes out at 5
+    clamp(&GameRecord::numDoubleShoot, 0, 6);  // balls pocketed by one shot
+    clamp(&GameRecord::starPocket, 0, 6);      // pocket 1 to 6, 0 none
+    clamp(&GameRecord::starCont, 0, 5);        // the star goes out at 5
     clamp(&GameRecord::numNewRecord, 0, b.maxNumLevel);
 
     b.masInt = std::move(ints);

@@ -2,7 +2,8 @@
 // Every points rule of the game in one place: what a pocketed white ball is
 // worth, the bonus for several balls in one shot, the bonus for the black
 // balls left after the last level, and the scores that earn a spare black
-// ball. The table controller, the score display, the popup and the winner
+// ball. Every result stays within 0 and limits::kMaxCount, so no input the
+// files can carry makes the arithmetic overflow. The table controller, the score display, the popup and the winner
 // screen all ask here, so a score and the text that shows it never disagree.
 #include <array>
 
@@ -18,6 +19,10 @@ int multiBallBonus(int ballsInShot, int price, int difficulty);
 
 // After the last level: each black ball left is worth the difficulty's win bonus.
 int winBonus(int blackBallsLeft, int bonusPerBall);
+
+// Adds points to a score without overflow: scores stay within 0 and
+// limits::kMaxCount, however a hand-edited file started them.
+void addPoints(int& score, int points);
 
 // A spare black ball is earned when the score first passes each of these.
 inline constexpr std::array<int, 2> kSpareBallScores{1500, 2500};

@@ -1,11 +1,14 @@
 #include "game/SettingsFile.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "platform/Files.h"
 #include "platform/Format.h"
 #include "game/GameRecord.h"
+#include "game/LevelTables.h"
+#include "game/Limits.h"
 
 namespace settingsFile {
 std::string settingsLine() {
@@ -33,17 +36,23 @@ bool applySettingsLine(const std::string& line) {
     auto rate = parseBool(f[6]);
     auto login = parseInt(f[7]), type = parseInt(f[8]), typeCont = parseInt(f[9]);
     if (!diff || !lang || !sound || !music || !wins || !plays || !rate || !login || !type || !typeCont) return false;
+    // Every value is brought into its range here, so the record (and the file
+    // written back from it) never holds a difficulty the tables do not have or
+    // a count that overflows when the game adds to it.
     auto& b = GameRecord::get();
-    b.isDiff = *diff;
-    b.isLang = *lang;
+    b.isDiff = std::clamp(*diff, 0, levelTables::difficultyCount - 1);
+    b.isLang = *lang != 0 ? 1 : 0;
     b.isSound = *sound;
     b.isMusic = *music;
-    b.contWin = *wins;
-    b.contPlay = *plays;
+    b.contWin = limits::count(*wins);
+    b.contPlay = limits::count(*plays);
     b.onRate = *rate;
-    b.onLogin = *login;
-    b.typeGame = *type;
-    b.typeGameContinue = *typeCont;
+    b.onLogin = *login == 1 ? 1 : 0;
+    b.typeGame = *type >= levelTables::typeAlternate && *type <= levelTables::typeAlternateToo
+                     ? *type
+                     : levelTables::typeAlternate;
+    b.typeGameContinue =
+        *typeCont == levelTables::bonusDouble || *typeCont == levelTables::bonusTarget ? *typeCont : 0;
     return true;
 }
 

@@ -16,7 +16,9 @@ bool writeSettings(const std::string& fullPath);
 bool save();
 // Stores the ten fields of a line into the record. A line with fewer than ten
 // fields, or a field that is not an integer or a boolean word, changes
-// nothing and answers false.
+// nothing and answers false. Values out of range are brought into it:
+// difficulty 0 to 2, language 0 or 1, bonus types the game knows, counts
+// from 0 to limits::kMaxCount.
 bool applySettingsLine(const std::string& line);
 
 }  // namespace settingsFile

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/Limits.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/Format.h"
 
 namespace fmt = platform::format;
@@ -44,7 +46,8 @@ std::optional<Record> parse(const std::string& text) {
     for (size_t i = 3; i <= 12; ++i) {
         auto v = fmt::parseInt(r.fields[i]);
         if (!v) return std::nullopt;
-        r.stat[i - 2] = *v;
+        // The chart adds these up: a hand-edited value must not overflow it.
+        r.stat[i - 2] = limits::count(*v);
     }
     auto mark = fmt::parseInt(r.fields[13]);
     if (!mark) return std::nullopt;
@@ -56,11 +59,18 @@ std::string botLine(const GameRecord& b) {
     return line(total(b.levelStatTopFirst), b.nameBotPlayer, b.levelStatTopFirst, false);
 }
 
-std::string newLine(const GameRecord& b) {
+std::optional<std::string> newLine(const GameRecord& b) {
     std::string name;
     for (char c : b.namePlayer)
         if (c != '&' && c != '#') name += c;
-    return line(total(*b.levelStat), name, *b.levelStat, true);
+    const long long sum = total(*b.levelStat);
+    // A line whose total cannot be read back would be dropped at the next
+    // load without a word; say so now instead.
+    if (sum < 0 || sum > limits::kMaxTotal) {
+        platform::log::info("record not added: total " + std::to_string(sum) + " out of range");
+        return std::nullopt;
+    }
+    return line(sum, name, *b.levelStat, true);
 }
 
 std::string clearMark(const std::string& text) {

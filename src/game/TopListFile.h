@@ -23,14 +23,16 @@ struct Record {
     const std::string& date() const { return fields[2]; }
 };
 
-// A line of 14 fields with integers in 0 and 3 to 13; nothing for any other line.
+// A line of 14 fields with integers in 0 and 3 to 13; nothing for any other
+// line. Level scores are brought into 0 to limits::kMaxCount.
 std::optional<Record> parse(const std::string& line);
 
 // The bot's line dated today: its built-in level scores, mark 0.
 std::string botLine(const GameRecord& b);
 // The game that just ended, dated today, marked as the newest: the player's
-// name without "&" and "#", the total of levelStat 1 to 10.
-std::string newLine(const GameRecord& b);
+// name without "&" and "#", the total of levelStat 1 to 10. Nothing (and a
+// log line) when that total cannot be stored as an integer.
+std::optional<std::string> newLine(const GameRecord& b);
 // The line with its mark set to 0; a line of too few fields is left as it is.
 std::string clearMark(const std::string& line);
 // Highest total first, every line rewritten with exactly 14 fields and a

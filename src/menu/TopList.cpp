@@ -140,7 +140,13 @@ void TopList::listParsing() {
 
 void TopList::newRecord() {
     clearNewPoint();
-    arrayData.push_back(topListFile::newLine(GameRecord::get()));
+    auto line = topListFile::newLine(GameRecord::get());
+    if (!line) {
+        // Refused: the list stays as it is.
+        listParsing();
+        return;
+    }
+    arrayData.push_back(*line);
     arrayData = topListFile::ranked(arrayData);
     if (recordUnreadable_ || !files::exists(fileRecord)) return;
     writeRecordFile(arrayData);

@@ -343,8 +343,8 @@ void TableController::closeShot() {
     if (b.numDoubleShoot >= 2) {
         if (myPopup) myPopup->send("setText", std::string("great"));
         int bonus = scoring::multiBallBonus(b.numDoubleShoot, b.priceBall[level], b.isDiff);
-        b.myScore += bonus;
-        b.myScoreStat += bonus;
+        scoring::addPoints(b.myScore, bonus);
+        scoring::addPoints(b.myScoreStat, bonus);
         send(effects, "sndApplause");
         b.numDouble += b.numDoubleShoot;
     }

@@ -127,8 +127,8 @@ void ScoreDisplay::setScore(int numPocket) {
     };
     auto add = [&](bool multiplied) {
         int points = scoring::capturePoints(price, b.xBonus, multiplied);
-        b.myScore += points;
-        b.myScoreStat += points;
+        scoring::addPoints(b.myScore, points);
+        scoring::addPoints(b.myScoreStat, points);
     };
     const std::string plain = "+" + std::to_string(price);
     const std::string multiplied = plain + " x " + std::to_string(b.xBonus);

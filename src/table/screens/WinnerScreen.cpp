@@ -57,7 +57,7 @@ void WinnerScreen::bookBonus() {
     auto& b = GameRecord::get();
     bonusPending = false;
     int bonus = scoring::winBonus(b.numBlackBall, b.winBonus);
-    b.myScore += bonus;
+    scoring::addPoints(b.myScore, bonus);
     (*b.levelStat)[10] = bonus;
     endScreen::showScore(infoText, b.myScore);
 }
