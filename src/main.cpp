@@ -2,13 +2,18 @@
 // build, then the SDL front end and the game's boot, then the loop.
 #include <SDL.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/Boot.h"
+#include "platform/DataDir.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -20,17 +25,42 @@
 
 namespace {
 
+// Empty when no usable folder is found; the reason is logged.
 std::string chooseDataDir(const std::string& fromCommandLine) {
-    if (!fromCommandLine.empty()) return fromCommandLine;
-    if (const char* env = std::getenv("SIXPOCKETS_DATA_DIR"); env && *env) return env;
+    std::string chosen = fromCommandLine;
+    if (chosen.empty())
+        if (const char* env = std::getenv("SIXPOCKETS_DATA_DIR"); env && *env) chosen = env;
+    if (!chosen.empty()) {
+        if (!platform::dataDir::tooCloseToRoot(chosen)) return chosen;
+        platform::log::error("the data directory " + chosen + " is the root or right under it");
+        return {};
+    }
+#if defined(__linux__) && !defined(__ANDROID__)
+    const passwd* account = ::getpwuid(::getuid());
+    std::string accountHome = account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
+    std::string dir = platform::dataDir::fromEnvironment([](const char* name) { return std::getenv(name); }, accountHome);
+    if (!dir.empty()) return dir;
+    platform::log::error("no data directory: neither XDG_DATA_HOME nor HOME names a usable folder");
+#else
     if (char* pref = SDL_GetPrefPath("Velmora", "SixPockets")) {
         std::string dir = pref;
         SDL_free(pref);
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        return dir;
+        if (!platform::dataDir::tooCloseToRoot(dir)) return dir;
     }
-    platform::log::error(std::string("no data directory: ") + SDL_GetError() + "; using the current one");
-    return ".";
+    platform::log::error(std::string("no data directory: ") + SDL_GetError());
+#endif
+    return {};
+}
+
+// For a run without a data directory: a folder of this account's own in the
+// system's temporary folder, so the game still works and says where it wrote.
+std::string temporaryDataDir() {
+    std::error_code ec;
+    auto tmp = std::filesystem::temp_directory_path(ec);
+    const std::string own = "sixpockets-" + std::to_string(::getuid());
+    std::string dir = ec || tmp.empty() ? std::string() : (tmp / own).string();
+    return platform::dataDir::tooCloseToRoot(dir) ? "/tmp/" + own : dir;
 }
 
 }  // namespace
@@ -60,7 +90,17 @@ int main(int argc, char** argv) {
     if (!options.serverHost.empty()) settings.serverHost = options.serverHost;
     if (!options.caFile.empty()) settings.caFile = options.caFile;
 
-    platform::files::setDataDir(chooseDataDir(options.dataDir));
+    std::string dataDir = chooseDataDir(options.dataDir);
+    if (dataDir.empty()) {
+        const char* env = std::getenv("SIXPOCKETS_DATA_DIR");
+        if (!options.dataDir.empty() || (env != nullptr && *env != '\0')) {
+            std::fprintf(stderr, "sixpockets: refusing a data directory at or right under the file-system root\n");
+            return 2;
+        }
+        dataDir = temporaryDataDir();
+        platform::log::error("files of this run go to " + dataDir);
+    }
+    platform::files::setDataDir(dataDir);
     platform::log::info("data directory " + platform::files::dataDir());
 
     platform::random::seed(options.hasSeed

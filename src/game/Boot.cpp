@@ -3,6 +3,7 @@
 
 #include "game/Autoplay.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Network.h"
 #include "game/BuildSettings.h"
 #include "scenes/Scenes.h"
@@ -18,7 +19,9 @@ void setAutoplay(bool on) { autoplay = on; }
 void boot() {
     auto& engine = platform::Engine::get();
     // The record is made before the first scene reads it.
-    GameRecord::get();
+    auto& record = GameRecord::get();
+    for (const std::string* name : {&record.fileVar, &record.fileRecord, &record.fileCont})
+        platform::files::removeLeftoverTemporary(platform::files::path(*name));
     // Nobody wants the phone to dim in the middle of a shot.
     engine.app.keepScreenAwake = true;
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/Log.h"
@@ -39,21 +40,33 @@ bool writeAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+bool writeFailed(const std::string& fullPath, const std::string& tmp, const char* step, int error) {
+    if (!tmp.empty()) ::unlink(tmp.c_str());
+    // The player never sees it, but a lost score must leave a trace somewhere.
+    log::error("could not write " + fullPath + ": " + step + ": " + std::strerror(error));
+    return false;
+}
+
 bool atomicWrite(const std::string& fullPath, const void* data, size_t size) {
     std::string tmp = fullPath + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && failNext()) {
+    if (fd < 0) return writeFailed(fullPath, {}, "create", errno);
+    if (!writeAll(fd, data, size)) {
+        int e = errno;
+        ::close(fd);
+        return writeFailed(fullPath, tmp, "write", e);
+    }
+    if (::fsync(fd) != 0) {
+        int e = errno;
+        ::close(fd);
+        return writeFailed(fullPath, tmp, "fsync", e);
+    }
+    if (::close(fd) != 0) return writeFailed(fullPath, tmp, "close", errno);
+    if (failNext()) {
         failNext() = false;
-        ok = false;
+        return writeFailed(fullPath, tmp, "test", EIO);
     }
-    if (!ok || ::rename(tmp.c_str(), fullPath.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        log::error("could not write " + fullPath);
-        return false;
-    }
+    if (::rename(tmp.c_str(), fullPath.c_str()) != 0) return writeFailed(fullPath, tmp, "rename", errno);
     // The rename is durable only once the directory entry is.
     std::string parent = std::filesystem::path(fullPath).parent_path().string();
     int dfd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -87,6 +100,7 @@ std::optional<std::string> readAll(const std::string& fullPath, size_t maxBytes)
 void setDataDir(std::string d) {
     std::error_code ec;
     std::filesystem::create_directories(d, ec);
+    if (ec) log::error("could not make the data directory " + d + ": " + ec.message());
     dir() = std::move(d);
 }
 const std::string& dataDir() { return dir(); }
@@ -141,5 +155,13 @@ bool writeBytes(const std::string& fullPath, const std::vector<std::uint8_t>& by
     return atomicWrite(fullPath, bytes.data(), bytes.size());
 }
 void failNextWrite() { failNext() = true; }
+
+void removeLeftoverTemporary(const std::string& fullPath) {
+    std::string tmp = fullPath + ".tmp";
+    struct stat st{};
+    // Only a plain file we could have left: never follow a link or touch a folder.
+    if (::lstat(tmp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (::unlink(tmp.c_str()) == 0) log::info("removed the leftover " + tmp);
+}
 
 }  // namespace platform::files

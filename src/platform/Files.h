@@ -2,6 +2,7 @@
 // Files of the game's persistent data directory. Every write replaces the
 // file atomically (temporary file in the same directory, flush, fsync,
 // rename), so a crash never leaves a torn file. Names are plain file names.
+// A write that fails says so in the error log, with the path and the reason.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ bool writeBytes(const std::string& fullPath, const std::vector<std::uint8_t>& by
 // Called after every write that replaced a file: the browser build copies
 // its data directory to lasting storage there. nullptr for none.
 void setAfterWrite(void (*hook)());
+
+// A crash between creating and renaming the temporary file leaves it behind;
+// the game removes those of its own files at start.
+void removeLeftoverTemporary(const std::string& fullPath);
 
 // For tests: make the next atomic write fail after writing the temporary file.
 void failNextWrite();

@@ -1,0 +1,48 @@
+#include "platform/DataDir.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace platform::dataDir {
+namespace {
+namespace fs = std::filesystem;
+
+// An absolute folder that is not the root itself, or empty.
+std::string base(const char* value) {
+    if (value == nullptr || *value == '\0') return {};
+    fs::path p = fs::path(value).lexically_normal();
+    if (!p.is_absolute() || p == p.root_path()) return {};
+    return p.string();
+}
+}  // namespace
+
+std::string fromEnvironment(const Lookup& env, const std::string& accountHome) {
+    std::string dir;
+    if (std::string xdg = base(env("XDG_DATA_HOME")); !xdg.empty()) {
+        dir = (fs::path(xdg) / "Velmora" / "SixPockets").string();
+    } else {
+        const char* home = env("HOME");
+        std::string h = home != nullptr && *home != '\0' ? std::string(home) : accountHome;
+        // A home of "/" is real for some system accounts; its .local/share is deep enough.
+        if (!h.empty() && fs::path(h).is_absolute())
+            dir = (fs::path(h).lexically_normal() / ".local" / "share" / "Velmora" / "SixPockets").string();
+    }
+    if (dir.empty() || tooCloseToRoot(dir)) return {};
+    return dir;
+}
+
+bool tooCloseToRoot(const std::string& dir) {
+    if (dir.empty()) return true;
+    std::error_code ec;
+    fs::path p = fs::path(dir).is_absolute() ? fs::path(dir) : fs::absolute(dir, ec);
+    if (ec) return true;
+    p = p.lexically_normal();
+    int depth = 0;
+    for (const auto& part : p.relative_path()) {
+        if (part.empty() || part == ".") continue;
+        ++depth;
+    }
+    return depth < 2;
+}
+
+}  // namespace platform::dataDir
