@@ -2,6 +2,9 @@
 // directory, decode, and never trust a name or a picture from the network.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -19,6 +22,19 @@
 #include "support/LoopbackServer.h"
 
 namespace {
+
+// A solid picture, deflated by SDL_image's writer: 1600 x 1600 is a few kilobytes.
+std::string compressedPng(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 30, 140, 200, 255));
+    std::vector<char> buffer(1 << 20);
+    SDL_RWops* rw = SDL_RWFromMem(buffer.data(), int(buffer.size()));
+    EXPECT_EQ(IMG_SavePNG_RW(s, rw, 0), 0) << IMG_GetError();
+    buffer.resize(size_t(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return std::string(buffer.begin(), buffer.end());
+}
 
 std::string png(int w, int h) {
     std::vector<std::uint8_t> rgba(static_cast<size_t>(w * h * 4), 200);
@@ -39,6 +55,7 @@ protected:
             if (f == "good.png") r.set_content(png(40, 20), "image/png");
             else if (f == "bad.png") r.set_content("not a picture at all", "image/png");
             else if (f == "huge.png") r.set_content(std::string(200 * 1024, 'x'), "image/png");
+            else if (f == "large.png") r.set_content(largePng, "image/png");
             else r.status = 404;
         });
         server.start();
@@ -61,6 +78,7 @@ protected:
     }
 
     support::Harness h;
+    std::string largePng = compressedPng(1600, 1600);
     support::LoopbackServer server;
     std::atomic<int> hits{0};
     platform::GameObject* owner = nullptr;
@@ -115,7 +133,9 @@ TEST_F(BannerPictures, DownloadErrorsWriteNoFileAndTryAgainNextTime) {
 }
 
 TEST_F(BannerPictures, NamesThatAreNotPlainFileNamesGetNoFileAndNoDownload) {
-    for (const char* name : {"", "../escape", "a/b", "a\\b", "..", "x..y"}) {
+    using namespace std::string_literals;
+    for (const std::string& name : {""s, "../escape"s, "a/b"s, "a\\b"s, ".."s, "x..y"s, "name\0evil"s,
+                                    "topdata_v3.svd\0"s, "tab\there"s, "line\nbreak"s, "del\x7f"s, std::string(201, 'n')}) {
         EXPECT_EQ(promo::cacheFile(name), "") << name;
         GameRecord::get().banners.clear();
         banner(name, "good.png");
@@ -166,6 +186,61 @@ TEST_F(BannerPictures, OneUndecodablePictureDoesNotStopTheBannersAfterIt) {
     EXPECT_FALSE(levelEnd());
     EXPECT_TRUE(levelEnd()) << "from the cache";
     EXPECT_EQ(hits, 2);
+}
+
+// Level after level with a new large picture each time: each is kept no
+// larger than the window shows it, and at most two stay decoded.
+TEST_F(BannerPictures, ManyLargePicturesKeepOnlyTwoDecodedAtTheWindowsSize) {
+    ASSERT_LT(largePng.size(), 64u * 1024u);
+    const int n = 12;
+    for (int i = 0; i < n; ++i) banner("large" + std::to_string(i), "large.png");
+    int boxW = 0, boxH = 0;
+    promo::pictureBox(boxW, boxH);
+    ASSERT_LT(boxW, 1600);
+    auto& b = GameRecord::get();
+    int shown = 0;
+    for (int level = 0; level < 2 * n; ++level) {
+        promo::prepareCurrentBanner(*owner);
+        settle();
+        size_t decoded = 0, bytes = 0;
+        for (auto& banner : b.banners) {
+            if (!banner.sprite) continue;
+            ++decoded;
+            bytes += banner.sprite->rgba.size();
+            EXPECT_LE(banner.sprite->width, boxW);
+            EXPECT_LE(banner.sprite->height, boxH);
+        }
+        EXPECT_LE(decoded, 2u) << "level " << level;
+        EXPECT_LE(bytes, 2u * size_t(boxW) * size_t(boxH) * 4u);
+        // The window shows the picture and the turn moves on.
+        ASSERT_TRUE(b.banners[size_t(b.numShowBanner)].sprite) << "level " << level;
+        b.numShowBanner = (b.numShowBanner + 1) % n;
+        ++shown;
+    }
+    EXPECT_EQ(hits, n) << "the second round reads every picture from its file";
+    EXPECT_EQ(shown, 2 * n);
+}
+
+// A cached file that does not decode (here the SVG behind a JPEG start) is
+// tried once per run, not at every level end, and never downloaded.
+TEST_F(BannerPictures, ACachedFileThatFailsIsNotDecodedAgain) {
+    std::string svgInJpeg = "\xFF\xD8\xFF\xC0\x01\x01\x08\x01\x01\x01\x01\x01\x01\x11\x01";
+    svgInJpeg += "<svg width=\"16000\" height=\"16000\"></svg>";
+    h.writeFile("hostile.jpg", svgInJpeg);
+    banner("hostile", "good.png");
+    auto attempts = [] {
+        int count = 0;
+        for (auto& l : platform::log::lines()) count += l.text.find("banner picture does not decode") != std::string::npos;
+        return count;
+    };
+    for (int level = 0; level < 5; ++level) {
+        promo::prepareCurrentBanner(*owner);
+        settle();
+    }
+    EXPECT_EQ(attempts(), 1);
+    EXPECT_TRUE(GameRecord::get().banners[0].undecodable);
+    EXPECT_FALSE(GameRecord::get().banners[0].sprite);
+    EXPECT_EQ(hits, 0);
 }
 
 }  // namespace

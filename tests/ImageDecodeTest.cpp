@@ -219,4 +219,90 @@ TEST(ImageDecodeTest, TruncatedFilesNeverReadOutOfBounds) {
     }
 }
 
+// A JPEG's first bytes and a frame header of a small size, then another
+// format: the image library would recognise the rest and decode it as that
+// format (an SVG rendered at 16000 x 16000 took 2.1 GB); only the JPEG
+// decoder may run, and it fails.
+// No NUL byte anywhere: the library's SVG check reads the start as a C string.
+Bytes jpegFront() {
+    // Start of image, then a frame header of length 257 claiming 257 x 257.
+    return Bytes{0xFF, 0xD8, 0xFF, 0xC0, 0x01, 0x01, 8, 0x01, 0x01, 0x01, 0x01, 1, 1, 0x11, 1};
+}
+
+Bytes withTail(Bytes front, const std::string& tail) {
+    front.insert(front.end(), tail.begin(), tail.end());
+    return front;
+}
+
+TEST(ImageDecodeTest, OtherFormatsBehindAPngOrJpegStartAreNeverDecoded) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16000\" height=\"16000\">";
+    svg += "<rect width=\"16000\" height=\"16000\" fill=\"red\"/></svg>";
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::imageHeaderSize(withTail(jpegFront(), svg), w, h));
+    EXPECT_EQ(w, 257);
+    EXPECT_EQ(h, 257);
+    while (svg.size() < 399 - jpegFront().size()) svg += ' ';
+    Bytes png = pngHeader(257, 257);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"svg behind a jpeg frame header", withTail(jpegFront(), svg)},
+        {"svg behind a png header", withTail(png, svg)},
+    };
+    EXPECT_EQ(cases[0].bytes.size(), 399u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedImage image;
+        std::string error;
+        EXPECT_FALSE(decodeImage(c.bytes, image, 4096, 4096, &error));
+        // Refused by the JPEG or PNG decoder itself, not decoded as something else and then found too large.
+        EXPECT_NE(error.find("cannot decode image"), std::string::npos) << error;
+        EXPECT_TRUE(image.rgba.empty());
+    }
+}
+
+TEST(ImageDecodeTest, APictureShrinksToFitTheBoxKeepingItsAspect) {
+    struct Case {
+        int w, h, fitW, fitH, outW, outH;
+    };
+    const Case cases[] = {
+        {400, 100, 100, 100, 100, 25}, {100, 400, 100, 100, 25, 100}, {2048, 2048, 435, 525, 435, 435},
+        {300, 200, 600, 600, 300, 200},  // never enlarged
+        {5000, 1, 10, 10, 10, 1},         // never below one pixel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " into " << c.fitW << "x" << c.fitH);
+        for (Kind kind : {Kind::Png, Kind::Jpeg}) {
+            DecodedImage image;
+            std::string error;
+            ASSERT_TRUE(decodeImage(encodeSolid(c.w, c.h, kind, 0x4080C0FF), image,
+                                    platform::DecodeLimits{8192, 8192, c.fitW, c.fitH}, &error))
+                << error;
+            EXPECT_EQ(image.w, c.outW);
+            EXPECT_EQ(image.h, c.outH);
+            ASSERT_EQ(image.rgba.size(), std::size_t(c.outW) * c.outH * 4);
+            EXPECT_NEAR(image.rgba[0], 0x40, 6);
+            EXPECT_NEAR(image.rgba[2], 0xC0, 6);
+            EXPECT_EQ(image.rgba[3], 255);
+        }
+    }
+}
+
+TEST(ImageDecodeTest, ShrinkingAveragesTheCoveredPixels) {
+    // Left half black, right half white, alpha 0 and 200: 4 x 2 into 2 x 1.
+    const std::uint8_t src[2][4][4] = {
+        {{0, 0, 0, 0}, {0, 0, 0, 0}, {255, 255, 255, 200}, {255, 255, 255, 200}},
+        {{0, 0, 0, 0}, {0, 0, 0, 0}, {255, 255, 255, 200}, {255, 255, 255, 200}},
+    };
+    std::uint8_t out[2 * 4] = {};
+    platform::shrinkRgba(&src[0][0][0], 4, 2, 16, 4, out, 2, 1);
+    EXPECT_EQ(std::vector<int>(out, out + 8), (std::vector<int>{0, 0, 0, 0, 255, 255, 255, 200}));
+    // RGB rows with padding, 3 x 1 into 1 x 1: the mean, opaque.
+    const std::uint8_t rgb[12] = {30, 60, 90, 60, 90, 120, 90, 120, 150, 0xEE, 0xEE, 0xEE};
+    platform::shrinkRgba(rgb, 3, 1, 12, 3, out, 1, 1);
+    EXPECT_EQ(std::vector<int>(out, out + 4), (std::vector<int>{60, 90, 120, 255}));
+}
+
 }  // namespace

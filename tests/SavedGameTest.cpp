@@ -208,6 +208,11 @@ TEST_F(SavedGame, ValuesOutsideTheTablesAreClamped) {
         {21, "-1", &GameRecord::starPocket, 0},     {14, "-3", &GameRecord::numBlackBall, 0},
         {24, "-50", &GameRecord::myScore, 0},     {18, "40", &GameRecord::numActiveBall, 6},
         {17, "0", &GameRecord::xBonus, 1},        {22, "99", &GameRecord::starCont, 5},
+        // Hand-edited counts stay far from overflow: the next shot adds to them.
+        {19, "2147483646", &GameRecord::numShoot, 100000000},
+        {24, "2147483647", &GameRecord::myScore, 100000000},
+        {17, "1000000", &GameRecord::xBonus, 6},  {20, "2147483647", &GameRecord::numDoubleShoot, 6},
+        {14, "2147483647", &GameRecord::numBlackBall, 9},
     };
     TopList rec;
     for (const auto& c : cases) {
@@ -336,6 +341,27 @@ TEST_F(SavedGame, AHandEditedFileWithAByteOrderMarkOrEmptyLinesAtTheEndIsStillAS
     h.writeFile("gamedata_v3.svd", line + "\n0\n\n");
     visitMenu();
     EXPECT_FALSE(GameRecord::get().onContinue) << "the last line that is not empty decides";
+}
+
+// Level scores edited to the top of the range: the restored game can still
+// end in a top-list line that reads back.
+TEST_F(SavedGame, HugeLevelScoresStillMakeAReadableTopListLine) {
+    auto f = goodFields();
+    for (size_t i = 39; i <= 49; ++i) f[i] = "2147483647";
+    h.writeFile("gamedata_v3.svd", join(f) + "\n");
+    visitMenu();
+    ASSERT_TRUE(GameRecord::get().onContinue);
+    long long sum = 0;
+    for (int v : *GameRecord::get().levelStat) sum += v;
+    EXPECT_LE(sum, 2147483647LL);
+
+    GameRecord::get().onSaveTop = "onsave";
+    GameRecord::get().onContinue = false;
+    visitMenu();
+    auto top = platform::format::split(h.readFile("topdata_v3.svd"), '\n');
+    ASSERT_GE(top.size(), 2u);
+    EXPECT_EQ(top[0].substr(0, top[0].find('&')), "1000000000") << top[0];
+    EXPECT_EQ(menu().numZone, 1);
 }
 
 }  // namespace

@@ -147,4 +147,30 @@ TEST_F(Startup, AHandEditedSettingsFileIsReadAndKeptByTheNextWrite) {
     }
 }
 
+// A hand-edited file: every field is brought into its range on reading, and
+// the line written back from the record is in range too.
+TEST(SettingsLine, OutOfRangeValuesAreClampedAndWrittenBackInRange) {
+    struct Case {
+        const char* line;
+        const char* writtenBack;
+    };
+    const Case cases[] = {
+        {"1000000000&0&True&True&0&0&False&0&0&0", "2&0&True&True&0&0&False&0&0&0"},
+        {"-5&7&True&True&-1&-2147483648&False&-3&-1&-9", "0&1&True&True&0&0&False&0&0&0"},
+        {"1&1&True&False&2147483647&2147483646&True&2&5&3", "1&1&True&False&100000000&100000000&True&0&0&0"},
+        {"2&-1&False&False&3&4&False&1&4&1", "2&1&False&False&3&4&False&1&4&1"},
+    };
+    support::Harness h;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        GameRecord::get().reinit();
+        ASSERT_TRUE(settingsFile::applySettingsLine(c.line));
+        EXPECT_EQ(settingsFile::settingsLine(), c.writtenBack);
+        ASSERT_TRUE(settingsFile::writeSettings(h.file("vardata_v3.svd")));
+        EXPECT_EQ(h.readFile("vardata_v3.svd"), std::string(c.writtenBack) + "\n");
+    }
+    // The bonus arithmetic then stays far from overflow: the game adds one to these.
+    EXPECT_LT(GameRecord::get().contPlay, 2147483647 / 2);
+}
+
 }  // namespace

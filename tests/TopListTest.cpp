@@ -411,4 +411,28 @@ TEST_F(FullTopList, TakesOnlyGamesThatBeatIts21stLine) {
     EXPECT_NE(h.readFile("topdata_v3.svd").find("1900&Player&07/04/2026&1900&"), std::string::npos);
 }
 
+// Scores that cannot be stored are refused out loud, not written as a line
+// that the next visit would silently drop; the list stays as it was.
+TEST_F(TopListTest, ATotalBeyondTheRangeIsRefusedWithALogLine) {
+    writeLines({"1300&Player&07/01/2026&100&200&300&400&300&0&0&0&0&0&0"});
+    finishGame({2147483647, 2147483647, 5});
+    visit();
+    EXPECT_TRUE(platform::log::contains("record not added: total"));
+    auto lines = fileLines();
+    ASSERT_GE(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "1300&Player&07/01/2026&100&200&300&400&300&0&0&0&0&0&0");
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+// Level scores edited far out of range are kept in the file but the chart
+// adds up clamped values.
+TEST_F(TopListTest, HandEditedLevelScoresAreClampedForTheChart) {
+    writeLines({"5&Player&07/01/2026&2147483647&2147483647&-9&0&0&0&0&0&0&2147483647&0"});
+    visit();
+    ASSERT_EQ(rec->arrayStat.size(), 1u);
+    EXPECT_EQ(rec->arrayStat[0][1], 100000000);
+    EXPECT_EQ(rec->arrayStat[0][3], 0);
+    EXPECT_EQ(rec->arrayStat[0][10], 100000000);
+}
+
 }  // namespace
