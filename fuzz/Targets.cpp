@@ -1,0 +1,216 @@
+#include "Targets.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/GameRecord.h"
+#include "game/Limits.h"
+#include "game/SettingsFile.h"
+#include "menu/TopList.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+#include "platform/ImageDecode.h"
+#include "platform/Log.h"
+#include "platform/UiEvents.h"
+#include "startup/StartupController.h"
+#include "table/screens/BannerPictures.h"
+
+namespace fuzz {
+namespace {
+
+namespace fmt = platform::format;
+
+[[noreturn]] void broken(const char* what, const std::string& detail = {}) {
+    std::fprintf(stderr, "fuzz check failed: %s %s\n", what, detail.c_str());
+    std::abort();
+}
+
+#define FUZZ_CHECK(cond, detail) \
+    do {                         \
+        if (!(cond)) broken(#cond, detail); \
+    } while (0)
+
+// One quiet engine and one data directory for the whole run.
+struct Env {
+    std::string dir;
+    Env() {
+        char tmpl[] = "/tmp/sixpockets-fuzz-XXXXXX";
+        const char* d = ::mkdtemp(tmpl);
+        if (d == nullptr) broken("mkdtemp");
+        dir = d;
+        platform::files::setDataDir(dir);
+        platform::log::setEcho(false);
+        auto& e = platform::Engine::get();
+        e.reset();
+        e.useSimulatedWallClock(true);
+        platform::ui::install();
+    }
+    ~Env() {
+        for (const char* f : {"topdata_v3.svd", "gamedata_v3.svd", "vardata_v3.svd"}) ::unlink((dir + "/" + f).c_str());
+        ::rmdir(dir.c_str());
+    }
+    static Env& get() {
+        static Env env;
+        platform::log::clear();
+        GameRecord::get().reinit();
+        return env;
+    }
+    std::string path(const char* name) const { return dir + "/" + name; }
+};
+
+std::string text(const std::uint8_t* data, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const std::string& path, const std::string& s) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << s;
+}
+
+bool inCountRange(int v) { return v >= 0 && v <= limits::kMaxCount; }
+
+}  // namespace
+
+int settingsLine(const std::uint8_t* data, std::size_t size) {
+    Env::get();
+    auto& b = GameRecord::get();
+    if (!settingsFile::applySettingsLine(text(data, size))) return 0;
+    FUZZ_CHECK(b.isDiff >= 0 && b.isDiff <= 2, std::to_string(b.isDiff));
+    FUZZ_CHECK(b.isLang == 0 || b.isLang == 1, std::to_string(b.isLang));
+    FUZZ_CHECK(inCountRange(b.contWin) && inCountRange(b.contPlay), settingsFile::settingsLine());
+    FUZZ_CHECK(b.typeGame >= 0 && b.typeGame <= 4, std::to_string(b.typeGame));
+    FUZZ_CHECK(b.typeGameContinue >= 0 && b.typeGameContinue <= 2, std::to_string(b.typeGameContinue));
+    // What the game writes, it reads back unchanged.
+    const std::string line = settingsFile::settingsLine();
+    FUZZ_CHECK(settingsFile::applySettingsLine(line), line);
+    FUZZ_CHECK(settingsFile::settingsLine() == line, line);
+    return 0;
+}
+
+int topList(const std::uint8_t* data, std::size_t size) {
+    Env& env = Env::get();
+    auto& b = GameRecord::get();
+    const bool addGame = size > 0 && (data[0] & 1) != 0;
+    std::string file = size > 0 ? text(data + 1, size - 1) : std::string();
+    // The finished game's level scores come from the input's last bytes, so
+    // totals far out of range are tried too.
+    if (addGame) {
+        b.levelStat = std::make_shared<GameRecord::LevelScores>();
+        for (std::size_t i = 1; i <= 10 && i * 4 <= file.size(); ++i) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, file.data() + file.size() - i * 4, 4);
+            (*b.levelStat)[i] = static_cast<int>(v % 2147483648u);
+        }
+        b.onSaveTop = "onsave";
+    }
+    const std::string path = env.path("topdata_v3.svd");
+    writeAll(path, file);
+
+    auto& engine = platform::Engine::get();
+    auto& keeper = engine.scene().create("localrating");
+    auto& rec = keeper.add<TopList>();
+    // Its start reads the list at 0.5 s; an added game is listed 0.5 s later.
+    for (int i = 0; i < 70; ++i) engine.frame(1.0f / 60.0f);
+
+    // Every line the game has written reads back as a record.
+    const std::string after = readAll(path);
+    if (addGame && after != file) {
+        FUZZ_CHECK(after.empty() || after.back() == '\n', "no line end");
+        for (const auto& line : fmt::split(after, '\n')) {
+            if (line.empty()) continue;
+            auto f = fmt::split(line, '&');
+            FUZZ_CHECK(f.size() == 14, line);
+            FUZZ_CHECK(fmt::parseInt(f[0]).has_value(), line);
+            for (std::size_t i = 3; i < 14; ++i) FUZZ_CHECK(fmt::parseInt(f[i]).has_value(), line);
+        }
+    }
+    for (int v : b.levelStatTop) FUZZ_CHECK(inCountRange(v), std::to_string(v));
+    FUZZ_CHECK(rec.arrayName.size() == rec.arrayScore.size() && rec.arrayScore.size() == rec.arrayStat.size(),
+               "parallel arrays");
+    engine.scene().destroy(&keeper);
+    engine.frame(1.0f / 60.0f);
+    return 0;
+}
+
+int savedGame(const std::uint8_t* data, std::size_t size) {
+    Env& env = Env::get();
+    auto& b = GameRecord::get();
+    TopList rec;
+    if (!rec.parseContinue(text(data, size))) return 0;
+    FUZZ_CHECK(b.numLevel >= 1 && b.numLevel <= b.maxNumLevel, std::to_string(b.numLevel));
+    FUZZ_CHECK(b.starPocket >= 0 && b.starPocket <= 6, std::to_string(b.starPocket));
+    FUZZ_CHECK(b.numActiveBall >= 0 && b.numActiveBall <= 6, std::to_string(b.numActiveBall));
+    FUZZ_CHECK(b.xBonus >= 1 && b.xBonus <= 6, std::to_string(b.xBonus));
+    for (int v : {b.numBlackBall, b.numShoot, b.numDoubleShoot, b.numBlackBallContact, b.myScore, b.myScoreStat,
+                  b.bestRecord, b.score20, b.numDouble, b.numNewRecord, b.lastChance})
+        FUZZ_CHECK(inCountRange(v), std::to_string(v));
+    long long total = 0;
+    for (int v : *b.levelStat) {
+        FUZZ_CHECK(inCountRange(v), std::to_string(v));
+        total += v;
+    }
+    FUZZ_CHECK(total <= limits::kMaxTotal, std::to_string(total));
+    // Written back, the snapshot restores to the same values.
+    const std::vector<int> ints = b.masInt;
+    rec.fileCont = env.path("gamedata_v3.svd");
+    writeAll(rec.fileCont, "0\n");
+    rec.onSaveCont();
+    auto lines = platform::files::readLines(rec.fileCont);
+    FUZZ_CHECK(lines && lines->size() == 1, "one line");
+    TopList again;
+    FUZZ_CHECK(again.parseContinue(lines->front()), lines->front());
+    FUZZ_CHECK(b.masInt == ints, lines->front());
+    return 0;
+}
+
+int bannerReply(const std::uint8_t* data, std::size_t size) {
+    Env& env = Env::get();
+    parseBannerReply(text(data, size));
+    auto& b = GameRecord::get();
+    FUZZ_CHECK(b.banners.size() <= 1000, std::to_string(b.banners.size()));
+    FUZZ_CHECK(b.banners.empty() || (b.numShowBanner >= 0 && b.numShowBanner < int(b.banners.size())), "turn");
+    for (const auto& banner : b.banners) {
+        const std::string file = promo::cacheFile(banner.name);
+        if (file.empty()) continue;
+        // A plain name inside the data directory, nothing the system call would read differently.
+        FUZZ_CHECK(file == env.dir + "/" + banner.name + ".jpg", file);
+        FUZZ_CHECK(banner.name.find('/') == std::string::npos && banner.name.find("..") == std::string::npos, file);
+        for (unsigned char c : banner.name) FUZZ_CHECK(c >= 0x20 && c != 0x7F, file);
+    }
+    return 0;
+}
+
+int picture(const std::uint8_t* data, std::size_t size) {
+    Env::get();
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    int hw = 0, hh = 0;
+    const bool sized = platform::imageHeaderSize(bytes, hw, hh);
+    platform::DecodedImage image;
+    std::string error;
+    platform::DecodeLimits limits{2048, 2048, 435, 525};
+    const bool ok = platform::decodeImage(bytes, image, limits, &error);
+    if (!ok) {
+        FUZZ_CHECK(image.rgba.empty() && image.w == 0 && !error.empty(), error);
+        return 0;
+    }
+    FUZZ_CHECK(sized && hw <= 2048 && hh <= 2048, "decoded without a header in range");
+    FUZZ_CHECK(image.w >= 1 && image.h >= 1 && image.w <= 435 && image.h <= 525,
+               std::to_string(image.w) + "x" + std::to_string(image.h));
+    FUZZ_CHECK(image.rgba.size() == std::size_t(image.w) * std::size_t(image.h) * 4, "pixel count");
+    return 0;
+}
+
+}  // namespace fuzz
