@@ -42,7 +42,13 @@ inline constexpr Mode kModes[] = {
     {"garbage", "the list is 1.5 MB of random bytes"},
     {"many_large", "400 banners, each a 2048 x 2048 PNG of a few KB, every 50th the SVG behind a JPEG start"},
     {"svg_in_jpeg", "every picture is 399 bytes: a JPEG start claiming 257 x 257, then an SVG of 16000 x 16000"},
-    {"hostile_names", "names with .., /, NUL and control characters, and pictures that hang or drip"},
+    {"name_dotdot", "a banner named ../escape after a plain one"},
+    {"name_absolute", "a banner named /tmp/absolute after a plain one"},
+    {"name_nul", "a banner named name<NUL>evil after a plain one"},
+    {"name_own_file", "a banner named topdata_v3.svd<NUL> after a plain one"},
+    {"name_control", "a banner name with a control character after a plain one"},
+    {"picture_hang", "a picture that never comes"},
+    {"picture_drip", "a picture that comes one byte every 300 ms"},
     {"small", "one small banner: the reference for time and memory"},
 };
 
@@ -79,8 +85,7 @@ class Server {
 public:
     // `token` marks the names that try to leave the data directory, so the
     // caller can look for them afterwards.
-    Server(httplib::Server& http, std::string mode, std::string base, std::string token)
-        : mode_(std::move(mode)), base_(std::move(base)), token_(std::move(token)) {
+    Server(httplib::Server& http, std::string mode, std::string token) : mode_(std::move(mode)), token_(std::move(token)) {
         large_ = solidPicture(2048, 2048, true, 30, 140, 200);
         small_ = solidPicture(240, 300, true, 200, 120, 30);
         svg_ = svgInJpeg();
@@ -88,6 +93,9 @@ public:
         http.Get(R"(/pics/(.+))", [this](const httplib::Request& q, httplib::Response& r) { picture(q.matches[1], r); });
     }
     ~Server() { stop(); }
+    // The server's own address, for the picture addresses in the list; set
+    // once the port is known, before the game asks.
+    void setBase(std::string base) { base_ = std::move(base); }
     // Ends the hanging and dripping handlers, so the server can stop.
     void stop() { stopping_ = true; }
 
@@ -142,17 +150,18 @@ private:
             std::string reply;
             for (int i = 0; i < 20; ++i) reply += (i ? ";" : "") + entry("svg" + std::to_string(i), "svg.jpg");
             r.set_content(reply, "text/plain");
-        } else if (mode_ == "hostile_names") {
-            const std::string names[] = {"../escape-" + token_,  "/tmp/absolute-" + token_,
-                                         std::string("name\0", 5) + "evil-" + token_,
-                                         std::string("topdata_v3.svd\0", 15), "ctrl\x01" + token_,
-                                         "hang-" + token_, "drip-" + token_, "plain-" + token_};
-            std::string reply;
-            for (const auto& n : names) {
-                const std::string pic = n.rfind("hang-", 0) == 0 ? "hang.png" : n.rfind("drip-", 0) == 0 ? "drip.png" : "small.png";
-                reply += (reply.empty() ? "" : ";") + entry(n, pic);
-            }
-            r.set_content(reply, "text/plain");
+        } else if (mode_.rfind("name_", 0) == 0) {
+            // The turn stays on a banner that gets no picture: one hostile name per mode.
+            std::string name = mode_ == "name_dotdot"     ? "../escape-" + token_
+                               : mode_ == "name_absolute" ? "/tmp/absolute-" + token_
+                               : mode_ == "name_nul"      ? std::string("name\0", 5) + "evil-" + token_
+                               : mode_ == "name_own_file" ? std::string("topdata_v3.svd\0", 15)
+                                                          : "ctrl\x01" + token_;
+            r.set_content(entry("plain-" + token_, "small.png") + ";" + entry(name, "small.png"), "text/plain");
+        } else if (mode_ == "picture_hang") {
+            r.set_content(entry("hang-" + token_, "hang.png"), "text/plain");
+        } else if (mode_ == "picture_drip") {
+            r.set_content(entry("drip-" + token_, "drip.png"), "text/plain");
         } else {  // small
             r.set_content(entry("small", "small.png"), "text/plain");
         }

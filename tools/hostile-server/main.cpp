@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
-    support::hostile::Server hostile(http, mode, base, "token");
+    support::hostile::Server hostile(http, mode, "token");
+    hostile.setBase(base);
     running = &http;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
