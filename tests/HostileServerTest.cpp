@@ -79,6 +79,16 @@ TEST_P(HostileServer, ReachesTheMenuAndTheTableWithBoundedMemoryAndWritesOnlyIts
 
     std::unique_ptr<support::LoopbackServer> loopback;
     std::unique_ptr<support::hostile::Server> hostile;
+    // On every way out: wake the hanging handlers, then stop the server
+    // thread, before either is destroyed.
+    struct StopFirst {
+        std::unique_ptr<support::LoopbackServer>& l;
+        std::unique_ptr<support::hostile::Server>& s;
+        ~StopFirst() {
+            if (s) s->stop();
+            if (l) l->stop();
+        }
+    } stopFirst{loopback, hostile};
     std::string url;
     if (mode == "refused") {
         url = "http://127.0.0.1:" + std::to_string(closedPort());
