@@ -12,7 +12,10 @@
 
 #include "game/GameRecord.h"
 #include "game/Limits.h"
+#include "game/SavedGame.h"
+#include "game/Scoring.h"
 #include "game/SettingsFile.h"
+#include "game/TopListFile.h"
 #include "menu/TopList.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
@@ -146,10 +149,9 @@ int topList(const std::uint8_t* data, std::size_t size) {
 }
 
 int savedGame(const std::uint8_t* data, std::size_t size) {
-    Env& env = Env::get();
+    Env::get();
     auto& b = GameRecord::get();
-    TopList rec;
-    if (!rec.parseContinue(text(data, size))) return 0;
+    if (!savedGame::decode(text(data, size), b)) return 0;
     FUZZ_CHECK(b.numLevel >= 1 && b.numLevel <= b.maxNumLevel, std::to_string(b.numLevel));
     FUZZ_CHECK(b.starPocket >= 0 && b.starPocket <= 6, std::to_string(b.starPocket));
     FUZZ_CHECK(b.numActiveBall >= 0 && b.numActiveBall <= 6, std::to_string(b.numActiveBall));
@@ -163,16 +165,18 @@ int savedGame(const std::uint8_t* data, std::size_t size) {
         total += v;
     }
     FUZZ_CHECK(total <= limits::kMaxTotal, std::to_string(total));
+    // The next shot's arithmetic on the restored values (UBSan watches it).
+    const int level = b.numLevel;
+    scoring::addPoints(b.myScore, scoring::capturePoints(b.priceBall[size_t(level)], b.xBonus, true));
+    scoring::addPoints(b.myScore, scoring::multiBallBonus(b.numDoubleShoot, b.priceBall[size_t(level)], b.isDiff));
+    b.numShoot += 1;
     // Written back, the snapshot restores to the same values.
     const std::vector<int> ints = b.masInt;
-    rec.fileCont = env.path("gamedata_v3.svd");
-    writeAll(rec.fileCont, "0\n");
-    rec.onSaveCont();
-    auto lines = platform::files::readLines(rec.fileCont);
-    FUZZ_CHECK(lines && lines->size() == 1, "one line");
-    TopList again;
-    FUZZ_CHECK(again.parseContinue(lines->front()), lines->front());
-    FUZZ_CHECK(b.masInt == ints, lines->front());
+    auto line = savedGame::encode(b);
+    FUZZ_CHECK(line.has_value(), "a restored game has a snapshot");
+    FUZZ_CHECK(savedGame::decode(*line, b), *line);
+    FUZZ_CHECK(b.masInt == ints, *line);
+    FUZZ_CHECK(topListFile::newLine(b).has_value(), "a restored game makes a top-list line");
     return 0;
 }
 

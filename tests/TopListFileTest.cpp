@@ -25,7 +25,7 @@ TEST_F(TopListFileTest, TheBotLineAndANewGameParseBack) {
 
     b.namePlayer = "P&l#ay";
     *b.levelStat = {0, 100, 50, 0, 0, 0, 0, 0, 0, 0, 200};
-    std::string line = topListFile::newLine(b);
+    std::string line = topListFile::newLine(b).value_or("");
     EXPECT_EQ(line, "350&Play&07/04/2026&100&50&0&0&0&0&0&0&0&200&1");
     auto r = topListFile::parse(line);
     ASSERT_TRUE(r);
@@ -35,6 +35,17 @@ TEST_F(TopListFileTest, TheBotLineAndANewGameParseBack) {
     EXPECT_EQ(r->stat, *b.levelStat);
     EXPECT_TRUE(r->marked);
     EXPECT_EQ(topListFile::clearMark(line), "350&Play&07/04/2026&100&50&0&0&0&0&0&0&0&200&0");
+}
+
+// The total is computed without overflow; one that an int cannot hold makes
+// no line (it would fail its own parse and vanish at the next load).
+TEST_F(TopListFileTest, ATotalAnIntCannotHoldMakesNoLine) {
+    *b.levelStat = {0, 2147483647, 2147483647, 2147483647, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(topListFile::newLine(b));
+    *b.levelStat = {0, 2147483647, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto line = topListFile::newLine(b);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(topListFile::parse(*line)) << *line;
 }
 
 TEST_F(TopListFileTest, LinesThatAreNotRecordsDoNotParse) {
