@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -250,9 +252,12 @@ TEST_F(SavedGame, TheLineRoundTripsEveryFieldOfTheSnapshot) {
     for (size_t i = 0; i < savedGame::kRestoredBools; ++i)
         EXPECT_EQ(r.*savedGame::kBoolFields[i], saved.*savedGame::kBoolFields[i]) << "bool " << i;
     EXPECT_EQ(*r.levelStat, *saved.levelStat);
+    // Positions travel with seven significant digits (clang's float
+    // arithmetic lands 12.450005 where gcc's lands on 12.45).
     for (size_t i = 0; i < 7; ++i) {
-        EXPECT_FLOAT_EQ(r.ballArrayPos[i].x, saved.ballArrayPos[i].x) << i;
-        EXPECT_FLOAT_EQ(r.ballArrayPos[i].y, saved.ballArrayPos[i].y) << i;
+        const auto near = [](float a, float b) { return std::abs(a - b) <= 1e-6f * std::max(1.0f, std::abs(b)); };
+        EXPECT_PRED2(near, r.ballArrayPos[i].x, saved.ballArrayPos[i].x) << i;
+        EXPECT_PRED2(near, r.ballArrayPos[i].y, saved.ballArrayPos[i].y) << i;
     }
     EXPECT_EQ(savedGame::encode(r), line) << "decoding and encoding again gives the same line";
 }
