@@ -80,37 +80,50 @@ bool imageHeaderSize(const Bytes& bytes, int& w, int& h) {
     }
 }
 
+namespace {
+// One band of source rows into one output row; BPP known at compile time so
+// the inner loop is four (or three) adds per source pixel and nothing else.
+template <int BPP>
+void addBand(const std::uint8_t* src, std::size_t pitch, int w, int rows, const int* column, std::uint32_t* sums) {
+    for (int r = 0; r < rows; ++r) {
+        const std::uint8_t* p = src + std::size_t(r) * pitch;
+        for (int x = 0; x < w; ++x, p += BPP) {
+            std::uint32_t* s = sums + std::size_t(column[x]) * 4;
+            s[0] += p[0];
+            s[1] += p[1];
+            s[2] += p[2];
+            if constexpr (BPP == 4) s[3] += p[3];
+        }
+    }
+}
+}  // namespace
+
 // Each output pixel is the plain mean of the source pixels it covers; RGB
 // sources get an opaque alpha. Every source pixel is read once.
 void shrinkRgba(const std::uint8_t* src, int w, int h, int pitch, int bpp, std::uint8_t* dst, int ow, int oh) {
     const auto outW = static_cast<std::size_t>(ow);
     std::vector<std::uint32_t> sums(outW * 4);
-    std::vector<std::uint32_t> counts(outW);
-    // Output column of each source column, computed once.
+    // Output column of each source column, and how many source columns each output column takes.
     std::vector<int> column(static_cast<std::size_t>(w));
-    for (int x = 0; x < w; ++x) column[std::size_t(x)] = int(std::int64_t(x) * ow / w);
+    std::vector<std::uint32_t> width(outW);
+    for (int x = 0; x < w; ++x) {
+        column[std::size_t(x)] = int(std::int64_t(x) * ow / w);
+        ++width[std::size_t(column[std::size_t(x)])];
+    }
     int sy = 0;
     for (int oy = 0; oy < oh; ++oy) {
         const int rowEnd = int(std::int64_t(oy + 1) * h / oh);
+        const int rows = rowEnd - sy;
         std::fill(sums.begin(), sums.end(), 0u);
-        std::fill(counts.begin(), counts.end(), 0u);
-        for (; sy < rowEnd; ++sy) {
-            const std::uint8_t* p = src + std::size_t(sy) * std::size_t(pitch);
-            for (int x = 0; x < w; ++x, p += bpp) {
-                const std::size_t c = std::size_t(column[std::size_t(x)]);
-                std::uint32_t* s = &sums[c * 4];
-                s[0] += p[0];
-                s[1] += p[1];
-                s[2] += p[2];
-                s[3] += bpp == 4 ? p[3] : 255u;
-                ++counts[c];
-            }
-        }
-        std::uint8_t* out = dst + std::size_t(oy) * std::size_t(ow) * 4;
-        for (int ox = 0; ox < ow; ++ox) {
-            const std::uint32_t n = std::max<std::uint32_t>(1, counts[std::size_t(ox)]);
-            for (int k = 0; k < 4; ++k)
-                out[ox * 4 + k] = std::uint8_t((sums[std::size_t(ox) * 4 + std::size_t(k)] + n / 2) / n);
+        const std::uint8_t* band = src + std::size_t(sy) * std::size_t(pitch);
+        if (bpp == 4) addBand<4>(band, std::size_t(pitch), w, rows, column.data(), sums.data());
+        else addBand<3>(band, std::size_t(pitch), w, rows, column.data(), sums.data());
+        sy = rowEnd;
+        std::uint8_t* out = dst + std::size_t(oy) * outW * 4;
+        for (std::size_t ox = 0; ox < outW; ++ox) {
+            const std::uint32_t n = std::max<std::uint32_t>(1, width[ox] * std::uint32_t(rows));
+            for (std::size_t k = 0; k < 3; ++k) out[ox * 4 + k] = std::uint8_t((sums[ox * 4 + k] + n / 2) / n);
+            out[ox * 4 + 3] = bpp == 4 ? std::uint8_t((sums[ox * 4 + 3] + n / 2) / n) : 255;
         }
     }
 }
