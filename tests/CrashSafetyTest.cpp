@@ -1,11 +1,15 @@
-// The real binary, killed with SIGKILL at random moments while it plays
-// whole games on its own and writes its three files: after every kill each
+// The real binary, killed with SIGKILL while it plays whole games on its own
+// and writes its three files, half the time at a random moment and half the
+// time at a chosen step of a write (temporary file created, closed, renamed
+// into place): after every kill each
 // file is either missing (not written yet) or a whole file the game could
 // have written, never torn, never empty; the top list never loses a line;
 // and the next start clears the temporary files a kill left behind.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -64,13 +68,49 @@ std::string checkFile(const std::string& name, const std::string& text) {
     return {};
 }
 
+// Half the kills land at a random time; the other half the moment the game
+// reaches a given step of a write, seen through inotify: its temporary file
+// created (the write and fsync under way), closed (before the rename), or
+// renamed into place (before the folder's fsync).
+enum class Trigger { Time, TempCreated, TempClosed, Renamed };
+
 struct Slot {
     fs::path dir;
     pid_t pid = -1;
-    std::chrono::steady_clock::time_point killAt;
+    int watch = -1;  // inotify descriptor on dir
+    Trigger trigger = Trigger::Time;
+    int eventsLeft = 0;  // kill at this many matching events
+    std::chrono::steady_clock::time_point killAt;  // for Time, and as a fallback
     size_t topLines = 0;
     int runs = 0;
 };
+
+bool isOwnFile(const std::string& name) {
+    for (const char* f : kFiles)
+        if (name == f) return true;
+    return false;
+}
+
+// True when the slot's watched events say: kill now.
+bool writeStepReached(Slot& s) {
+    alignas(inotify_event) char buf[4096];
+    bool now = false;
+    for (;;) {
+        ssize_t n = ::read(s.watch, buf, sizeof buf);
+        if (n <= 0) break;
+        for (char* p = buf; p < buf + n;) {
+            auto* e = reinterpret_cast<inotify_event*>(p);
+            std::string name = e->len > 0 ? e->name : "";
+            const bool tmp = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+            const bool match = (s.trigger == Trigger::TempCreated && (e->mask & IN_CREATE) && tmp) ||
+                               (s.trigger == Trigger::TempClosed && (e->mask & IN_CLOSE_WRITE) && tmp) ||
+                               (s.trigger == Trigger::Renamed && (e->mask & IN_MOVED_TO) && isOwnFile(name));
+            if (match && --s.eventsLeft <= 0) now = true;
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    return now;
+}
 
 TEST(CrashSafety, KilledAtRandomMomentsEveryFileIsOldOrNewNeverTorn) {
     support::Harness h;
@@ -87,6 +127,11 @@ TEST(CrashSafety, KilledAtRandomMomentsEveryFileIsOldOrNewNeverTorn) {
     for (int i = 0; i < kSlots; ++i) {
         slots[size_t(i)].dir = fs::path(h.dataDir()) / ("slot" + std::to_string(i));
         fs::create_directories(slots[size_t(i)].dir);
+        slots[size_t(i)].watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(slots[size_t(i)].watch, 0);
+        ASSERT_GE(::inotify_add_watch(slots[size_t(i)].watch, slots[size_t(i)].dir.c_str(),
+                                      IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO),
+                  0);
     }
     auto start = [&](Slot& s) {
         s.pid = support::spawnGame({{"--headless", "--fast", "--autoplay", "--seed", std::to_string(rng() % 100000),
@@ -96,16 +141,24 @@ TEST(CrashSafety, KilledAtRandomMomentsEveryFileIsOldOrNewNeverTorn) {
                                     {},
                                     {}});
         ASSERT_GT(s.pid, 0);
-        s.killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs(rng));
+        s.trigger = s.runs % 2 == 0 ? Trigger::Time : static_cast<Trigger>(1 + rng() % 3);
+        s.eventsLeft = 1 + static_cast<int>(rng() % 4);
+        s.killAt = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(s.trigger == Trigger::Time ? delayMs(rng) : 3000);
         ++s.runs;
     };
     for (auto& s : slots) start(s);
 
-    int kills = 0, killedWhileWriting = 0, finishedAlone = 0;
+    int kills = 0, killedWhileWriting = 0, finishedAlone = 0, atWriteSteps = 0;
     while (kills < kKills) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::vector<pollfd> fds;
+        for (auto& s : slots) fds.push_back({s.watch, POLLIN, 0});
+        ::poll(fds.data(), fds.size(), 1);
         for (auto& s : slots) {
-            if (s.pid <= 0 || std::chrono::steady_clock::now() < s.killAt) continue;
+            if (s.pid <= 0) continue;
+            const bool atStep = s.trigger != Trigger::Time && writeStepReached(s);
+            if (!atStep && std::chrono::steady_clock::now() < s.killAt) continue;
+            atWriteSteps += atStep;
             ASSERT_EQ(::kill(s.pid, SIGKILL), 0);
             auto exit = support::waitGame(s.pid);
             s.pid = -1;
@@ -134,8 +187,9 @@ TEST(CrashSafety, KilledAtRandomMomentsEveryFileIsOldOrNewNeverTorn) {
             ::kill(s.pid, SIGKILL);
             support::waitGame(s.pid);
         }
-    std::printf("kills %d, with a temporary file left %d, runs that ended before their kill %d\n", kills,
-                killedWhileWriting, finishedAlone);
+    for (auto& s : slots) ::close(s.watch);
+    std::printf("kills %d, at a step of a write %d, with a temporary file left %d, runs that ended before their kill %d\n",
+                kills, atWriteSteps, killedWhileWriting, finishedAlone);
     EXPECT_GE(kills, 100);
 
     // One more short run in each folder: its start removes what the kills left.
