@@ -1,10 +1,10 @@
 // The real binary, killed with SIGKILL while it plays whole games on its own
 // and writes its three files, half the time at a random moment and half the
 // time at a chosen step of a write (temporary file created, closed, renamed
-// into place): after every kill each
-// file is either missing (not written yet) or a whole file the game could
-// have written, never torn, never empty; the top list never loses a line;
-// and the next start clears the temporary files a kill left behind.
+// into place): after every kill each file is either missing (not written
+// yet) or a whole file the game could have written, never torn, never empty;
+// the top list never loses a line; and the next start clears the temporary
+// files a kill left behind.
 #include <gtest/gtest.h>
 
 #include <poll.h>
