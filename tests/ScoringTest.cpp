@@ -28,6 +28,26 @@ TEST(Scoring, CapturePointsAndWinBonus) {
     EXPECT_EQ(scoring::winBonus(0, 100), 0);
 }
 
+// Inputs a hand-edited file could carry (a difficulty of 1000000000, counts
+// at the top of the int range): no overflow, the result held at the ceiling.
+TEST(Scoring, ExtremeInputsStayWithinTheCeilingWithoutOverflow) {
+    const int top = 2147483647, ceiling = 100000000;
+    EXPECT_EQ(scoring::multiBallBonus(6, 45, 1000000000), ceiling);
+    EXPECT_EQ(scoring::multiBallBonus(top, top, top), ceiling);
+    EXPECT_EQ(scoring::capturePoints(45, top, true), ceiling);
+    EXPECT_EQ(scoring::winBonus(top, 300), ceiling);
+    EXPECT_EQ(scoring::winBonus(-3, 300), 0);
+    int score = ceiling - 10;
+    scoring::addPoints(score, 45);
+    EXPECT_EQ(score, ceiling);
+    score = top;
+    scoring::addPoints(score, top);
+    EXPECT_EQ(score, ceiling);
+    score = 120;
+    scoring::addPoints(score, 45);
+    EXPECT_EQ(score, 165) << "ordinary scores are untouched";
+}
+
 TEST(Scoring, SpareBallThresholdsArePassedOnceEach) {
     EXPECT_EQ(scoring::kSpareBallScores, (std::array<int, 2>{1500, 2500}));
     EXPECT_TRUE(scoring::crossed(1500, 1499, 1500));
