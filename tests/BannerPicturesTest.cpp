@@ -243,4 +243,38 @@ TEST_F(BannerPictures, ACachedFileThatFailsIsNotDecodedAgain) {
     EXPECT_EQ(hits, 0);
 }
 
+// The window holds a picture only while it shows it: closed, the banner
+// list alone decides which pictures stay in memory.
+TEST_F(BannerPictures, TheClosedWindowKeepsNoPicture) {
+    auto& s = h.scene();
+    auto& canvas = s.create("canvas");
+    canvas.add<platform::Canvas>();
+    auto& w = s.create("myAdv", &canvas);
+    auto& window = w.add<BannerWindow>();
+    window.banner_1 = &s.create("banner_1", &w);
+    auto& image = window.banner_1->add<platform::Image>();
+    window.banner_2 = &s.create("banner_2", &w);
+    window.closeBut = &s.create("closeBut", &w);
+    h.step();
+    banner("promo1", "good.png");
+    promo::prepareCurrentBanner(*owner);
+    settle();
+    std::weak_ptr<platform::Picture> picture = GameRecord::get().banners[0].sprite;
+    window.showBanner(nullptr);
+    EXPECT_EQ(image.picture.get(), picture.lock().get());
+    window.closeBanner();
+    EXPECT_FALSE(image.picture);
+    // Two turns on, banner 0 is neither current nor next: nothing holds it.
+    banner("promo2", "good.png");
+    banner("promo3", "good.png");
+    GameRecord::get().numShowBanner = 2;
+    promo::prepareCurrentBanner(*owner);
+    settle();
+    EXPECT_FALSE(picture.expired()) << "banner 0 comes after banner 2";
+    GameRecord::get().numShowBanner = 1;
+    promo::prepareCurrentBanner(*owner);
+    settle();
+    EXPECT_TRUE(picture.expired());
+}
+
 }  // namespace
