@@ -25,13 +25,21 @@
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// The page's own file system, where the data folder is a mount point of its
+// own right under the root and nothing else lives: no system to scatter over.
+constexpr bool kGuardRoot = false;
+#else
+constexpr bool kGuardRoot = true;
+#endif
+
 // Empty when no usable folder is found; the reason is logged.
 std::string chooseDataDir(const std::string& fromCommandLine) {
     std::string chosen = fromCommandLine;
     if (chosen.empty())
         if (const char* env = std::getenv("SIXPOCKETS_DATA_DIR"); env && *env) chosen = env;
     if (!chosen.empty()) {
-        if (!platform::dataDir::tooCloseToRoot(chosen)) return chosen;
+        if (!kGuardRoot || !platform::dataDir::tooCloseToRoot(chosen)) return chosen;
         platform::log::error("the data directory " + chosen + " is the root or right under it");
         return {};
     }
@@ -46,7 +54,7 @@ std::string chooseDataDir(const std::string& fromCommandLine) {
         std::string dir = pref;
         SDL_free(pref);
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        if (!platform::dataDir::tooCloseToRoot(dir)) return dir;
+        if (!kGuardRoot || !platform::dataDir::tooCloseToRoot(dir)) return dir;
     }
     platform::log::error(std::string("no data directory: ") + SDL_GetError());
 #endif
