@@ -96,6 +96,15 @@ TEST_F(Table, ABreakRollsCollidesComesToRestAndIsClosed) {
     EXPECT_GT(moved, 0);
 }
 
+TEST_F(Table, AfterAShotTheTableComesToRestSoTheLoopCanSleep) {
+    // Anything that keeps the engine awake at a still table (an endless
+    // animation, a waiting sequence, a body that never sleeps) costs a
+    // player's battery while nothing moves.
+    toPlay();
+    ASSERT_TRUE(shoot(90, 5));
+    EXPECT_TRUE(h.runUntil([&] { return h.engine().restFor() > 0; }, 8)) << "the table never came to rest";
+}
+
 TEST_F(Table, AFoulOnTheFirstShotCostsABallAndKeepsTheRackAsTheFirstShot) {
     toPlay();
     // Straight down, away from the rack: no white ball is touched.

@@ -219,6 +219,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
                                                 auto a = o.get<Text>()->color.a;
                                                 o.get<Image>()->color.a = static_cast<std::uint8_t>(a * 0.7f);
                                             }});
+        t.get<Animator>()->states.back().moves = false;  // follows the text's fade: nothing of its own
         t.get<Animator>()->play("Follow");
         t.setLocalScale(0.0f);
         texts[i] = &t;
