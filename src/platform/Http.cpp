@@ -16,22 +16,6 @@ std::shared_ptr<HttpRequest> failed(std::shared_ptr<HttpRequest> request, const 
 
 }  // namespace
 
-std::size_t HttpRequest::onBody(char* data, std::size_t size, std::size_t count, void* self) {
-    auto* request = static_cast<HttpRequest*>(self);
-    const std::size_t bytes = size * count;
-    // A short count makes curl abort the transfer with CURLE_WRITE_ERROR.
-    if (bytes > request->maxBodyBytes_ - std::min(request->maxBodyBytes_, request->body.size())) {
-        request->tooLarge_ = true;
-        return 0;
-    }
-    request->body.insert(request->body.end(), data, data + bytes);
-    return bytes;
-}
-
-void HttpRequest::cancel() {
-    if (owner_ != nullptr) owner_->cancel(*this);
-}
-
 Http::Http(HttpSettings settings) : settings_(std::move(settings)) {
     // Reference-counted by curl itself; paired with the cleanup in ~Http.
     curl_global_init(CURL_GLOBAL_DEFAULT);

@@ -47,21 +47,6 @@ HttpRequest* requestOf(emscripten_fetch_t* fetch) { return static_cast<HttpReque
 
 }  // namespace
 
-std::size_t HttpRequest::onBody(char* data, std::size_t size, std::size_t count, void* self) {
-    auto* request = static_cast<HttpRequest*>(self);
-    const std::size_t bytes = size * count;
-    if (bytes > request->maxBodyBytes_ - std::min(request->maxBodyBytes_, request->body.size())) {
-        request->tooLarge_ = true;
-        return 0;
-    }
-    request->body.insert(request->body.end(), data, data + bytes);
-    return bytes;
-}
-
-void HttpRequest::cancel() {
-    if (owner_ != nullptr) owner_->cancel(*this);
-}
-
 // The browser's fetch needs no handle of ours: multi_ only says "ready".
 Http::Http(HttpSettings settings) : settings_(std::move(settings)) { multi_ = this; }
 
