@@ -33,14 +33,6 @@ Http::~Http() {
     curl_global_cleanup();
 }
 
-std::shared_ptr<HttpRequest> Http::postForm(const std::string& url, const Fields& fields) {
-    return start(url, &fields);
-}
-
-std::shared_ptr<HttpRequest> Http::getBytes(const std::string& url) {
-    return start(url, nullptr);
-}
-
 std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Fields* form) {
     auto request = std::make_shared<HttpRequest>();
     // Requests that cannot start are done at once, like any other network error.
@@ -148,15 +140,6 @@ void Http::complete(HttpRequest& request, int curlResult) {
     release(request);
 }
 
-void Http::cancel(HttpRequest& request) {
-    if (request.owner_ != this) return;
-    request.networkError = true;
-    request.errorText = "cancelled";
-    request.body.clear();
-    detach(request);
-    release(request);
-}
-
 void Http::detach(HttpRequest& request) {
     auto* easy = static_cast<CURL*>(request.easy_);
     if (easy != nullptr) {
@@ -166,13 +149,6 @@ void Http::detach(HttpRequest& request) {
     request.easy_ = nullptr;
     request.owner_ = nullptr;
     request.finished_ = true;
-}
-
-void Http::release(HttpRequest& request) {
-    // May drop the last reference: nothing may touch the request after this.
-    auto it = std::find_if(active_.begin(), active_.end(),
-                           [&](const std::shared_ptr<HttpRequest>& r) { return r.get() == &request; });
-    if (it != active_.end()) active_.erase(it);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
-// What a request does alike over libcurl and over the browser's fetch: the
-// body's size cap and cancelling through its client.
+// What the web client does alike over libcurl and over the browser's fetch:
+// the two kinds of request, the body's size cap, cancelling and letting a
+// finished request go. Each client has its own start, poll, complete, detach.
 #include <algorithm>
 
 #include "platform/Http.h"
@@ -20,6 +21,26 @@ std::size_t HttpRequest::onBody(char* data, std::size_t size, std::size_t count,
 
 void HttpRequest::cancel() {
     if (owner_ != nullptr) owner_->cancel(*this);
+}
+
+std::shared_ptr<HttpRequest> Http::postForm(const std::string& url, const Fields& fields) { return start(url, &fields); }
+
+std::shared_ptr<HttpRequest> Http::getBytes(const std::string& url) { return start(url, nullptr); }
+
+void Http::cancel(HttpRequest& request) {
+    if (request.owner_ != this) return;
+    request.networkError = true;
+    request.errorText = "cancelled";
+    request.body.clear();
+    detach(request);
+    release(request);
+}
+
+void Http::release(HttpRequest& request) {
+    // May drop the last reference: nothing may touch the request after this.
+    auto it = std::find_if(active_.begin(), active_.end(),
+                           [&](const std::shared_ptr<HttpRequest>& r) { return r.get() == &request; });
+    if (it != active_.end()) active_.erase(it);
 }
 
 }  // namespace platform

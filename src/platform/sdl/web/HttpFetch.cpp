@@ -59,11 +59,6 @@ Http::~Http() {
     active_.clear();
 }
 
-std::shared_ptr<HttpRequest> Http::postForm(const std::string& url, const Fields& fields) {
-    return start(url, &fields);
-}
-
-std::shared_ptr<HttpRequest> Http::getBytes(const std::string& url) { return start(url, nullptr); }
 
 struct HttpBackend {
     static void onProgress(emscripten_fetch_t* fetch) {
@@ -154,15 +149,6 @@ void Http::complete(HttpRequest& request, int) {
     release(request);
 }
 
-void Http::cancel(HttpRequest& request) {
-    if (request.owner_ != this) return;
-    request.networkError = true;
-    request.errorText = "cancelled";
-    request.body.clear();
-    detach(request);
-    release(request);
-}
-
 void Http::detach(HttpRequest& request) {
     if (auto* fetch = static_cast<emscripten_fetch_t*>(request.easy_)) {
         // Closing a transfer in flight calls its error handler at once: no one listens any more.
@@ -175,12 +161,6 @@ void Http::detach(HttpRequest& request) {
     request.easy_ = nullptr;
     request.owner_ = nullptr;
     request.finished_ = true;
-}
-
-void Http::release(HttpRequest& request) {
-    auto it = std::find_if(active_.begin(), active_.end(),
-                           [&](const std::shared_ptr<HttpRequest>& r) { return r.get() == &request; });
-    if (it != active_.end()) active_.erase(it);
 }
 
 }  // namespace platform
