@@ -201,6 +201,8 @@ TEST(AimContact, StopsAtTheFirstBallOrCushion) {
             EXPECT_NEAR(platform::distance(hit.ghost, c.balls[static_cast<size_t>(hit.ball)]), 2 * r, 1e-3)
                 << "the ghost ball touches the struck ball";
             EXPECT_NEAR(hit.objectDir.length(), 1, 1e-4);
+            Vec2 run = hit.objectEnd - c.balls[static_cast<size_t>(hit.ball)];
+            EXPECT_GT(platform::dot(run, hit.objectDir), 0) << "the struck line runs on from the struck ball";
         } else {
             EXPECT_TRUE(std::fabs(hit.ghost.x) <= felt.x - r + 1e-3 && std::fabs(hit.ghost.y) <= felt.y - r + 1e-3);
         }

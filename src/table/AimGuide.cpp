@@ -18,6 +18,11 @@ constexpr int kTargetLevel = 2;
 // The white ball's line: longer for a full hit, shorter for a thin cut.
 constexpr float kObjectLineMin = 40, kObjectLineMax = 150;
 
+float objectLineLength(Vec2 objectDir, Vec2 cueDir) {
+    float cut = std::max(0.0f, platform::dot(objectDir, cueDir));
+    return kObjectLineMin + (kObjectLineMax - kObjectLineMin) * cut;
+}
+
 // A segment along local +x of the guide from a to b (local units).
 void segment(platform::GameObject* o, float a, float b) {
     if (!o) return;
@@ -59,6 +64,9 @@ AimContact firstContact(Vec2 from, Vec2 dir, float r, Vec2 feltHalf, const Vec2*
         Vec2 n = balls[c.ball] - c.ghost;
         float len = std::sqrt(platform::dot(n, n));
         c.objectDir = len > 0 ? n * (1 / len) : dir;
+        c.objectEnd = c.ghost + c.objectDir * (2 * r + 4 + objectLineLength(c.objectDir, dir));
+    } else {
+        c.objectEnd = c.ghost;
     }
     return c;
 }
@@ -126,8 +134,7 @@ void AimGuide::draw(platform::GameObject* group) {
         // Placed in the guide's frame, which turns with the cue.
         Vec2 d = contact.objectDir;
         Vec2 cueDir = myCue->right();
-        float cut = std::max(0.0f, platform::dot(d, cueDir));
-        float len = kObjectLineMin + (kObjectLineMax - kObjectLineMin) * cut;
+        float len = objectLineLength(d, cueDir);
         Vec2 centreWorld = contact.ghost + d * (2 * ballRadius + 4 + len * 0.5f) - myCue->position().xy();
         // Into the cue's frame: rotate by minus the cue's angle.
         Vec2 local{platform::dot(centreWorld, cueDir), platform::dot(centreWorld, Vec2{-cueDir.y, cueDir.x})};

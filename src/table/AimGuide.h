@@ -23,6 +23,7 @@ struct AimContact {
     int ball = -1;        // index into the balls given, or -1: a cushion
     platform::Vec2 ghost; // the moving ball's centre at the contact
     platform::Vec2 objectDir;  // the struck ball's first direction (ball contacts)
+    platform::Vec2 objectEnd;  // where the struck ball's drawn line stops (the ghost if none)
 };
 AimContact firstContact(platform::Vec2 from, platform::Vec2 dir, float r, platform::Vec2 feltHalf,
                         const platform::Vec2* balls, int count);
