@@ -4,7 +4,7 @@
 // buttons (injected touches), the back key, and at the table the cue turn
 // and strike operations the touch gestures send. It is how the game shows
 // itself and how soak runs play whole games.
-namespace game {
+namespace app {
 
 struct AutoplayStats {
     int shots = 0;
@@ -15,4 +15,4 @@ struct AutoplayStats {
 void installAutoplay();  // hooks the player into the engine's frame
 const AutoplayStats& autoplayStats();
 
-}  // namespace game
+}  // namespace app

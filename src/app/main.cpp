@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/Boot.h"
+#include "app/Boot.h"
 #include "platform/DataDir.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     if (!frontEnd.open()) return 1;
 
     platform::ui::install();
-    game::setAutoplay(options.autoplay);
-    game::boot();
+    app::setAutoplay(options.autoplay);
+    app::boot();
     int code = frontEnd.run();
     // The scene goes before the physics world and the audio device it uses.
     platform::Engine::get().reset();

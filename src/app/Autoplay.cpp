@@ -1,11 +1,11 @@
 #include "game/SceneIds.h"
-#include "game/Autoplay.h"
+#include "app/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "table/Ball.h"
-#include "game/AutoAim.h"
+#include "app/AutoAim.h"
 #include "menu/MenuController.h"
 #include "platform/Engine.h"
 #include "platform/View.h"
@@ -14,7 +14,7 @@
 #include "table/screens/LevelChart.h"
 #include "table/TableController.h"
 
-namespace game {
+namespace app {
 namespace {
 
 using platform::Engine;
@@ -175,4 +175,4 @@ void installAutoplay() {
 
 const AutoplayStats& autoplayStats() { return state().stats; }
 
-}  // namespace game
+}  // namespace app

@@ -1,9 +1,9 @@
-#include "game/AutoAim.h"
+#include "app/AutoAim.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace game {
+namespace app {
 
 using platform::Vec2;
 
@@ -61,4 +61,4 @@ AimShot chooseShot(const AimTable& t) {
     return best;
 }
 
-}  // namespace game
+}  // namespace app

@@ -1,7 +1,7 @@
 #include "game/SceneIds.h"
-#include "game/Boot.h"
+#include "app/Boot.h"
 
-#include "game/Autoplay.h"
+#include "app/Autoplay.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Network.h"
@@ -9,7 +9,7 @@
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
 
-namespace game {
+namespace app {
 namespace {
 bool autoplay = false;
 }
@@ -34,4 +34,4 @@ void boot() {
     engine.loadSceneNow(game::scene::kStartup);
 }
 
-}  // namespace game
+}  // namespace app

@@ -2,7 +2,7 @@
 // Starting the game: registers the scenes, connects the web client and
 // loads the start-up scene. The front end calls boot() once before the
 // first frame.
-namespace game {
+namespace app {
 void boot();
 void setAutoplay(bool on);
-}  // namespace game
+}  // namespace app

@@ -6,7 +6,7 @@
 
 #include "platform/Math.h"
 
-namespace game {
+namespace app {
 
 struct AimTable {
     platform::Vec2 black;
@@ -32,4 +32,4 @@ AimShot chooseShot(const AimTable& table);
 bool pathClear(platform::Vec2 a, platform::Vec2 b, const std::vector<platform::Vec2>& others, float r,
                int ignore = -1);
 
-}  // namespace game
+}  // namespace app
