@@ -17,6 +17,7 @@
 #include "game/GameRecord.h"
 #include "support/Harness.h"
 #include "support/LoopbackServer.h"
+#include "game/Version.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class BannerRequest : public ::testing::Test {
 protected:
     void SetUp() override {
         scenes::registerScenes();
-        platform::HttpSettings s;
+        platform::HttpSettings s = game::BuildSettings::get().httpSettings();
         s.connectTimeoutMs = 1000;
         s.totalTimeoutMs = 1000;
         platform::installNetwork(s);
@@ -36,6 +37,7 @@ protected:
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 body = q.body;
+                userAgent = q.get_header_value("User-Agent");
             }
             handler(q, r);
         });
@@ -61,7 +63,7 @@ protected:
     support::Harness h;
     support::LoopbackServer server;
     std::mutex mutex;
-    std::string body;
+    std::string body, userAgent;
 };
 
 TEST_F(BannerRequest, PostsTheFiveFieldsInOrderAndKeepsTheRepliesOrder) {
@@ -72,7 +74,8 @@ TEST_F(BannerRequest, PostsTheFiveFieldsInOrderAndKeepsTheRepliesOrder) {
     EXPECT_EQ(names(), (std::vector<std::string>{"one|http://a/1.jpg|http://a", "two|http://b/2.png|http://b"}));
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(body, "select=statistic&codeep=" + game::BuildSettings::get().identificationCode +
-                        "&mylang=ru-&ver=v%203.12&res=540x960");
+                        "&mylang=ru-&ver=v%20" + std::string(game::kVersion) + "&res=540x960");
+    EXPECT_EQ(userAgent, game::kUserAgent);
 }
 
 TEST_F(BannerRequest, ErrorsEmptyRepliesAndCutEntriesStillOpenTheMenu) {

@@ -28,6 +28,7 @@
 #include "platform/sdl/Window.h"
 #include "support/GameProcess.h"
 #include "support/Harness.h"
+#include "game/Version.h"
 
 using namespace platform;
 using platform::sdl::CommandLine;
@@ -117,7 +118,7 @@ protected:
 };
 
 TEST_F(RendererTest, DrawsTextAndImageOverTheWholeUprightWindow) {
-    auto& label = uiText("v 3.12", {0, 300});
+    auto& label = uiText(game::kVersionText, {0, 300});
     auto& box = uiBox({0, -300}, {220, 30, 30, 255});
     draw();
 
@@ -138,7 +139,7 @@ TEST_F(RendererTest, DrawsTextAndImageOverTheWholeUprightWindow) {
 }
 
 TEST_F(RendererTest, TextIsRasterisedOnceAndRecolouredWithoutRasterising) {
-    auto& label = uiText("v 3.12", {0, 300});
+    auto& label = uiText(game::kVersionText, {0, 300});
     draw();
     int first = renderer->texts().rasterCount();
     EXPECT_EQ(first, 1);

@@ -6,6 +6,7 @@
 #include "platform/Random.h"
 #include "game/GameRecord.h"
 #include "game/TextTables.h"
+#include "game/Version.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(BalanceTest, FreshProcessHoldsTheStartOfAGame) {
     EXPECT_EQ(b.lastChance, 3);
     EXPECT_EQ(b.winBonus, 45);
     EXPECT_EQ(b.onSaveTop, "onload");
-    EXPECT_EQ(b.nVer, "v 3.12");
+    EXPECT_EQ(b.nVer, std::string("v ") + game::kVersion);
     EXPECT_EQ(b.fileVar, "vardata_v3.svd");
     EXPECT_EQ(b.fileRecord, "topdata_v3.svd");
     EXPECT_EQ(b.fileCont, "gamedata_v3.svd");

@@ -20,6 +20,7 @@
 #include "platform/Http.h"
 #include "support/LoopbackServer.h"
 #include "support/TestCerts.h"
+#include "game/Version.h"
 
 using platform::Http;
 using platform::HttpRequest;
@@ -175,12 +176,14 @@ protected:
 };
 
 TEST_F(HttpTest, FormPostKeepsFieldOrderAndEscapesValues) {
-    Http http;
+    HttpSettings settings;
+    settings.userAgent = game::kUserAgent;
+    Http http(settings);
     auto request = http.postForm(server.url("/Velmora/php/getstatistic.php"),
                                  {{"select", "statistic"},
                                   {"codeep", "1234567"},
                                   {"mylang", "en-US"},
-                                  {"ver", "v 3.12"},
+                                  {"ver", game::kVersionText},
                                   {"res", "1080x1920"},
                                   {"odd", "a&b=c;d^\xC3\xA9/?+"},
                                   {"blank", ""}});
@@ -190,10 +193,10 @@ TEST_F(HttpTest, FormPostKeepsFieldOrderAndEscapesValues) {
 
     std::lock_guard<std::mutex> lock(seenMutex);
     EXPECT_EQ(seenBody,
-              "select=statistic&codeep=1234567&mylang=en-US&ver=v%203.12&res=1080x1920"
+              "select=statistic&codeep=1234567&mylang=en-US&ver=v%20" + std::string(game::kVersion) + "&res=1080x1920"
               "&odd=a%26b%3Dc%3Bd%5E%C3%A9%2F%3F%2B&blank=");
     EXPECT_EQ(seenContentType, "application/x-www-form-urlencoded");
-    EXPECT_EQ(seenUserAgent, "SixPockets/3.12");
+    EXPECT_EQ(seenUserAgent, game::kUserAgent);
 }
 
 TEST_F(HttpTest, GetReturnsTheBodyByteForByte) {

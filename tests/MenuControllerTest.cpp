@@ -20,6 +20,7 @@
 #include "game/TextTables.h"
 #include "platform/Files.h"
 #include "support/Harness.h"
+#include "game/Version.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(Menu, OpensOnTheMainWindowOneSecondAfterTheStartWithoutSliding) {
     EXPECT_TRUE(shown("krestik"));
     EXPECT_TRUE(shown("setting"));
     EXPECT_FALSE(shown("backBut"));
-    EXPECT_EQ(h.scene().find("ver")->get<platform::Text>()->text, "v 3.12");
+    EXPECT_EQ(h.scene().find("ver")->get<platform::Text>()->text, game::kVersionText);
     EXPECT_TRUE(GameRecord::get().onStartAppLoad);
 }
 

@@ -13,6 +13,7 @@
 #include "game/GameRecord.h"
 #include "support/GameReset.h"
 #include "support/Harness.h"
+#include "game/Version.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST_F(Startup, FirstRunWritesTheInitialLineAndReachesTheMenuAfter1_3Seconds) {
     h.run(0.1f);
     auto v = h.scene().find("nver");
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->get<platform::Text>()->text, "v 3.12");
+    EXPECT_EQ(v->get<platform::Text>()->text, game::kVersionText);
     EXPECT_NEAR(0.1f + secondsToMenu(), 1.3f, 0.05f);
     EXPECT_EQ(h.readFile("vardata_v3.svd"), "0&0&True&True&0&0&False&0&0&0\n");
 }

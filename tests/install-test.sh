@@ -2,12 +2,12 @@
 # cmake --install into a temporary prefix gives what a Linux desktop looks
 # for: the binary, a valid desktop entry and metainfo, the icons.
 set -euo pipefail
-build="$1" appid="$2"
+build="$1" appid="$2" version="$3"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*"; exit 1; }
-[ "$("$prefix/bin/sixpockets" --version)" = "v 3.12" ] || fail "--version"
+[ "$("$prefix/bin/sixpockets" --version)" = "v $version" ] || fail "--version"
 desktop="$prefix/share/applications/$appid.desktop"
 desktop-file-validate "$desktop" || fail "desktop entry"
 grep -qx "Exec=sixpockets" "$desktop" || fail "Exec"

@@ -25,9 +25,7 @@ void boot() {
     // Nobody wants the phone to dim in the middle of a shot.
     engine.app.keepScreenAwake = true;
 
-    platform::HttpSettings http;
-    http.caFile = game::BuildSettings::get().caFile;
-    platform::installNetwork(http);
+    platform::installNetwork(game::BuildSettings::get().httpSettings());
 
     scenes::registerScenes();
     if (autoplay) installAutoplay();

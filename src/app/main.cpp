@@ -19,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "game/BuildSettings.h"
+#include "game/Version.h"
 #include "platform/UiEvents.h"
 #include "platform/sdl/CommandLine.h"
 #include "platform/sdl/FrontEnd.h"
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::puts("v " SIXPOCKETS_VERSION);
+        std::puts(game::kVersionText);
         return 0;
     }
 

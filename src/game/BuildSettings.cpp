@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "game/Version.h"
+
 namespace game {
 
 BuildSettings& BuildSettings::get() {
@@ -19,6 +21,13 @@ void BuildSettings::loadEnvironment() {
     take("SIXPOCKETS_PRIVACY_BASE", privacyBase);
     take("SIXPOCKETS_HOME_PAGE", homePage);
     take("SIXPOCKETS_CA_FILE", caFile);
+}
+
+platform::HttpSettings BuildSettings::httpSettings() const {
+    platform::HttpSettings http;
+    http.caFile = caFile;
+    http.userAgent = kUserAgent;
+    return http;
 }
 
 }  // namespace game

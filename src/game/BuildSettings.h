@@ -7,6 +7,8 @@
 // override them. With no server host the banner request is skipped.
 #include <string>
 
+#include "platform/Http.h"
+
 namespace game {
 
 struct BuildSettings {
@@ -21,6 +23,8 @@ struct BuildSettings {
     static BuildSettings& get();
     // Fills the fields from the environment variables named above.
     void loadEnvironment();
+    // The web client's settings for the game: its user agent and this CA file.
+    platform::HttpSettings httpSettings() const;
 };
 
 }  // namespace game

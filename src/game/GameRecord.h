@@ -28,6 +28,7 @@
 
 #include "game/Banner.h"
 #include "game/LevelTables.h"
+#include "game/Version.h"
 
 struct Vec2f {
     float x = 0;
@@ -55,7 +56,7 @@ struct GameRecord {
     void contGame();
 
     // Version and process settings.
-    std::string nVer = "v 3.12";
+    std::string nVer = game::kVersionText;
     int frameRate = 60;
     bool onStartAppLoad = false;
     bool onTest = false;  // developer switch: rack the balls where the scene puts them

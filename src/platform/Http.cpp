@@ -52,7 +52,7 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Fields* f
     set(CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(request.get()));
     set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_USERAGENT, settings_.userAgent.c_str());
+    if (!settings_.userAgent.empty()) set(CURLOPT_USERAGENT, settings_.userAgent.c_str());
     set(CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
     set(CURLOPT_TIMEOUT_MS, settings_.totalTimeoutMs);
     // Addresses come from the server's reply: never let them reach file:// or

@@ -29,7 +29,8 @@ struct HttpSettings {
     // PEM file of CA certificates to trust in place of the default bundle
     // (tests use their own CA); empty keeps the system's.
     std::string caFile;
-    std::string userAgent = "SixPockets/3.12";
+    // The game's name and version (set by boot); empty sends none.
+    std::string userAgent;
 };
 
 class HttpRequest {
