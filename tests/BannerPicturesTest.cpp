@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "../tools/promo-server/PngEncoder.h"
@@ -56,6 +57,7 @@ protected:
             else if (f == "bad.png") r.set_content("not a picture at all", "image/png");
             else if (f == "huge.png") r.set_content(std::string(200 * 1024, 'x'), "image/png");
             else if (f == "large.png") r.set_content(largePng, "image/png");
+            else if (f == "served") r.set_content(served, "text/html");
             else r.status = 404;
         });
         server.start();
@@ -81,6 +83,7 @@ protected:
     std::string largePng = compressedPng(1600, 1600);
     support::LoopbackServer server;
     std::atomic<int> hits{0};
+    std::string served;  // the body of "/pics/served", changed only between downloads
     platform::GameObject* owner = nullptr;
 };
 
@@ -103,16 +106,47 @@ TEST_F(BannerPictures, DownloadsOnceCachesTheBytesAndUsesTheCacheNextRun) {
     EXPECT_EQ(b.sprite->height, 20);
 }
 
-TEST_F(BannerPictures, APictureThatDoesNotDecodeIsKeptButNeverDownloadedAgain) {
-    banner("broken", "bad.png");
-    promo::prepareCurrentBanner(*owner);
-    settle();
-    EXPECT_FALSE(GameRecord::get().banners[0].sprite);
-    EXPECT_TRUE(platform::files::exists(h.file("broken.jpg")));
-    promo::prepareCurrentBanner(*owner);
-    settle();
-    EXPECT_EQ(hits, 1);
-    EXPECT_FALSE(GameRecord::get().banners[0].sprite);
+// A 2xx reply that is no picture (a Wi-Fi login page, a broken body) leaves
+// no file: it is not asked again in this run, the next run asks again, and
+// once the server sends the picture it is cached.
+TEST_F(BannerPictures, AReplyThatIsNoPictureLeavesNoFileAndTheNextRunAsksAgain) {
+    const std::string svgInJpeg = std::string("\xFF\xD8\xFF\xC0\x01\x01\x08\x01\x01\x01\x01\x01\x01\x11\x01") +
+                                  "<svg width=\"16000\" height=\"16000\"></svg>";
+    struct Case {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"a login page", "<html><body><form action=\"/login\">Sign in to the Wi-Fi</form></body></html>"},
+        {"text sent as a PNG", "not a picture at all"},
+        {"a PNG cut short", png(40, 20).substr(0, 60)},
+        {"an SVG behind a JPEG start", svgInJpeg},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hits = 0;
+        served = c.body;
+        auto& list = GameRecord::get().banners;
+        list.clear();
+        banner("portal", "served");
+        promo::prepareCurrentBanner(*owner);
+        settle();
+        EXPECT_FALSE(list[0].sprite);
+        EXPECT_FALSE(platform::files::exists(h.file("portal.jpg")));
+        promo::prepareCurrentBanner(*owner);
+        settle();
+        EXPECT_EQ(hits, 1) << "not asked again in the same run";
+
+        // The next run: the banner list is new, the server sends the picture now.
+        served = png(40, 20);
+        list.clear();
+        banner("portal", "served");
+        promo::prepareCurrentBanner(*owner);
+        settle();
+        EXPECT_EQ(hits, 2) << "the next run downloads again";
+        ASSERT_TRUE(list[0].sprite);
+        EXPECT_EQ(h.readFile("portal.jpg"), png(40, 20));
+        std::remove(h.file("portal.jpg").c_str());
+    }
 }
 
 TEST_F(BannerPictures, DownloadErrorsWriteNoFileAndTryAgainNextTime) {
@@ -179,13 +213,14 @@ TEST_F(BannerPictures, OneUndecodablePictureDoesNotStopTheBannersAfterIt) {
     EXPECT_EQ(b.numShowBanner, 1);
     EXPECT_EQ(hits, 2) << "the broken picture is not downloaded again";
 
-    // A new run: nothing decoded yet, the turn from the start.
+    // A new run: nothing decoded yet, the turn from the start. The broken
+    // picture left no file, so it is asked once more; the good one is cached.
     for (auto& e : b.banners) e = Banner{e.name, e.pic, e.link, nullptr};
     b.numShowBanner = 0;
-    server.stop();
     EXPECT_FALSE(levelEnd());
     EXPECT_TRUE(levelEnd()) << "from the cache";
-    EXPECT_EQ(hits, 2);
+    EXPECT_FALSE(levelEnd());
+    EXPECT_EQ(hits, 3);
 }
 
 // Level after level with a new large picture each time: each is kept no

@@ -82,15 +82,18 @@ platform::Task downloadAndSave(size_t index, std::string url, std::string file) 
         platform::log::error("Ошибка: " + request->errorText);
         co_return;
     }
-    platform::files::writeBytes(file, request->body);
     auto& list = GameRecord::get().banners;
+    auto pic = decode(request->body);
+    // Only a picture goes to the cache: a 2xx page that is not one (a Wi-Fi
+    // login page) would otherwise stand in for the banner in every later run.
+    if (pic) platform::files::writeBytes(file, request->body);
     if (index >= list.size()) co_return;
-    if (auto pic = decode(request->body)) {
+    if (pic) {
         platform::log::info(std::to_string(pic->height));
         // The turn may have moved on meanwhile; the file waits for the next one.
         if (keptDecoded(index)) list[index].sprite = pic;
     } else {
-        list[index].undecodable = true;
+        list[index].undecodable = true;  // not asked again in this run; the next run asks again
     }
 }
 }  // namespace

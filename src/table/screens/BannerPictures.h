@@ -1,13 +1,14 @@
 #pragma once
 // The house banners' pictures: one cache file per banner in the data
-// directory (name + ".jpg", bytes as downloaded). Run while the level chart
-// is on screen, so the picture is usually ready when the banner window opens.
+// directory (name + ".jpg", bytes as downloaded, written only once they
+// decode, so a page that is no picture leaves no file and the next run asks
+// again). Run while the level chart is on screen, so the picture is usually ready when the banner window opens.
 //
 // Memory stays small whatever the server sends: a picture is decoded no
 // larger than the banner window shows it, only the pictures of the banner
 // whose turn it is and of the next one stay decoded (the others are read
-// again from their file when their turn comes), a file that does not decode
-// is not tried again in this run, and one download runs at a time.
+// again from their file when their turn comes), a picture that does not
+// decode is not tried again in this run, and one download runs at a time.
 #include <string>
 
 namespace platform {
