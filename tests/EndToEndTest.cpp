@@ -82,6 +82,49 @@ double brightness(const std::string& png) {
     return mean;
 }
 
+// Near-white pixels (the popup's and the panels' text) in a band of a
+// screenshot's rows, given as fractions of its height from the top.
+int whitePixelsInRows(const std::string& png, double top, double bottom) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return -1;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return -1;
+    int n = 0;
+    auto px = static_cast<const Uint8*>(rgba->pixels);
+    for (int y = static_cast<int>(top * rgba->h); y < static_cast<int>(bottom * rgba->h); ++y)
+        for (int x = 0; x < rgba->w; ++x) {
+            const Uint8* p = px + y * rgba->pitch + x * 4;
+            n += p[0] > 200 && p[1] > 200 && p[2] > 200;
+        }
+    SDL_FreeSurface(rgba);
+    return n;
+}
+
+// The winner screen's only word of the win bonus is the popup it sends: the
+// popup's text stands above the panel, not dimmed behind it.
+TEST(EndToEnd, TheWinBonusPopupIsDrawnAboveTheWinnerScreen) {
+    support::Harness h;
+    std::string data = h.dataDir() + "/data", shots = h.dataDir() + "/shots";
+    std::filesystem::create_directories(data);
+    // Level 7, one ball left in front of a corner pocket, three black balls, a level record.
+    h.writeFile("data/gamedata_v3.svd",
+                "-220&-220&-500&-500&-500&-500&-500&250&380&100&150&200&250&300&3&3&7&1&1&5&0&0&0&0&2600&100&0&0&0&"
+                "1&False&False&True&False&False&False&False&False&False&0&120&150&130&160&140&110&0&0&0&0\n");
+    h.writeFile("data/vardata_v3.svd", "0&0&True&True&0&0&False&0&0&0\n");
+    std::string out;
+    int code = support::runGame("--headless --fast --seed 3 --window-size 360x640 --data-dir " + data +
+                                    " --screenshots " + shots + " --script " +
+                                    support::sourceFile("tests/scripts/winner-popup.script"),
+                                out);
+    ASSERT_EQ(code, 0) << out;
+    // The band between the panel's top edge and the winner's title, where the
+    // popup stands: its white letters show there only when drawn on top.
+    int white = whitePixelsInRows(shots + "/win-bonus.png", 0.18, 0.31);
+    ASSERT_GE(white, 0) << out;
+    EXPECT_GT(white, 300) << "the popup's text is bright above the winner panel";
+}
+
 // Every ball of a saved game stands on the table or at its pocketed ball's parking point.
 void expectEveryBallOnTheTableOrInAPocket(const std::string& save) {
     auto f = platform::format::split(lines(save).at(0), '&');

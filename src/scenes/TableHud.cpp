@@ -5,7 +5,7 @@
 //   levelInfo (panel)    -> LevelInfoPanel.showOff (tap on the panel)
 //   closeStat            -> LevelChart.setOff
 //   ResumeGame           -> controller "setPaused" false
-//   MenuController             -> controller "setMenu"
+//   MainMenu             -> controller "setMenu"
 //   SaveExit             -> controller "setContMenu"
 //   Exit                 -> controller "quitApp"
 //   musicButton, soundButton -> SoundSwitch.setSound ("Music", "Sound")
@@ -51,6 +51,12 @@ using namespace platform;
 
 namespace {
 
+// Canvas order, bottom to top: the table's HUD and end screens, the message
+// popup, the pause window, the banner window, the video offer.
+constexpr int kPopupOrder = 1;
+constexpr int kPauseOrder = 2;
+constexpr int kBannerOrder = 10;
+constexpr int kVideoOrder = 20;
 
 // Named by size and colour, so panels that look alike share one picture.
 PictureRef roundedBySize(float w, float h, float radius, Color c) {
@@ -338,7 +344,10 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     h.myLoading = &loadingObj;
 
     // --- message popup (slides on local x inside its holder)
+    // Its own canvas over the table's: the end screens, built later, send it
+    // the win bonus and the total, which must not be read through their panels.
     auto& popupHolder = scene.create("myPopupHolder", &canvas);
+    popupHolder.add<Canvas>().sortOrder = kPopupOrder;
     popupHolder.setLocalPosition(Vec2{0, 420});
     // Narrow enough to stand between the top pockets, over the felt.
     auto& popupPanel = k.panel(&popupHolder, "myPopup", 1000, 0, 470, 112, kPanel, 40);
@@ -352,6 +361,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
 
     // --- pause window
     auto& pause = k.box(&canvas, "pauseMenu", 0, 0, kFullW, kFullH);
+    pause.add<Canvas>().sortOrder = kPauseOrder;  // still above the popup
     pause.add<Image>().color = kScrim;
     {
         auto& p = k.panel(&pause, "pausePanel", 0, 0, 600, 760);
@@ -442,7 +452,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
 
     // --- banner window, on its own canvas above the loading overlay
     auto& bannerCanvas = scene.create("myAdvCanvas");
-    bannerCanvas.add<Canvas>().sortOrder = 10;
+    bannerCanvas.add<Canvas>().sortOrder = kBannerOrder;
     auto& bannerPanel = k.box(&bannerCanvas, "myAdv", 0, 0, kFullW, kFullH);
     bannerPanel.add<Image>().color = kScrim;
     {
@@ -469,7 +479,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
 
     // --- video offer window: its own canvas, switched on by the controller
     auto& video = scene.create("videoCanvas");
-    video.add<Canvas>() = {false, 20};
+    video.add<Canvas>() = {false, kVideoOrder};
     {
         auto& v = video.add<VideoOfferWindow>();
         VideoOfferWindow* p = &v;
