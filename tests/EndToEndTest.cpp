@@ -6,8 +6,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <csignal>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -183,6 +188,53 @@ TEST(EndToEnd, SettingsReachTheFileWhenTheyChange) {
     EXPECT_EQ(out.find("quit.png"), std::string::npos) << "the game left by its Exit, not by the script's guard";
     EXPECT_EQ(h.readFile("exit/vardata_v3.svd"), "0&0&True&True&0&1&False&0&0&0\n")
         << "the pause window's Exit writes the settings: the game started is counted";
+}
+
+// A Random game left with "Save & End", then the process ended from outside
+// (SIGTERM, or Ctrl-C's SIGINT; SDL makes both the quit event a window's
+// close button sends): the settings file keeps the saved level's bonus type,
+// so the continued game plays the same level type.
+TEST(EndToEnd, EndedFromOutsideAfterSaveAndEndTheSettingsKeepTheBonusType) {
+    support::Harness h;
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        const std::string data = h.dataDir() + "/data" + std::to_string(signal), log = data + ".log";
+        pid_t pid = support::spawnGame({{"--headless", "--fast", "--seed", "1", "--data-dir", data, "--script",
+                                         support::sourceFile("tests/scripts/random-save-end.script")},
+                                        {},
+                                        {},
+                                        {},
+                                        log});
+        ASSERT_GT(pid, 0);
+        // The saved game is written on the way into the menu.
+        bool inMenu = false;
+        for (int i = 0; i < 3000 && !inMenu; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream in(log);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            inMenu = text.find("записываем новое состояние") != std::string::npos;
+        }
+        ASSERT_TRUE(inMenu);
+        ASSERT_EQ(::kill(pid, signal), 0);
+        auto exit = support::waitGame(pid);
+        EXPECT_TRUE(exit.exited && exit.code == 0) << "signal " << exit.signal;
+        auto settings = platform::format::split(lines(h.readFile("data" + std::to_string(signal) + "/vardata_v3.svd")).at(0), '&');
+        ASSERT_EQ(settings.size(), 10u);
+        EXPECT_EQ(settings[8], "3") << "a Random game";
+        EXPECT_TRUE(settings[9] == "1" || settings[9] == "2") << "the saved level's bonus type, not " << settings[9];
+        EXPECT_EQ(settings[5], "1") << "the game started is counted";
+    }
+}
+
+// A process that ends before the start-up has read the settings has nothing
+// of its own to keep: the player's file stays as it was.
+TEST(EndToEnd, AStartCutShortLeavesTheSettingsFileAlone) {
+    support::Harness h;
+    const std::string mine = "2&1&False&False&5&7&True&0&2&0\n";
+    h.writeFile("vardata_v3.svd", mine);
+    std::string out;
+    ASSERT_EQ(support::runGame("--headless --fast --quit-after 0.3 --data-dir " + h.dataDir(), out), 0) << out;
+    EXPECT_EQ(h.readFile("vardata_v3.svd"), mine);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/BuildSettings.h"
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
+#include "game/SettingsFile.h"
 
 namespace app {
 namespace {
@@ -24,6 +25,9 @@ void boot() {
         platform::files::removeLeftoverTemporary(platform::files::path(*name));
     // Nobody wants the phone to dim in the middle of a shot.
     engine.app.keepScreenAwake = true;
+    // Closing the window or a SIGTERM keeps the settings (the saved game's
+    // bonus type among them) as the menu's Exit does.
+    engine.app.onLeave = settingsFile::saveOnLeave;
 
     platform::installNetwork(game::BuildSettings::get().httpSettings());
 

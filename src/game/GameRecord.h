@@ -72,6 +72,9 @@ struct GameRecord {
     int onLogin = 0;
     int typeGame = 0;          // levelTables::typeAlternate ... typeRandom
     int typeGameContinue = 0;  // bonus type of the saved level of a Random game, 0 for none
+    // The settings file has been read (or made) this run: until then the
+    // record holds only defaults, which must not replace the player's file.
+    bool settingsRead = false;
 
     // Tuning constants.
     int stepPower = 8;

@@ -24,6 +24,10 @@ bool writeSettings(const std::string& fullPath) { return platform::files::writeT
 
 bool save() { return writeSettings(platform::files::path(GameRecord::get().fileVar)); }
 
+void saveOnLeave() {
+    if (GameRecord::get().settingsRead) save();
+}
+
 bool applySettingsLine(const std::string& line) {
     using platform::format::parseBool;
     using platform::format::parseInt;

@@ -14,6 +14,10 @@ bool writeSettings(const std::string& fullPath);
 // Writes the settings file of the data directory. Called the moment a
 // setting changes, so a process ended without the exit dialog keeps it.
 bool save();
+// The process is leaving (any way out): writes the settings as the menu's
+// Exit does, once they have been read this run. Nothing before that, so a
+// start cut short keeps the player's file.
+void saveOnLeave();
 // Stores the ten fields of a line into the record. A line with fewer than ten
 // fields, or a field that is not an integer or a boolean word, changes
 // nothing and answers false. Values out of range are brought into it:

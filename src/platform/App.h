@@ -16,6 +16,15 @@ struct App {
 
     void quit() { quitRequested = true; }
 
+    // Run as the process leaves, whichever way it goes: the game's own exit,
+    // the window's close button, SIGTERM or SIGINT (SDL turns them into a
+    // quit event), the page put away for good. It may run more than once on
+    // the web, where a hidden page can come back.
+    std::function<void()> onLeave;
+    void leave() {
+        if (onLeave) onLeave();
+    }
+
     // Opens an http or https address in the system browser; anything else is
     // refused, so a server's text can never start a program or open a file.
     bool openUrl(const std::string& url);

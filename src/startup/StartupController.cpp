@@ -32,6 +32,7 @@ void StartupController::start() {
 }
 
 void StartupController::loadVar() {
+    GameRecord::get().settingsRead = true;
     if (platform::files::exists(fileVar)) {
         auto lines = platform::files::readLines(fileVar);
         varData = lines ? platform::files::lastLine(*lines) : std::string();

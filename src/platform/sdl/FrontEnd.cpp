@@ -104,6 +104,7 @@ int FrontEnd::run() {
     return web::runInBrowser(*this, options_.fast);
 #else
     while (step()) wait();
+    Engine::get().app.leave();
     return 0;
 #endif
 }

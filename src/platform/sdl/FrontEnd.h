@@ -35,7 +35,8 @@ public:
 
     // False (with a log line) when SDL, the window or the script cannot be had.
     bool open();
-    // Runs until the game asks to quit; the process's exit code.
+    // Runs until the game asks to quit, then lets the game keep what it must
+    // (App::leave); the process's exit code.
     int run();
     // One frame; false once the game has asked to quit.
     bool step();

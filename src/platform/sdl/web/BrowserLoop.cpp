@@ -44,6 +44,7 @@ bool step(Loop& loop) {
 
 void quit() {
     emscripten_cancel_main_loop();
+    Engine::get().app.leave();
     EM_ASM({
         if (Module.sixpocketsQuit) Module.sixpocketsQuit();
     });
@@ -108,6 +109,10 @@ void syncFiles() {
 extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_wake() {
     if (platform::sdl::web::current) platform::sdl::web::paceByDisplay(*platform::sdl::web::current);
 }
+
+// The page is put away (hidden, or left): a phone may end it without another
+// word, so the game keeps what it must now, as on its own way out.
+extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_leave() { platform::Engine::get().app.leave(); }
 
 // The page's back button: the game's back key, as a phone's back key gives it.
 extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_back() {

@@ -60,11 +60,17 @@
       if (again) { again = false; Module.sixpocketsSync(); }
     });
   };
-  // A phone may end a hidden page without warning: save on the way out too.
+  // A phone may end a hidden page without warning: the game writes what it
+  // keeps on its way out (the settings), then everything is saved.
   if (typeof document !== 'undefined') {
+    var leave = function () {
+      if (!Module.calledRun) return;
+      if (Module._sixpockets_leave) Module._sixpockets_leave();
+      Module.sixpocketsSync();
+    };
     document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden' && Module.calledRun) Module.sixpocketsSync();
+      if (document.visibilityState === 'hidden') leave();
     });
-    window.addEventListener('pagehide', function () { if (Module.calledRun) Module.sixpocketsSync(); });
+    window.addEventListener('pagehide', leave);
   }
 })();
