@@ -23,6 +23,7 @@
 
 #include "game/SettingsFile.h"
 #include "menu/TopList.h"
+#include "platform/Files.h"
 #include "platform/Format.h"
 #include "support/GameProcess.h"
 #include "support/Harness.h"
@@ -88,6 +89,12 @@ struct Slot {
 bool isOwnFile(const std::string& name) {
     for (const char* f : kFiles)
         if (name == f) return true;
+    return false;
+}
+
+bool temporaryLeft(const fs::path& dir) {
+    for (auto& e : fs::directory_iterator(dir))
+        if (platform::files::isTemporaryName(e.path().filename().string())) return true;
     return false;
 }
 
@@ -164,10 +171,9 @@ TEST(CrashSafety, KilledAtRandomMomentsEveryFileIsOldOrNewNeverTorn) {
             s.pid = -1;
             if (exit.signal == SIGKILL) ++kills;
             else ++finishedAlone;
-            bool tmp = false;
+            const bool tmp = temporaryLeft(s.dir);
             for (const char* name : kFiles) {
                 const fs::path p = s.dir / name;
-                tmp = tmp || fs::exists(p.string() + ".tmp");
                 if (!fs::exists(p)) continue;
                 const std::string text = read(p);
                 const std::string problem = checkFile(name, text);
@@ -201,8 +207,8 @@ TEST(CrashSafety, KilledAtRandomMomentsEveryFileIsOldOrNewNeverTorn) {
                                         {}});
         auto exit = support::waitGame(pid);
         EXPECT_TRUE(exit.exited && exit.code == 0);
+        EXPECT_FALSE(temporaryLeft(s.dir));
         for (const char* name : kFiles) {
-            EXPECT_FALSE(fs::exists((s.dir / name).string() + ".tmp")) << name;
             if (fs::exists(s.dir / name)) {
                 EXPECT_EQ(checkFile(name, read(s.dir / name)), "") << name;
             }

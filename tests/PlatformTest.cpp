@@ -2,6 +2,8 @@
 // deferred destruction, files and number text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -242,7 +244,8 @@ TEST(Files, AtomicReplaceThatFailsLeavesTheOldFileIntact) {
     files::failNextWrite();
     EXPECT_FALSE(files::writeText(p, "new\n"));
     EXPECT_EQ(h.readFile("vardata_v3.svd"), "old\n");
-    EXPECT_FALSE(files::exists(p + ".tmp"));
+    for (auto& e : std::filesystem::directory_iterator(h.dataDir()))
+        EXPECT_FALSE(files::isTemporaryName(e.path().filename().string())) << e.path();
     ASSERT_TRUE(files::writeText(p, "new\n"));
     EXPECT_EQ(h.readFile("vardata_v3.svd"), "new\n");
 }

@@ -3,7 +3,6 @@
 
 #include "app/Autoplay.h"
 #include "platform/Engine.h"
-#include "platform/Files.h"
 #include "platform/Network.h"
 #include "game/BuildSettings.h"
 #include "scenes/Scenes.h"
@@ -20,9 +19,7 @@ void setAutoplay(bool on) { autoplay = on; }
 void boot() {
     auto& engine = platform::Engine::get();
     // The record is made before the first scene reads it.
-    auto& record = GameRecord::get();
-    for (const std::string* name : {&record.fileVar, &record.fileRecord, &record.fileCont})
-        platform::files::removeLeftoverTemporary(platform::files::path(*name));
+    GameRecord::get();
     // Nobody wants the phone to dim in the middle of a shot.
     engine.app.keepScreenAwake = true;
     // Closing the window or a SIGTERM keeps the settings (the saved game's

@@ -14,10 +14,12 @@
 
 #include "app/Boot.h"
 #include "platform/DataDir.h"
+#include "platform/DataLock.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Worker.h"
 #include "game/BuildSettings.h"
 #include "game/Version.h"
 #include "platform/UiEvents.h"
@@ -72,6 +74,26 @@ std::string temporaryDataDir() {
     return platform::dataDir::tooCloseToRoot(dir) ? "/tmp/" + own : dir;
 }
 
+// One writer per data folder; the holder clears what crashed writes left.
+void takeDataDir(const std::string& dir) {
+#ifndef __EMSCRIPTEN__
+    using platform::dataLock::Result;
+    if (platform::files::saving() != platform::files::Saving::On) return;
+    // Held until the process ends: the descriptor is never closed.
+    static platform::dataLock::Lock lock = platform::dataLock::take(dir);
+    if (lock.result == Result::Held) {
+        platform::dataLock::removeLeftovers(dir, lock);
+    } else if (lock.result == Result::OtherCopy) {
+        platform::files::setSaving(platform::files::Saving::OtherCopy, "another copy of the game uses " + dir);
+        platform::log::error("another copy of the game uses " + dir + ": this one saves nothing");
+    } else {
+        platform::log::error("no lock on the data directory: " + lock.error);
+    }
+#else
+    (void)dir;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,10 +129,18 @@ int main(int argc, char** argv) {
             return 2;
         }
         dataDir = temporaryDataDir();
-        platform::log::error("files of this run go to " + dataDir);
+        // Others share the temporary folder: a folder someone else made
+        // there first could hand our files to them.
+        if (std::string why = platform::dataDir::unfitFallback(dataDir, ::geteuid()); !why.empty()) {
+            platform::files::setSaving(platform::files::Saving::Off, why);
+            platform::log::error("files of this run are not saved: " + why);
+        } else {
+            platform::log::error("files of this run go to " + dataDir);
+        }
     }
     platform::files::setDataDir(dataDir);
     platform::log::info("data directory " + platform::files::dataDir());
+    takeDataDir(dataDir);
 
     platform::random::seed(options.hasSeed
                                ? options.seed
@@ -122,8 +152,16 @@ int main(int argc, char** argv) {
 
     platform::ui::install();
     app::setAutoplay(options.autoplay);
+#ifndef __EMSCRIPTEN__
+    // Writes and decodes leave the frame from here on.
+    platform::worker::start();
+#endif
     app::boot();
     int code = frontEnd.run();
+#ifndef __EMSCRIPTEN__
+    // Nothing written is lost at quit: the last writes land before the process ends.
+    platform::worker::finish();
+#endif
     // The scene goes before the physics world and the audio device it uses.
     platform::Engine::get().reset();
     return code;

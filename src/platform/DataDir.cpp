@@ -1,5 +1,10 @@
 #include "platform/DataDir.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -29,6 +34,21 @@ std::string fromEnvironment(const Lookup& env, const std::string& accountHome) {
     }
     if (dir.empty() || tooCloseToRoot(dir)) return {};
     return dir;
+}
+
+std::string unfitFallback(const std::string& dir, unsigned uid) {
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return dir + ": " + std::strerror(errno);
+    struct stat st{};
+    if (::lstat(dir.c_str(), &st) != 0) return dir + ": " + std::strerror(errno);
+    if (S_ISLNK(st.st_mode)) return dir + " is a link";
+    if (!S_ISDIR(st.st_mode)) return dir + " is not a folder";
+    if (st.st_uid != uid) return dir + " belongs to user " + std::to_string(st.st_uid);
+    if ((st.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return dir + " is open to other users (mode " + mode + ")";
+    }
+    return {};
 }
 
 bool tooCloseToRoot(const std::string& dir) {

@@ -17,6 +17,12 @@ using Lookup = std::function<const char*(const char*)>;
 // when none of them gives a usable folder.
 std::string fromEnvironment(const Lookup& env, const std::string& accountHome);
 
+// The folder for a run with no data directory, in a temporary folder that
+// other users share (/tmp/sixpockets-UID): made with mode 0700 when missing,
+// and then used only if it is a real folder (not a link) of user `uid` that
+// no one else may enter. Empty when it is fit; otherwise why not.
+std::string unfitFallback(const std::string& dir, unsigned uid);
+
 // True for "/", "/tmp", "//x/." and the like: the root or a folder right under it.
 // Relative paths are taken from the current folder.
 bool tooCloseToRoot(const std::string& dir);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/Physics.h"
+#include "platform/Worker.h"
 
 namespace platform {
 
@@ -89,6 +90,8 @@ void Engine::frame(float realDt) {
 
     input.beginFrame();
     quiet_ = input.quiet();
+    // What the worker thread finished (a write's result, a decoded picture).
+    worker::poll();
     for (auto& f : afterInput) f();
 
     if (scene_->startPending()) quiet_ = false;
@@ -121,6 +124,7 @@ double Engine::restFor() const {
     if (quietFrames_ < 2 || !tweens_.empty() || pendingScene_ >= 0 || scene_->startPending()) return 0;
     for (auto& busy : busyChecks)
         if (busy()) return 0;
+    if (worker::pending() > 0) return 0;
     double due = std::numeric_limits<double>::infinity();  // game time
     for (auto& d : delayed_) due = std::min(due, d.due);
     for (auto& s : sequences_) {

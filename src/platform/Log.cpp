@@ -1,6 +1,7 @@
 #include "platform/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace platform::log {
 namespace {
@@ -15,7 +16,14 @@ State& state() {
 }
 constexpr size_t kKeep = 4096;  // bounded, so a long soak run does not grow without end
 
+// The worker thread may log too (a file it could not read).
+std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+}
+
 void add(Level level, std::string_view text) {
+    std::lock_guard lock(mutex());
     auto& s = state();
     if (s.lines.size() >= kKeep) s.lines.erase(s.lines.begin(), s.lines.begin() + kKeep / 2);
     s.lines.push_back({level, std::string(text)});

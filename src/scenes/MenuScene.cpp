@@ -5,6 +5,7 @@
 #include "art/Pictures.h"
 #include "audio/MusicPlayer.h"
 #include "menu/MenuZones.h"
+#include "menu/FilesNotice.h"
 #include "menu/HelpWindow.h"
 #include "menu/MenuController.h"
 #include "menu/MenuLabels.h"
@@ -121,6 +122,9 @@ void buildMenuScene(Scene& scene) {
     k.button(&general, "TOPRating", 0, 80 - 2 * kGap, [m] { m->selectZone(menuZone::kRatingMenu); });
     auto& helpButton = k.button(&general, "Help", 0, 80 - 3 * kGap, {});
     menu.ver = &k.label(&general, "ver", 0, -410, 300, 50, 26, kInkDim);
+    auto& notice = k.label(&general, "filesNotice", 0, -350, 640, 70, 26, kInk);
+    notice.get<Text>()->wrap = true;
+    notice.add<FilesNotice>();
 
     // --- 2 exit confirmation
     auto& exitW = k.panel(&canvas, "exitMenu", 1000);
