@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "art/Sounds.h"
 #include "game/GameRecord.h"
 #include "platform/Engine.h"
@@ -162,6 +164,33 @@ TEST_F(RendererTest, UnusedTextIsEvictedAfterAboutTwoSeconds) {
     label.setActive(false);
     for (int i = 0; i < sdl::TextCache::kUnusedFrames + 40; ++i) draw();
     EXPECT_EQ(renderer->texts().size(), 0u);
+}
+
+TEST_F(RendererTest, FontFileIsReadOnceAndItsSizesKept) {
+    // A copy of the font that vanishes after the first size was opened: every
+    // later size, bold, and a second cache still come from the bytes read then.
+    auto dir = std::filesystem::temp_directory_path() / ("sixpockets-font-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto copy = dir / "Face.ttf";
+    std::filesystem::copy_file(SIXPOCKETS_FONT, copy, std::filesystem::copy_options::overwrite_existing);
+    {
+        sdl::TextCache texts(sdlRenderer, copy.string());
+        ASSERT_NE(texts.get("one", 20, false, sdl::TextCache::kNoWrap, Align::Left), nullptr);
+        std::filesystem::remove_all(dir);
+        EXPECT_NE(texts.get("two", 31, false, sdl::TextCache::kNoWrap, Align::Left), nullptr);
+        EXPECT_NE(texts.get("bold", 31, true, sdl::TextCache::kNoWrap, Align::Left), nullptr);
+        EXPECT_EQ(texts.fontSizes(), 3u);
+        // Unused sizes stay open: a scene coming back opens nothing again.
+        for (int i = 0; i < sdl::TextCache::kUnusedFrames + 40; ++i) texts.endFrame();
+        EXPECT_EQ(texts.fontSizes(), 3u);
+    }
+    sdl::TextCache again(sdlRenderer, copy.string());
+    EXPECT_NE(again.get("three", 18, false, sdl::TextCache::kNoWrap, Align::Left), nullptr);
+
+    // A font that was never there fails once, with no crash.
+    sdl::TextCache missing(sdlRenderer, (dir / "none.ttf").string());
+    EXPECT_EQ(missing.get("x", 20, false, sdl::TextCache::kNoWrap, Align::Left), nullptr);
+    EXPECT_FALSE(missing.fontAvailable());
 }
 
 TEST_F(RendererTest, PictureIsUploadedOnceAndDroppedWhenItDies) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -13,6 +15,7 @@
 namespace platform::sdl {
 namespace {
 constexpr int kMaxPixelSize = 400;
+constexpr size_t kMaxFontBytes = 32 << 20;  // DejaVu Sans is under 1 MB
 
 // DejaVu ships its bold face as a file of its own beside the regular one.
 std::string boldFace(const std::string& regular) {
@@ -20,6 +23,16 @@ std::string boldFace(const std::string& regular) {
     if (dot == std::string::npos) return "";
     std::string b = regular.substr(0, dot) + "-Bold.ttf";
     return files::exists(b) ? b : "";
+}
+
+// A font file's bytes, read once per process and shared by every size and
+// every cache: FreeType then reads glyphs from memory, never from the file.
+// Null when the file cannot be read.
+const std::vector<std::uint8_t>* fontBytes(const std::string& path) {
+    static std::unordered_map<std::string, std::optional<std::vector<std::uint8_t>>> read;
+    auto it = read.find(path);
+    if (it == read.end()) it = read.emplace(path, files::readBytes(path, kMaxFontBytes)).first;
+    return it->second ? &*it->second : nullptr;
 }
 }  // namespace
 
@@ -48,7 +61,7 @@ void TextCache::clear() {
 TextCache::~TextCache() {
     clear();
     for (auto& [k, f] : fonts_)
-        if (f.font) TTF_CloseFont(f.font);
+        if (f) TTF_CloseFont(f);
 }
 
 bool TextCache::fontAvailable() { return font(24, false) != nullptr; }
@@ -57,20 +70,23 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
     if (fontFailed_) return nullptr;
     int key = pixelSize * 2 + (bold ? 1 : 0);
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.font;
-    }
+    if (it != fonts_.end()) return it->second;
     bool ownBold = bold && !boldPath_.empty();
-    TTF_Font* f = TTF_OpenFont(ownBold ? boldPath_.c_str() : regularPath_.c_str(), pixelSize);
+    const std::string& path = ownBold ? boldPath_ : regularPath_;
+    const std::vector<std::uint8_t>* bytes = fontBytes(path);
+    TTF_Font* f = nullptr;
+    if (bytes && !bytes->empty()) {
+        // The stream only reads the shared bytes; closing the font closes the stream.
+        f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, pixelSize);
+    }
     if (!f) {
-        log::error("cannot open font " + regularPath_ + ": " + TTF_GetError());
+        log::error("cannot open font " + path + ": " + (bytes ? TTF_GetError() : "cannot read the file"));
         fontFailed_ = true;  // one line, not one a frame
         return nullptr;
     }
     if (bold && !ownBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    fonts_[key] = {f, frame_};
+    fonts_[key] = f;
     return f;
 }
 
@@ -128,14 +144,6 @@ void TextCache::endFrame() {
         if (frame_ - it->second.lastUsed > kUnusedFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = fonts_.begin(); it != fonts_.end();) {
-        if (frame_ - it->second.lastUsed > kUnusedFrames) {
-            TTF_CloseFont(it->second.font);
-            it = fonts_.erase(it);
         } else {
             ++it;
         }

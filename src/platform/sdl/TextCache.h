@@ -4,7 +4,9 @@
 // pixel size, boldness, wrap width and line alignment and then reused; the
 // renderer tints it with colour and alpha modulation, so colour changes and
 // fades never rasterise again. Entries unused for about two seconds of
-// frames are dropped, and fonts are opened once per pixel size.
+// frames are dropped. Each font file is read into memory once per process
+// and each pixel size opened once over those bytes and kept (a handful of
+// sizes), so scene loads read no file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,6 +48,7 @@ public:
 
     int rasterCount() const { return rasterCount_; }
     size_t size() const { return entries_.size(); }
+    size_t fontSizes() const { return fonts_.size(); }
     bool fontAvailable();
 
 private:
@@ -60,16 +63,12 @@ private:
     struct KeyHash {
         size_t operator()(const Key& k) const;
     };
-    struct Font {
-        TTF_Font* font = nullptr;
-        std::uint64_t lastUsed = 0;
-    };
     TTF_Font* font(int pixelSize, bool bold);
 
     SDL_Renderer* renderer_;
     std::string regularPath_, boldPath_;
     std::unordered_map<Key, Rendered, KeyHash> entries_;
-    std::unordered_map<int, Font> fonts_;  // pixel size * 2 + bold
+    std::unordered_map<int, TTF_Font*> fonts_;  // pixel size * 2 + bold
     Key probe_;                            // reused, so a lookup allocates nothing
     std::uint64_t frame_ = 0;
     int rasterCount_ = 0;
