@@ -39,6 +39,51 @@ struct Ticker {
     void update() { ++updates; }
 };
 
+struct StepCounter {
+    GameObject* gameObject = nullptr;
+    int steps = 0;
+    void fixedUpdate() { ++steps; }
+};
+
+TEST(PhysicsSteps, LiveJitterAroundAStepRunsOneStepAFrame) {
+    struct Case {
+        const char* what;
+        double tolerance;
+        std::vector<float> frames;  // real seconds
+        std::vector<int> steps;     // physics steps each frame runs
+    };
+    const float step = 1.0f / 60.0f;
+    const std::vector<Case> cases = {
+        // Exact frames (--fast, the harness): one step each, slack or not.
+        {"exact frames", 0, {step, step, step, step}, {1, 1, 1, 1}},
+        {"exact frames with slack", 0.0015, {step, step, step, step}, {1, 1, 1, 1}},
+        // A pacer a millisecond early, then late: without slack the early
+        // frame shows the last picture again and the next jumps two steps.
+        {"jitter without slack", 0, {0.0157f, 0.0177f, 0.0157f, 0.0177f}, {0, 2, 0, 2}},
+        {"jitter with slack", 0.0015, {0.0157f, 0.0177f, 0.0157f, 0.0177f}, {1, 1, 1, 1}},
+        // Slack is no licence: a frame far too early runs nothing, and the
+        // time is kept for the next.
+        {"half a frame", 0.0015, {0.0083f, 0.0083f, step}, {0, 1, 1}},
+        // A frame twice as long (a missed refresh) runs two steps.
+        {"a missed refresh", 0.0015, {step, 0.0330f, step}, {1, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::Harness h;
+        auto& o = h.scene().create("ball");
+        auto& counter = o.add<StepCounter>();
+        Engine::get().stepTolerance = c.tolerance;
+        Engine::get().frame(0);  // runs the start hooks
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            int before = counter.steps;
+            Engine::get().frame(c.frames[i]);
+            EXPECT_EQ(counter.steps - before, c.steps[i]) << "frame " << i;
+        }
+    }
+    Engine::get().reset();
+    EXPECT_EQ(Engine::get().stepTolerance, 0) << "a reset brings back exact steps";
+}
+
 TEST(Messages, RunEveryComponentThatHasTheOperationAndIgnoreUnknownNames) {
     support::Harness h;
     auto& o = h.scene().create("obj");

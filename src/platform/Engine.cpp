@@ -39,6 +39,7 @@ void Engine::reset() {
     busyChecks.clear();
     quiet_ = false;
     quietFrames_ = 0;
+    stepTolerance = 0;
 }
 
 double Engine::wallTime() const {
@@ -99,7 +100,7 @@ void Engine::frame(float realDt) {
 
     accumulator_ += deltaTime_;
     int steps = 0;
-    while (accumulator_ >= fixedDelta && steps < maxStepsPerFrame) {
+    while (accumulator_ >= fixedDelta - stepTolerance && steps < maxStepsPerFrame) {
         accumulator_ -= fixedDelta;
         ++steps;
         scene_->runFixedUpdates();

@@ -67,6 +67,12 @@ public:
     float timeScale = 1;
     float fixedDelta = 1.0f / 60.0f;
     int maxStepsPerFrame = 8;
+    // A frame this close to a whole physics step runs that step (the step
+    // stays 1/60 s; the physics runs up to this far ahead of game time), so
+    // a live frame that comes a little early still moves the balls instead of
+    // showing the last picture again and jumping two steps the frame after.
+    // Live loops set it; 0 where frames are exact (--fast, the harness).
+    double stepTolerance = 0;
     std::uint64_t frameCount() const { return frame_; }
     double wallTime() const;
     void useSimulatedWallClock(bool on) { simulatedWall_ = on; }

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace platform::sdl {
 
@@ -46,21 +48,34 @@ void FramePacer::rest(double seconds, const std::function<bool(int)>& waitForEve
     deadline_ = now();  // frames count afresh from the wake-up
 }
 
+void FramePacer::sleepUntil(double until) const {
+    // Sleeps a little short and looks again; the last quarter millisecond
+    // is not worth a wake-up that may come late.
+    constexpr double kCloseEnough = 0.00025;
+    for (;;) {
+        double left = until - now();
+        if (left < kCloseEnough) return;
+        std::this_thread::sleep_for(std::chrono::duration<double>(left - kCloseEnough * 0.5));
+    }
+}
+
 void FramePacer::wait(int targetFrameRate) {
     if (fast_ || targetFrameRate <= 0) return;
     double period = 1.0 / targetFrameRate;
     double t = now();
+    if (presentedOnVsync_) {
+        presentedOnVsync_ = false;
+        // The present waited for the refresh (a driver that ignores vsync
+        // returns at once, and then the timer paces as usual).
+        if (t - last_ >= 0.75 * period) {
+            deadline_ = t;
+            return;
+        }
+    }
     deadline_ += period;
     // Far behind (a stall, a breakpoint): start counting afresh instead of racing to catch up.
     if (deadline_ < t - period) deadline_ = t;
-    // Sleep in whole milliseconds, re-measuring after each; what is left
-    // under a millisecond is not worth a wake-up that may come late.
-    for (;;) {
-        double left = deadline_ - t;
-        if (left < 0.001) return;
-        SDL_Delay(std::max<Uint32>(1, static_cast<Uint32>((left - 0.0005) * 1000.0)));
-        t = now();
-    }
+    sleepUntil(deadline_);
 }
 
 }  // namespace platform::sdl

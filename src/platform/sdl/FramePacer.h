@@ -1,8 +1,9 @@
 #pragma once
 // Frame timing of the live loop. Live, it sleeps until the next frame of
-// Engine::app.targetFrameRate is due (SDL_Delay in whole milliseconds,
-// re-measured with the performance counter after each) and hands out the
-// real time since the last frame, clamped to 0.1 s so a stall does not hurl
+// Engine::app.targetFrameRate is due (a sub-millisecond timer, re-measured
+// with the performance counter after each sleep), or, after a present that
+// waited for the display's refresh, not at all: the refresh is then the
+// beat. It hands out the real time since the last frame, clamped to 0.1 s so a stall does not hurl
 // the game forward. While the game rests it sleeps longer, until a due time
 // or until an event wakes it; the time spent so is handed out apart, in
 // full. Under --fast every frame is exactly 1/60 s and nothing sleeps.
@@ -23,6 +24,14 @@ public:
     float nextDelta(double* rested = nullptr);
     // Waits for the next frame's time; nothing under --fast.
     void wait(int targetFrameRate);
+    // This frame was presented on a renderer that waits for the display's
+    // refresh: the next wait() need not sleep if the present did the waiting.
+    void presentedOnVsync() { presentedOnVsync_ = true; }
+    // Sleeps until the performance counter reaches `until` (seconds), to
+    // within a quarter of a millisecond.
+    void sleepUntil(double until) const;
+    // Real seconds of the performance counter.
+    double now() const;
     // Sleeps until `seconds` after the last frame began, or until
     // waitForEvent(timeout in ms) reports an event that matters; nothing
     // under --fast.
@@ -37,10 +46,9 @@ public:
     double sinceLastFrame() const { return now() - last_; }
 
 private:
-    double now() const;
-
     bool fast_;
     bool rested_ = false;
+    bool presentedOnVsync_ = false;
     double last_ = 0, deadline_ = 0;
     std::uint64_t frequency_ = 1;
 };

@@ -23,6 +23,9 @@ namespace platform::sdl {
 namespace {
 // Rests shorter than this are not worth leaving the frame rhythm for.
 constexpr double kShortestRest = 1.5 / 60.0;
+// A live frame within this of a physics step runs it: the pacer's and the
+// display's jitter stay well inside it, a real late frame does not.
+constexpr double kStepTolerance = 0.0015;
 // Frames longer than this are logged: two frames' time at 60 a second.
 constexpr double kLongFrame = 2.0 / 60.0;
 
@@ -57,6 +60,7 @@ bool FrontEnd::open() {
     config.renderer = options_.renderer;
     config.width = options_.windowWidth;
     config.height = options_.windowHeight;
+    config.vsync = !options_.fast;
     if (!window_.open(config)) return false;
     pump_ = std::make_unique<EventPump>(window_);
     renderer_ = std::make_unique<Renderer>(window_.renderer());
@@ -95,6 +99,8 @@ bool FrontEnd::open() {
         };
     }
     pacer_ = std::make_unique<FramePacer>(options_.fast);
+    // Live frames come a little early or late; exact ones (--fast) need no slack.
+    e.stepTolerance = options_.fast ? 0 : kStepTolerance;
     return true;
 }
 
@@ -136,6 +142,7 @@ bool FrontEnd::step() {
             renderer_->render();
             if (screenshots_) screenshots_->capture();
             SDL_RenderPresent(window_.renderer());
+            if (window_.vsync()) pacer_->presentedOnVsync();
             if (!presentedOnce_) {
                 presentedOnce_ = true;
                 double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();

@@ -51,11 +51,18 @@ bool Window::open(const Config& config) {
         log::error(std::string("cannot open a window: ") + SDL_GetError());
         return false;
     }
-    // The game paces itself, so the renderer must not wait for vsync.
+    // An accelerated renderer presents on the display's refresh, which then
+    // paces the frames; the software one has none and the pacer's timer does.
+    // Not in the browser, whose own loop follows the display.
+#ifdef __EMSCRIPTEN__
+    const Uint32 vsync = 0;
+#else
+    const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+#endif
     std::string why = headless_ ? "headless" : config.renderer == "software" ? "asked for" : "";
     if (why.empty() && config.renderer.empty()) why = softwareReason();
     if (why.empty()) {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
         std::string gl = renderer_ ? drawnBy(renderer_) : "";
         if (renderer_ && config.renderer.empty() && softwareRasteriser(gl)) {
             SDL_DestroyRenderer(renderer_);
@@ -74,7 +81,7 @@ bool Window::open(const Config& config) {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
-        if (!renderer_ && !headless_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_ && !headless_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     }
     if (!renderer_) {
         log::error(std::string("cannot make a renderer: ") + SDL_GetError());
@@ -82,6 +89,7 @@ bool Window::open(const Config& config) {
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         log::info(std::string("renderer ") + info.name + (why.empty() || headless_ ? "" : " (" + why + ")"));
     updateSize();

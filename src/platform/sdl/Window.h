@@ -26,6 +26,7 @@ public:
         bool headless = false;
         std::string title = "Six Pockets";
         std::string renderer;  // "software", "accelerated" or empty: by the machine
+        bool vsync = true;     // an accelerated renderer presents on the display's refresh (not under --fast)
     };
 
     Window() = default;
@@ -42,6 +43,8 @@ public:
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
+    // Whether presenting waits for the display's refresh.
+    bool vsync() const { return vsync_; }
 
     // Re-reads the pixel size after a resize.
     void updateSize();
@@ -62,6 +65,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool headless_ = false;
+    bool vsync_ = false;
     int awake_ = -1;  // last applied keepScreenAwake, -1 before the first
 };
 
