@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/ScaledCache.h"
@@ -86,6 +87,33 @@ TEST_F(ScaledCacheTest, ASizeThatChangesEveryFrameIsNeverCopiedAndUnusedCopiesGo
     for (int f = 0; f < 120; ++f) cache.endFrame();
     EXPECT_EQ(cache.size(), 0u) << "a copy unused for a while is dropped";
     EXPECT_EQ(cache.get(source, 4, 4), nullptr) << "the original size needs no copy";
+}
+
+TEST_F(ScaledCacheTest, AFullWindowPictureIsCopiedInATallWindowButNothingBiggerThanIt) {
+    // A 1440 x 3120 window: the felt (about 1300 x 2600) is stretched from a
+    // small tile; its copy keeps a tall phone's frame a plain blit.
+    SDL_Surface* tall = SDL_CreateRGBSurfaceWithFormat(0, 1440, 3120, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(tall, nullptr);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(tall);
+    ASSERT_NE(r, nullptr);
+    SDL_Texture* tile = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 4, 4);
+    {
+        platform::sdl::ScaledCache cache(r);
+        struct Case {
+            int w, h;
+            bool copied;
+        } cases[] = {{1300, 2600, true}, {1440, 3120, true}, {2049, 3000, false}, {1440, 3121, false}, {2048, 2048, true}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+            cache.get(tile, c.w, c.h);
+            cache.endFrame();
+            EXPECT_EQ(cache.get(tile, c.w, c.h) != nullptr, c.copied);
+            cache.clear();
+        }
+    }
+    SDL_DestroyTexture(tile);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(tall);
 }
 
 }  // namespace

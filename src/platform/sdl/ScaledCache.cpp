@@ -8,7 +8,11 @@ namespace platform::sdl {
 
 namespace {
 constexpr std::uint64_t kKeepFrames = 60;
-constexpr int kMaxSide = 2048;  // beyond this a copy would cost more memory than it saves time
+// Copies up to this size, or up to the target's own size: a full-window
+// picture (the felt, the wood) is worth its copy at any window size, since
+// stretching it costs most of a frame; anything bigger than the target is
+// never all on screen.
+constexpr int kMaxSide = 2048;
 }  // namespace
 
 ScaledCache::ScaledCache(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -28,7 +32,10 @@ void ScaledCache::clear() {
 }
 
 SDL_Texture* ScaledCache::get(SDL_Texture* source, int w, int h) {
-    if (!enabled_ || !source || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+    if (!enabled_ || !source || w <= 0 || h <= 0) return nullptr;
+    int tw = 0, th = 0;
+    if (w > kMaxSide || h > kMaxSide) SDL_GetRendererOutputSize(renderer_, &tw, &th);
+    if (w > std::max(kMaxSide, tw) || h > std::max(kMaxSide, th)) return nullptr;
     int sw = 0, sh = 0;
     SDL_QueryTexture(source, nullptr, nullptr, &sw, &sh);
     if (sw == w && sh == h) return nullptr;  // already 1:1

@@ -6,6 +6,8 @@
 // that size, which is then blitted 1:1. Sizes that change every frame (a
 // tween) are never cached, and cost no allocation either: a size is only
 // remembered in a fixed list until it shows up again the next frame.
+// Copies go up to 2048 pixels a side, or up to the target's size beyond
+// that (a full-window picture in a tall window).
 // Hardware renderers scale for free: off there.
 #include <cstddef>
 #include <cstdint>
