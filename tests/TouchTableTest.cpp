@@ -219,7 +219,8 @@ TEST_F(TouchTable, TheGuideEndsAtTheRackThenAtTheCushion) {
     auto ghost = white->findChild("ghost");
     ASSERT_TRUE(ghost->activeInHierarchy());
     EXPECT_NEAR(ghost->position().y, 144 - 39, 0.5f);
-    EXPECT_TRUE(white->findChild("objectLine")->activeInHierarchy());
+    // The rack's point meets the ball behind it at once: its line stops there.
+    EXPECT_LT(platform::distance(guide.contact.objectEnd, logic().balls[1]->position().xy()), 2.0f);
     // Turned to the side, the guide meets the cushion and no ball.
     logic().myCue->setAngle(0);
     h.step();

@@ -8,8 +8,97 @@
 #include <map>
 
 #include "platform/GameObject.h"
+#include "platform/PhysicsRules.h"
 
 namespace platform {
+
+// ---- Rules the world's step shares with a probe of it -------------------
+
+namespace rules {
+
+void mixRestitution(b2Contact* c) {
+    // The softer surface decides: a ball on a cushion bounces as the cushion.
+    auto fa = c->GetFixtureA(), fb = c->GetFixtureB();
+    c->SetRestitution(std::min(fa->GetRestitution(), fb->GetRestitution()));
+}
+
+void rollingResistance(b2Body* bb, float rr, float dt) {
+    if (!bb || bb->GetType() != b2_dynamicBody || !bb->IsEnabled() || !bb->IsAwake() || rr <= 0) return;
+    b2Vec2 v = bb->GetLinearVelocity();
+    float speed = v.Length();  // m/s
+    constexpr float kToM = 1.0f / kUnitsPerMeter;
+    float dv = rr * kToM * dt;
+    if (speed <= dv) {
+        if (speed > 0) bb->SetLinearVelocity(b2Vec2(0, 0));
+        return;
+    }
+    float m = bb->GetMass();
+    b2Vec2 f = (-m * rr * kToM / speed) * v;
+    bb->ApplyForceToCenter(f, false);
+}
+
+b2Fixture* createFixture(b2Body* bb, const Collider& c, const GameObject& bodyObj, bool collide, uintptr_t user) {
+    constexpr float kToM = 1.0f / kUnitsPerMeter;
+    auto toM = [](Vec2 v) { return b2Vec2{v.x * kToM, v.y * kToM}; };
+    // Shape points are in the collider object's frame; the body may be an ancestor's.
+    const GameObject& own = *c.gameObject;
+    float relAngle = (own.angle() - bodyObj.angle()) * kDegToRad;
+    Vec2 d = own.position().xy() - bodyObj.position().xy();
+    float ba = -bodyObj.angle() * kDegToRad;
+    Vec2 rel{d.x * std::cos(ba) - d.y * std::sin(ba), d.x * std::sin(ba) + d.y * std::cos(ba)};
+    auto local = [&](Vec2 p) {
+        float cs = std::cos(relAngle), sn = std::sin(relAngle);
+        return toM(Vec2{rel.x + p.x * cs - p.y * sn, rel.y + p.x * sn + p.y * cs});
+    };
+
+    b2CircleShape circle;
+    b2PolygonShape poly;
+    b2ChainShape chain;
+    b2Shape* sh = nullptr;
+    switch (c.shape) {
+        case Collider::Shape::Circle:
+            circle.m_p = local(c.offset);
+            circle.m_radius = std::max(c.radius, 0.01f) * kToM;
+            sh = &circle;
+            break;
+        case Collider::Shape::Box:
+            poly.SetAsBox(c.size.x * 0.5f * kToM, c.size.y * 0.5f * kToM, local(c.offset),
+                          relAngle + c.boxAngle * kDegToRad);
+            sh = &poly;
+            break;
+        case Collider::Shape::Polygon: {
+            std::vector<b2Vec2> v;
+            for (auto p : c.points) v.push_back(local(p));
+            if (v.size() < 3 || v.size() > b2_maxPolygonVertices) return nullptr;
+            poly.Set(v.data(), static_cast<int32>(v.size()));
+            sh = &poly;
+            break;
+        }
+        case Collider::Shape::Chain: {
+            std::vector<b2Vec2> v;
+            for (auto p : c.points) v.push_back(local(p));
+            if (v.size() < 2) return nullptr;
+            if (c.loop && v.size() >= 3)
+                chain.CreateLoop(v.data(), static_cast<int32>(v.size()));
+            else
+                chain.CreateChain(v.data(), static_cast<int32>(v.size()), v.front(), v.back());
+            sh = &chain;
+            break;
+        }
+    }
+    b2FixtureDef fd;
+    fd.shape = sh;
+    fd.density = c.density;
+    fd.friction = c.friction;
+    fd.restitution = c.restitution;
+    fd.restitutionThreshold = c.restitutionThreshold * kToM;
+    fd.isSensor = c.isTrigger;
+    fd.userData.pointer = user;
+    if (!collide) fd.filter.maskBits = 0;
+    return bb->CreateFixture(&fd);
+}
+
+}  // namespace rules
 
 namespace {
 
@@ -32,11 +121,7 @@ public:
     std::vector<Event>* events = nullptr;
     void BeginContact(b2Contact* c) override { record(c, true); }
     void EndContact(b2Contact* c) override { record(c, false); }
-    void PreSolve(b2Contact* c, const b2Manifold*) override {
-        // The softer surface decides: a ball on a cushion bounces as the cushion.
-        auto fa = c->GetFixtureA(), fb = c->GetFixtureB();
-        c->SetRestitution(std::min(fa->GetRestitution(), fb->GetRestitution()));
-    }
+    void PreSolve(b2Contact* c, const b2Manifold*) override { rules::mixRestitution(c); }
 
 private:
     void record(b2Contact* c, bool begin);
@@ -160,18 +245,8 @@ void deliverEvents() {
 void applyRollingResistance(float dt) {
     for (Body* b : bodies()) {
         b2Body* bb = b->b2();
-        if (!bb || b->type != Body::Type::Dynamic || !bb->IsEnabled() || !bb->IsAwake()) continue;
-        if (b->rollingResistance <= 0) continue;
-        b2Vec2 v = bb->GetLinearVelocity();
-        float speed = v.Length();  // m/s
-        float dv = b->rollingResistance * kToM * dt;
-        if (speed <= dv) {
-            if (speed > 0) bb->SetLinearVelocity(b2Vec2(0, 0));
-            continue;
-        }
-        float m = bb->GetMass();
-        b2Vec2 f = (-m * b->rollingResistance * kToM / speed) * v;
-        bb->ApplyForceToCenter(f, false);
+        if (!bb || b->type != Body::Type::Dynamic) continue;
+        rules::rollingResistance(bb, b->rollingResistance, dt);
     }
 }
 
@@ -411,63 +486,10 @@ bool Collider::ensure() {
 void Collider::makeFixture() {
     b2Body* bb = body_->b2();
     if (!bb) return;
-    // Shape points are in the collider object's frame; the body may be an ancestor's.
     GameObject* bodyObj = body_->gameObject ? body_->gameObject : gameObject;
-    float relAngle = (gameObject->angle() - bodyObj->angle()) * kDegToRad;
-    Vec2 d = gameObject->position().xy() - bodyObj->position().xy();
-    float ba = -bodyObj->angle() * kDegToRad;
-    Vec2 rel{d.x * std::cos(ba) - d.y * std::sin(ba), d.x * std::sin(ba) + d.y * std::cos(ba)};
-    auto local = [&](Vec2 p) {
-        float c = std::cos(relAngle), s = std::sin(relAngle);
-        return toB2(Vec2{rel.x + p.x * c - p.y * s, rel.y + p.x * s + p.y * c});
-    };
-
-    b2CircleShape circle;
-    b2PolygonShape poly;
-    b2ChainShape chain;
-    b2Shape* sh = nullptr;
-    switch (shape) {
-        case Shape::Circle:
-            circle.m_p = local(offset);
-            circle.m_radius = std::max(radius, 0.01f) * kToM;
-            sh = &circle;
-            break;
-        case Shape::Box:
-            poly.SetAsBox(size.x * 0.5f * kToM, size.y * 0.5f * kToM, local(offset), relAngle + boxAngle * kDegToRad);
-            sh = &poly;
-            break;
-        case Shape::Polygon: {
-            std::vector<b2Vec2> v;
-            for (auto p : points) v.push_back(local(p));
-            if (v.size() < 3 || v.size() > b2_maxPolygonVertices) return;
-            poly.Set(v.data(), static_cast<int32>(v.size()));
-            sh = &poly;
-            break;
-        }
-        case Shape::Chain: {
-            std::vector<b2Vec2> v;
-            for (auto p : points) v.push_back(local(p));
-            if (v.size() < 2) return;
-            if (loop && v.size() >= 3)
-                chain.CreateLoop(v.data(), static_cast<int32>(v.size()));
-            else
-                chain.CreateChain(v.data(), static_cast<int32>(v.size()), v.front(), v.back());
-            sh = &chain;
-            break;
-        }
-    }
-    b2FixtureDef fd;
-    fd.shape = sh;
-    fd.density = density;
-    fd.friction = friction;
-    fd.restitution = restitution;
-    fd.restitutionThreshold = restitutionThreshold * kToM;
-    fd.isSensor = isTrigger;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
     effective_ = activeOwner(gameObject);
-    if (!effective_) fd.filter.maskBits = 0;
-    fixture_ = bb->CreateFixture(&fd);
-    body_->applyMass();
+    fixture_ = rules::createFixture(bb, *this, *bodyObj, effective_, reinterpret_cast<uintptr_t>(this));
+    if (fixture_) body_->applyMass();
 }
 
 void Collider::setBoxSize(Vec2 s) {

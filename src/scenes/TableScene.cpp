@@ -2,6 +2,7 @@
 // and targets, the seven balls, the cue, the power ruler and the touch areas,
 // the camera, then the HUD. World units: the play area is 480 x 960 around
 // the origin; the rack stands at y -160 to 212.
+#include <array>
 #include <string>
 
 #include "art/Pictures.h"
@@ -171,6 +172,7 @@ void buildTableScene(platform::Scene& scene) {
     auto whiteFrames = pictures("capture.white", [] { return art::captureFrames(false, 20); });
     auto blackFrames = pictures("capture.black", [] { return art::captureFrames(true, 20); });
     TableHudInputs hudIn;
+    std::array<GameObject*, 7> holeObjs{}, targetObjs{};
     hudIn.gameLogic = &logicObj;
     hudIn.effects = &snd;
     for (int i = 1; i <= 6; ++i) {
@@ -217,6 +219,8 @@ void buildTableScene(platform::Scene& scene) {
 
         logic.pockets[static_cast<size_t>(i)] = &pocketObj;
         logic.pocketTargets[static_cast<size_t>(i)] = &target;
+        holeObjs[static_cast<size_t>(i)] = &hole;
+        targetObjs[static_cast<size_t>(i)] = &target;
         hudIn.pocket[i] = hp;
     }
 
@@ -252,6 +256,12 @@ void buildTableScene(platform::Scene& scene) {
         sprite(scene.create("ghost", &set), ghostPic, 2 * kBallRadius, 2 * kBallRadius, 6, ink);
         sprite(scene.create("objectShade", &set), linePic, 100, 11, 6, shade);
         sprite(scene.create("objectLine", &set), linePic, 100, 5.5f, 6, ink);
+        // The black ball's run after the contact: thinner and fainter, the struck ball's line leads.
+        platform::Color afterInk{ink.r, ink.g, ink.b, 150};
+        sprite(scene.create("afterShade", &set), linePic, 100, 8, 6, platform::Color{0, 20, 10, 90});
+        sprite(scene.create("afterLine", &set), linePic, 100, 3.5f, 6, afterInk);
+        // Across the line, where the black ball would stop on a free table at the held power.
+        sprite(scene.create("powerTick", &set), linePic, 6, 30, 7, platform::Color{255, 236, 140, 245});
         set.setActive(!red);
     }
     auto& ml = guide.add<AimGuide>();
@@ -259,6 +269,9 @@ void buildTableScene(platform::Scene& scene) {
     ml.white = guide.findChild("white");
     ml.tableColor = &tableColor;
     ml.myCue = &cue;
+    ml.cushions = &cushions;
+    ml.holes = holeObjs;
+    ml.targets = targetObjs;
     ml.ballRadius = kBallRadius;
     ml.feltHalf = {kHalfW, kHalfH};
     logic.aimGuide = &guide;
@@ -295,6 +308,7 @@ void buildTableScene(platform::Scene& scene) {
         cb.myBall = &o;
         if (i == 0) {
             logic.blackBall = &o;
+            ml.blackBall = &o;
             auto& shade = scene.create("blackBallSwadows", &o);
             sprite(shade, picture("ball.shade", [] { return art::ring(40, 6, 0x00000055); }), 2 * kBallRadius + 2,
                    2 * kBallRadius + 2, 6);
@@ -374,6 +388,8 @@ void buildTableScene(platform::Scene& scene) {
     touchPart.gameLogic = &logicObj;
     touchPart.myCue = &cue;
     touchPart.ruler = &ruler;
+    ml.touch = &touchPart;
+    touchPart.aimGuide = &ml;
 
     // After the touch part: it draws where the finger has just put the ruler.
     auto& rulerLook = scene.create("rulerLook").add<PowerRuler>();

@@ -6,7 +6,10 @@
 
 #include "game/GameRecord.h"
 #include "platform/GameObject.h"
+#include "platform/Physics.h"
 #include "platform/Widgets.h"
+#include "table/Ball.h"
+#include "table/TouchAiming.h"
 
 using platform::Vec2;
 using platform::Vec3;
@@ -15,22 +18,46 @@ using platform::show;
 
 namespace {
 constexpr int kTargetLevel = 2;
-// The white ball's line: longer for a full hit, shorter for a thin cut.
-constexpr float kObjectLineMin = 40, kObjectLineMax = 150;
+// How much of its colour a line keeps where a rule may bend the ball.
+constexpr float kBendFade = 0.4f;
+// Lines keep this far inside the felt's edge: half the widest line.
+constexpr float kEdgeMargin = 6;
 
 float objectLineLength(Vec2 objectDir, Vec2 cueDir) {
+    // The fixed geometric line of firstContact: longer for a full hit, shorter for a thin cut.
+    constexpr float kMin = 40, kMax = 150;
     float cut = std::max(0.0f, platform::dot(objectDir, cueDir));
-    return kObjectLineMin + (kObjectLineMax - kObjectLineMin) * cut;
+    return kMin + (kMax - kMin) * cut;
 }
 
-// A segment along local +x of the guide from a to b (local units).
-void segment(platform::GameObject* o, float a, float b) {
-    if (!o) return;
-    float len = std::max(0.0f, b - a);
-    o->setActive(len > 1);
-    o->setLocalPosition(Vec3{(a + b) * 0.5f, 0, 0});
-    if (auto r = o->get<platform::Rect>()) r->width = len;
+Vec2 perp(Vec2 d) { return {-d.y, d.x}; }
+
+// Clips the segment a-b to the rectangle |x| <= half.x, |y| <= half.y;
+// false when nothing of it is inside.
+bool clip(Vec2& a, Vec2& b, Vec2 half) {
+    float t0 = 0, t1 = 1;
+    Vec2 d = b - a;
+    auto edge = [&](float p, float q) {
+        if (p == 0) return q >= 0;
+        float t = q / p;
+        if (p < 0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    if (!edge(-d.x, a.x + half.x) || !edge(d.x, half.x - a.x) || !edge(-d.y, a.y + half.y) ||
+        !edge(d.y, half.y - a.y))
+        return false;
+    Vec2 a2 = a + d * t0, b2 = a + d * t1;
+    a = a2;
+    b = b2;
+    return true;
 }
+
 }  // namespace
 
 AimContact firstContact(Vec2 from, Vec2 dir, float r, Vec2 feltHalf, const Vec2* balls, int count) {
@@ -88,59 +115,203 @@ void AimGuide::setColor() {
 
 void AimGuide::update() {
     if (!myCue || !myCue->activeInHierarchy()) return;
+    float coming = touch ? touch->comingPower() : 0;
+    if (coming > 0) restPower = coming;
+    bool held = coming > 0;
+    float p = held ? coming : restPower;
     Vec2 from = myCue->position().xy();
     float angle = myCue->angle();
+    Vec2 pts[6];
+    int n = 0;
+    for (int i = 1; i <= 6; ++i) {
+        auto o = balls[static_cast<size_t>(i)];
+        if (!o || !o->activeInHierarchy()) continue;
+        Vec2 q = o->position().xy();
+        if (std::fabs(q.x) > feltHalf.x || std::fabs(q.y) > feltHalf.y) continue;
+        pts[n++] = q;
+    }
+    int shot = GameRecord::get().numShoot;
+    // Only a turn, a new place, another power or balls that moved redraw it.
+    bool same = from == lastFrom_ && angle == lastAngle_ && n == lastCount_ && p == lastPower_ &&
+                shot == lastShot_ && held == lastHeld_;
+    for (int i = 0; same && i < n; ++i) same = pts[i] == lastBalls_[static_cast<size_t>(i)];
+    if (same) return;
+    lastHeld_ = held;
+    lastFrom_ = from;
+    lastAngle_ = angle;
+    lastCount_ = n;
+    lastPower_ = p;
+    lastShot_ = shot;
+    for (int i = 0; i < n; ++i) lastBalls_[static_cast<size_t>(i)] = pts[i];
+    power = p;
+    rollTick = -1;
+    if (held && blackBall) {
+        if (rollPower_ != p) {
+            rollPower_ = p;
+            rollDistance_ = freeRollDistance(*blackBall, p);
+        }
+        rollTick = rollDistance_;
+    } else {
+        rollPower_ = -1;
+    }
+    refresh();
+}
+
+bool AimGuide::mayBend() const {
+    if (forecast.struck < 1 || !forecast.object.valid()) return false;
+    auto& b = GameRecord::get();
+    auto o = balls[static_cast<size_t>(forecast.struck)];
+    // The coming shot is the break: the struck ball's first motion is scattered.
+    if (b.numShoot == 0) {
+        auto ball = o ? o->get<Ball>() : nullptr;
+        return !ball || !ball->firstShoot;
+    }
+    size_t level = static_cast<size_t>(std::clamp(b.numLevel, 0, static_cast<int>(b.chance.size()) - 1));
+    if (b.chance[level] <= 0) return false;
+    // The aim help turns a ball whose run points at a pocket target.
+    Vec2 a = forecast.object.from, d = forecast.object.dir;
+    float reach = platform::distance(a, forecast.object.to);
+    for (int i = 1; i <= 6; ++i) {
+        auto t = targets[static_cast<size_t>(i)];
+        if (!t) continue;
+        auto c = t->get<platform::Collider>();
+        float rt = c ? c->radius : 0;
+        Vec2 w = t->position().xy() - a;
+        float along = platform::dot(w, d);
+        if (along < 0 || along > reach + rt + ballRadius) continue;
+        if (b.isDiff >= 1 && w.length() > 300.0f) continue;
+        if (std::fabs(platform::dot(w, perp(d))) <= rt) return true;
+    }
+    return false;
+}
+
+void AimGuide::refresh() {
+    if (!myCue) return;
+    Vec2 from = myCue->position().xy();
+    Vec2 dir = myCue->right();
+    ShotTable table;
+    table.blackBall = blackBall;
+    table.balls = balls;
+    table.cushions = cushions;
+    table.holes = holes;
+    table.feltHalf = feltHalf;
+    forecast = forecastShot(table, dir, power > 0 ? power : kDefaultPower);
+
+    // The geometric contact is the fallback (no black ball to copy) and the
+    // ghost's exact touching place.
     Vec2 pts[6];
     int index[6];
     int n = 0;
     for (int i = 1; i <= 6; ++i) {
         auto o = balls[static_cast<size_t>(i)];
         if (!o || !o->activeInHierarchy()) continue;
-        Vec2 p = o->position().xy();
-        // Pocketed balls wait off the felt.
-        if (std::fabs(p.x) > feltHalf.x || std::fabs(p.y) > feltHalf.y) continue;
-        pts[n] = p;
+        Vec2 q = o->position().xy();
+        if (std::fabs(q.x) > feltHalf.x || std::fabs(q.y) > feltHalf.y) continue;
+        pts[n] = q;
         index[n++] = i;
     }
-    // Only a turn, a new place or balls that moved redraw it.
-    bool same = from == lastFrom_ && angle == lastAngle_ && n == lastCount_;
-    for (int i = 0; same && i < n; ++i) same = pts[i] == lastBalls_[static_cast<size_t>(i)];
-    if (same) return;
-    lastFrom_ = from;
-    lastAngle_ = angle;
-    lastCount_ = n;
-    for (int i = 0; i < n; ++i) lastBalls_[static_cast<size_t>(i)] = pts[i];
-    contact = firstContact(from, myCue->right(), ballRadius, feltHalf, pts, n);
+    contact = firstContact(from, dir, ballRadius, feltHalf, pts, n);
     if (contact.ball >= 0) contact.ball = index[contact.ball];
+    if (forecast.black.valid()) {
+        Vec2 inner{feltHalf.x - ballRadius, feltHalf.y - ballRadius};
+        Vec2 end = forecast.black.to;
+        end = {std::clamp(end.x, -inner.x, inner.x), std::clamp(end.y, -inner.y, inner.y)};
+        bool cushion = forecast.black.end == ShotLine::End::Cushion && contact.ball < 0;
+        contact.ball = forecast.struck;
+        // A bounce inside the step has already turned the ball: the straight
+        // run in meets the cushion where the geometry says.
+        if (!cushion) contact.distance = std::max(0.0f, platform::dot(end - from, dir));
+        contact.ghost = from + dir * contact.distance;
+        if (forecast.struck >= 1 && forecast.object.valid()) {
+            contact.objectDir = forecast.object.dir;
+            Vec2 a = forecast.object.from, b = forecast.object.to;
+            Vec2 half{feltHalf.x - kEdgeMargin, feltHalf.y - kEdgeMargin};
+            contact.objectEnd = clip(a, b, half) ? b : forecast.object.from;
+        } else {
+            contact.objectDir = {};
+            contact.objectEnd = contact.ghost;
+        }
+    }
+    ruleMayBend = mayBend();
     if (red && red->activeSelf()) draw(red);
     if (white && white->activeSelf()) draw(white);
 }
 
 void AimGuide::draw(platform::GameObject* group) {
-    float start = ballRadius + 3, end = contact.distance - ballRadius;
-    segment(group->findChild("lineShade"), start, end);
-    segment(group->findChild("line"), start, end);
-    if (auto ghost = group->findChild("ghost")) {
-        ghost->setActive(contact.distance > ballRadius);
-        ghost->setLocalPosition(Vec3{contact.distance, 0, 0});
-    }
-    auto objLine = group->findChild("objectLine");
-    auto objShade = group->findChild("objectShade");
-    bool hitsBall = contact.ball >= 0;
-    for (auto o : {objLine, objShade}) {
-        if (!o) continue;
-        o->setActive(hitsBall);
-        if (!hitsBall) continue;
-        // Placed in the guide's frame, which turns with the cue.
-        Vec2 d = contact.objectDir;
-        Vec2 cueDir = myCue->right();
-        float len = objectLineLength(d, cueDir);
-        Vec2 centreWorld = contact.ghost + d * (2 * ballRadius + 4 + len * 0.5f) - myCue->position().xy();
-        // Into the cue's frame: rotate by minus the cue's angle.
-        Vec2 local{platform::dot(centreWorld, cueDir), platform::dot(centreWorld, Vec2{-cueDir.y, cueDir.x})};
-        o->setLocalPosition(Vec3{local.x, local.y, 0});
-        float rel = std::atan2(platform::dot(d, Vec2{-cueDir.y, cueDir.x}), platform::dot(d, cueDir)) * 57.295776f;
-        o->setLocalAngle(rel);
+    Vec2 cuePos = myCue->position().xy();
+    Vec2 cueDir = myCue->right();
+    float cueAngle = myCue->angle();
+    // Places a line sprite between two world points, in the guide's frame
+    // (which turns with the cue), clipped to the felt.
+    auto line = [&](platform::GameObject* o, Vec2 a, Vec2 b) {
+        if (!o) return;
+        bool on = clip(a, b, Vec2{feltHalf.x - kEdgeMargin, feltHalf.y - kEdgeMargin});
+        float len = on ? platform::distance(a, b) : 0;
+        o->setActive(len > 1);
+        if (len <= 1) return;
+        Vec2 mid = (a + b) * 0.5f - cuePos;
+        o->setLocalPosition(Vec3{platform::dot(mid, cueDir), platform::dot(mid, perp(cueDir)), 0});
+        Vec2 d = b - a;
+        o->setLocalAngle(std::atan2(d.y, d.x) * 57.295776f - cueAngle);
         if (auto r = o->get<platform::Rect>()) r->width = len;
+    };
+    Vec2 aimStart = cuePos + cueDir * (ballRadius + 3);
+    Vec2 aimEnd = contact.ghost - cueDir * ballRadius;
+    bool pocketed = forecast.black.end == ShotLine::End::Pocket;
+    if (pocketed) aimEnd = contact.ghost;
+    if (platform::dot(aimEnd - aimStart, cueDir) <= 0) aimEnd = aimStart;
+    line(group->findChild("lineShade"), aimStart, aimEnd);
+    line(group->findChild("line"), aimStart, aimEnd);
+    if (auto ghost = group->findChild("ghost")) {
+        ghost->setActive(contact.distance > ballRadius && !pocketed);
+        ghost->setLocalPosition(Vec3{contact.distance, 0, 0});
+        ghost->setLocalAngle(0);
+    }
+
+    bool hitsBall = contact.ball >= 0 && forecast.object.valid();
+    Vec2 od = contact.objectDir;
+    Vec2 objStart = forecast.object.from + od * (ballRadius + 2);
+    for (const char* name : {"objectShade", "objectLine"}) {
+        auto o = group->findChild(name);
+        if (!o) continue;
+        if (!hitsBall || platform::dot(contact.objectEnd - objStart, od) <= 1) {
+            o->setActive(false);
+            continue;
+        }
+        line(o, objStart, contact.objectEnd);
+    }
+    // The scene's colours are the full ones: keep them and fade from them.
+    for (size_t k = 0; k < 2; ++k) {
+        auto o = group->findChild(k ? "objectLine" : "objectShade");
+        if (!o) continue;
+        auto s = o->get<platform::Sprite>();
+        if (!s) continue;
+        auto& full = group == red ? fullAlphaRed_[k] : fullAlphaWhite_[k];
+        if (full < 0) full = s->color.a;
+        s->color.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(full) * (ruleMayBend ? kBendFade : 1.0f)));
+    }
+
+    bool after = hitsBall && forecast.blackAfter.valid() && forecast.blackAfter.end != ShotLine::End::None;
+    Vec2 ad = forecast.blackAfter.dir;
+    Vec2 afterStart = forecast.blackAfter.from + ad * (ballRadius + 2);
+    for (const char* name : {"afterShade", "afterLine"}) {
+        auto o = group->findChild(name);
+        if (!o) continue;
+        if (!after || platform::dot(forecast.blackAfter.to - afterStart, ad) <= 1) {
+            o->setActive(false);
+            continue;
+        }
+        line(o, afterStart, forecast.blackAfter.to);
+    }
+
+    if (auto tick = group->findChild("powerTick")) {
+        Vec2 at = cuePos + cueDir * rollTick;
+        bool inside = rollTick > ballRadius && std::fabs(at.x) <= feltHalf.x - ballRadius &&
+                      std::fabs(at.y) <= feltHalf.y - ballRadius;
+        tick->setActive(inside);
+        if (inside) {
+            tick->setLocalPosition(Vec3{rollTick, 0, 0});
+            tick->setLocalAngle(0);
+        }
     }
 }

@@ -1,8 +1,17 @@
 #pragma once
-// The aim guide: from the black ball along the cue to the first ball or
-// cushion the black ball would meet, a ghost ball where it would touch, and
-// a short line for a struck white ball's first direction. It shows the
-// straight first contact only; the aim help that bends balls is the balls'.
+// The aim guide, drawn from a copy of the table's physics (ShotForecast) at
+// the coming power: the black ball's line along the cue to the first ball,
+// cushion or pocket it meets, a ghost ball where it touches, the struck
+// white ball's line in the direction the contact really gives it, and the
+// black ball's line after the contact, each ending at the first cushion,
+// pocket mouth or ball, or where the ball would stop. Every line stays on
+// the felt. Where a rule of the level may bend the struck ball (the break's
+// scatter, the aim help) its line is faded: the physics alone is shown, and
+// the rule may help it. While the ruler is held a tick on the black ball's
+// line marks how far it would roll at that power on a free table.
+//
+// It recomputes only when the aim, the power or a ball changes, so a still
+// table stays still.
 //
 // Its colour: a red guide on Target levels, the white guide and the table
 // tint on Double levels, switched when the object starts and at each level
@@ -11,10 +20,12 @@
 
 #include "platform/Math.h"
 #include "platform/Ops.h"
+#include "table/ShotForecast.h"
 
 namespace platform {
 class GameObject;
 }
+struct TouchAiming;
 
 // Where a ball of radius r moving from `from` along the unit vector `dir`
 // first touches another ball or a cushion of the felt (half extents).
@@ -36,25 +47,49 @@ struct AimGuide {
     platform::GameObject* tableColor = nullptr;
 
     // What the guide measures against: the black ball (the guide hangs on
-    // the cue, which stands on it) and the white balls still on the felt.
+    // the cue, which stands on it), the white balls still on the felt, the
+    // cushions and pocket holes, and the pocket targets the aim help seeks.
     platform::GameObject* myCue = nullptr;
+    platform::GameObject* blackBall = nullptr;
     std::array<platform::GameObject*, 7> balls{};  // [1..6]
+    platform::GameObject* cushions = nullptr;
+    std::array<platform::GameObject*, 7> holes{};    // [1..6]
+    std::array<platform::GameObject*, 7> targets{};  // [1..6]
+    const TouchAiming* touch = nullptr;  // the coming power while the ruler is held
     float ballRadius = 19.5f;
     platform::Vec2 feltHalf{240, 480};
+
+    // The power the guide shows when the ruler is not held: the last one
+    // the ruler gave (a firm shot before any).
+    static constexpr float kDefaultPower = 3;
+    float restPower = kDefaultPower;
 
     void start();
     void update();
     void setColor();
 
     AimContact contact;
+    ShotForecastResult forecast;
+    float power = 0;          // the power of the forecast shown
+    bool ruleMayBend = false; // the struck line is faded: a rule may bend it
+    float rollTick = -1;      // distance of the power tick along the cue, <0: none
+
+    // Draws what the present aim gives now (tests, and the touch part after a turn).
+    void refresh();
 
     static constexpr auto operations = platform::ops(
         "setColor", &AimGuide::setColor);
 
 private:
     void draw(platform::GameObject* group);
+    bool mayBend() const;
     platform::Vec2 lastFrom_{1e9f, 1e9f};
     float lastAngle_ = 1e9f;
+    float lastPower_ = -1;
     int lastCount_ = -1;
+    int lastShot_ = -1;
+    bool lastHeld_ = false;
     std::array<platform::Vec2, 6> lastBalls_{};
+    float rollPower_ = -1, rollDistance_ = 0;
+    std::array<int, 2> fullAlphaRed_{-1, -1}, fullAlphaWhite_{-1, -1};  // shade, line
 };

@@ -14,6 +14,7 @@
 namespace platform {
 class GameObject;
 }
+struct AimGuide;
 
 struct TouchAiming {
     platform::GameObject* gameObject = nullptr;
@@ -21,6 +22,7 @@ struct TouchAiming {
     platform::GameObject* gameLogic = nullptr;  // receives the commands
     platform::GameObject* myCue = nullptr;      // centre of the turn gestures
     platform::GameObject* ruler = nullptr;    // power ruler: its world x is the coming shot's power
+    const AimGuide* aimGuide = nullptr;       // where its ghost ball stands (the ghost drag)
     platform::RaycastHit hit;
     float scW = 0;           // screen width in pixels when the object started
     float kf = 0.5f;         // gain of the drag turn

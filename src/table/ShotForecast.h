@@ -1,0 +1,47 @@
+#pragma once
+// What a strike would do, asked of a copy of the table's physics before it
+// is played (the aim guide's lines and the benchmark of the pockets): the
+// black ball to the first thing it meets, the white ball it strikes with
+// the direction the contact really gives it, and the black ball after the
+// contact, each up to the first cushion, pocket hole or ball it meets, or
+// where it comes to rest. Physics alone: the break scatter, the aim help and
+// the magnet bend are the balls' rules and are not played here.
+#include <array>
+
+#include "platform/Math.h"
+
+namespace platform {
+class GameObject;
+}
+
+struct ShotTable {
+    platform::GameObject* blackBall = nullptr;
+    std::array<platform::GameObject*, 7> balls{};  // [1..6]; balls off the felt are left out
+    platform::GameObject* cushions = nullptr;      // their group; copied as they stand in a shot
+    std::array<platform::GameObject*, 7> holes{};  // [1..6] pocket holes
+    platform::Vec2 feltHalf{240, 480};
+};
+
+struct ShotLine {
+    enum class End { None, Ball, Cushion, Pocket, Rest };
+    End end = End::None;
+    int ball = -1;    // End::Ball: the ball met (0 the black ball)
+    int pocket = 0;   // End::Pocket: the pocket number
+    platform::Vec2 from, to;
+    platform::Vec2 dir;  // unit: the first direction
+    bool valid() const { return end != End::None; }
+};
+
+struct ShotForecastResult {
+    ShotLine black;       // the black ball from the strike
+    int struck = -1;      // the white ball it meets first, if any
+    ShotLine object;      // that ball's line
+    ShotLine blackAfter;  // the black ball after the contact
+};
+
+// The strike of `power` along the unit `dir`, as the table controller gives
+// it (a one-step force of power x valPower). Steps at most maxSeconds.
+ShotForecastResult forecastShot(const ShotTable& t, platform::Vec2 dir, float power, float maxSeconds = 8);
+
+// How far the black ball rolls from rest on a free table after that strike.
+float freeRollDistance(const platform::GameObject& blackBall, float power);

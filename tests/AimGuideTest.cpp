@@ -1,0 +1,187 @@
+// The aim guide against the table it forecasts: the struck ball's line must
+// be the direction the real shot gives it (thin cuts, full hits, a ball at
+// a cushion, soft and firm), lines never leave the felt, a rule that may
+// bend the ball fades the line, the power tick and the forecast's ends.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/GameRecord.h"
+#include "game/SceneIds.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/Widgets.h"
+#include "scenes/Scenes.h"
+#include "support/Harness.h"
+#include "table/AimGuide.h"
+#include "table/ShotForecast.h"
+#include "table/TableController.h"
+
+using platform::GameObject;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+
+constexpr float kR = 19.5f;
+constexpr float kRadToDeg = 57.29578f;
+
+float angleBetween(Vec2 a, Vec2 b) {
+    float c = platform::dot(a.normalized(), b.normalized());
+    return std::acos(std::clamp(c, -1.0f, 1.0f)) * kRadToDeg;
+}
+
+class AimGuideTable : public ::testing::Test {
+protected:
+    support::Harness h;
+    GameRecord& b = GameRecord::get();
+
+    void SetUp() override {
+        scenes::registerScenes();
+        h.engine().loadSceneNow(game::scene::kTable);
+        ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5));
+        h.step();
+    }
+    TableController& logic() { return *h.scene().find("gameLogic")->get<TableController>(); }
+    AimGuide& guide() { return *logic().aimGuide->get<AimGuide>(); }
+    GameObject& ball(int i) { return i == 0 ? *logic().blackBall : *logic().balls[static_cast<size_t>(i)]; }
+
+    // The black ball at `cue`, one white ball at `obj`, the others off the
+    // table; after the break, with no aim help. The cue aimed so the black
+    // ball passes the white one at `offset` (0 a full hit, near 2r a thin cut).
+    void place(Vec2 cue, Vec2 obj, float offset) {
+        b.numShoot = 3;
+        b.chance.fill(0);
+        for (int i = 2; i <= 6; ++i) ball(i).setActive(false);
+        ball(0).setPosition(Vec3{cue.x, cue.y, 0});
+        ball(1).setPosition(Vec3{obj.x, obj.y, 0});
+        logic().myCue->setPosition(Vec3{cue.x, cue.y, 0});
+        Vec2 d = obj - cue;
+        float a = std::atan2(d.y, d.x) - std::asin(offset / d.length());
+        logic().myCue->setAngle(a * kRadToDeg);
+        h.run(1.0f);  // the moved balls fall asleep again, as between shots
+    }
+    // Strikes as the guide shows and returns the struck ball's first direction.
+    Vec2 strikeAndWatch(float power) {
+        logic().setShoot(power);
+        auto body = ball(1).get<platform::Body>();
+        for (int i = 0; i < 600; ++i) {
+            h.step();
+            if (body->velocity().length() > 0) return body->velocity();
+        }
+        return {};
+    }
+};
+
+TEST_F(AimGuideTable, TheStruckLineIsTheDirectionTheShotGives) {
+    struct Case {
+        const char* what;
+        Vec2 cue, obj;
+        float offset;  // of the black ball's path from the white ball's centre
+        float power;
+    } cases[] = {
+        {"full hit", {0, -200}, {0, 100}, 0, 3},
+        {"half ball", {0, -200}, {20, 150}, kR, 3},
+        {"thin cut", {-100, -250}, {50, 120}, 1.8f * kR, 3},
+        {"thinnest cut", {0, -300}, {0, 0}, 1.95f * kR, 4},
+        {"soft cut", {60, -100}, {0, 0}, 1.2f * kR, 1.5f},
+        {"firm cut", {-150, -400}, {100, 200}, 1.5f * kR, 8},
+        {"ball near a cushion", {0, 0}, {215, 200}, 1.0f * kR, 3},
+        {"ball on the cushion", {-100, 100}, {240 - kR, 300}, -0.8f * kR, 3},
+        {"short range", {0, 0}, {0, 50}, 0.7f * kR, 2},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        place(c.cue, c.obj, c.offset);
+        guide().restPower = c.power;
+        h.step();
+        ASSERT_EQ(guide().contact.ball, 1);
+        Vec2 shown = guide().contact.objectDir;
+        // What plain geometry would have drawn, for the record.
+        Vec2 ghost = guide().contact.ghost;
+        Vec2 geometric = (c.obj - ghost).normalized();
+        Vec2 real = strikeAndWatch(guide().power);
+        ASSERT_GT(real.length(), 0) << "the white ball never moved";
+        EXPECT_LT(angleBetween(shown, real), 0.05f)
+            << "geometry alone would be " << angleBetween(geometric, real) << " degrees off";
+        // Put the table back for the next case.
+        for (int i = 0; i <= 6; ++i) {
+            ball(i).setActive(true);
+            if (auto bd = ball(i).get<platform::Body>()) bd->setVelocity({});
+        }
+        logic().setStop();
+        h.step();
+    }
+}
+
+TEST_F(AimGuideTable, LinesStopAtTheFirstThingTheyMeetAndStayOnTheFelt) {
+    place({0, -300}, {100, 300}, 0.9f * kR);
+    guide().restPower = 6;
+    h.step();
+    auto& f = guide().forecast;
+    ASSERT_EQ(f.struck, 1);
+    EXPECT_NE(f.object.end, ShotLine::End::None);
+    EXPECT_NE(f.blackAfter.end, ShotLine::End::None);
+    Vec2 end = guide().contact.objectEnd;
+    EXPECT_LE(std::fabs(end.x), 240.0f);
+    EXPECT_LE(std::fabs(end.y), 480.0f);
+    // Soft, the struck ball stops short: its line ends where it would rest.
+    place({0, -60}, {20, 0}, 0);
+    guide().restPower = 1.5f;
+    h.step();
+    EXPECT_EQ(guide().forecast.object.end, ShotLine::End::Rest);
+    EXPECT_LT(std::fabs(guide().contact.objectEnd.y), 460.0f);
+}
+
+TEST_F(AimGuideTable, AStruckLineIntoAPocketEndsInItsMouth) {
+    // The black ball sent through the white one straight along the line of centres.
+    // On the corner pocket's diagonal, clear of both cushions' ends.
+    Vec2 obj{150, 390};
+    Vec2 dir = Vec2{1, 1}.normalized();
+    place(obj - dir * 200, obj, 0);
+    guide().restPower = 4;
+    h.step();
+    EXPECT_EQ(guide().forecast.object.end, ShotLine::End::Pocket);
+    EXPECT_EQ(guide().forecast.object.pocket, 2);
+}
+
+TEST_F(AimGuideTable, RulesThatMayBendTheBallFadeItsLine) {
+    // On the corner pocket's diagonal, clear of both cushions' ends.
+    Vec2 obj{150, 390};
+    Vec2 dir = Vec2{1, 1}.normalized();
+    place(obj - dir * 200, obj, 0);
+    h.step();
+    EXPECT_FALSE(guide().ruleMayBend) << "no help on this level: the physics alone";
+    b.chance.fill(100);
+    b.numShoot = 4;  // another shot number redraws
+    h.step();
+    EXPECT_TRUE(guide().ruleMayBend) << "the aim help may turn a ball running at a pocket";
+    b.numShoot = 0;
+    b.chance.fill(0);
+    h.step();
+    EXPECT_TRUE(guide().ruleMayBend) << "the break scatters the struck ball";
+}
+
+TEST(ShotForecastProbe, TheForecastLeavesTheWorldAsItWas) {
+    support::Harness h;
+    scenes::registerScenes();
+    h.engine().loadSceneNow(game::scene::kTable);
+    h.run(3.5f);
+    auto& logic = *h.scene().find("gameLogic")->get<TableController>();
+    std::vector<Vec2> before;
+    for (int i = 1; i <= 6; ++i) before.push_back(logic.balls[static_cast<size_t>(i)]->position().xy());
+    auto& g = *logic.aimGuide->get<AimGuide>();
+    for (float p : {1.0f, 4.0f, 9.0f}) {
+        g.power = p;
+        g.refresh();
+    }
+    for (int i = 1; i <= 6; ++i) {
+        auto o = logic.balls[static_cast<size_t>(i)];
+        EXPECT_EQ(o->position().xy(), before[static_cast<size_t>(i - 1)]);
+        EXPECT_TRUE(o->get<platform::Body>()->isSleeping());
+    }
+    EXPECT_FALSE(platform::physicsMoving());
+}
+
+}  // namespace
