@@ -74,9 +74,6 @@ GameObject& soundToggle(Builder& k, GameObject* parent, const std::string& name,
 
 }  // namespace
 
-// The menu scene: fourteen windows on one canvas, one on screen at a time,
-// the frame buttons above them, and the controller, the record keeper, the
-// label setter and the music player as objects of their own.
 namespace {
 platform::PictureRef helpPicture(int page) {
     static const art::HelpGesture gestures[kHelpPictures] = {art::HelpGesture::SmallTurn, art::HelpGesture::NormalTurn,
@@ -92,91 +89,142 @@ platform::PictureRef helpPicture(int page) {
 
 void prepareHelpPicture(int page) { helpPicture(page); }
 
-void buildMenuScene(Scene& scene) {
+namespace {
+
+// Builds the menu one part of the screen at a time, in the order its objects
+// have always been made: the canvas draws its children in that order.
+struct MenuBuilder {
+    Scene& scene;
     Builder k{{scene}};
-    auto& canvas = scene.create("menuCanvas");
-    canvas.add<Canvas>();
+    GameObject* canvas = nullptr;
+    GameObject* menuObj = nullptr;
+    MenuController* m = nullptr;
+    GameObject* helpButton = nullptr;
+    // The top list's parts, handed to its keeper at the end.
+    GameObject* chart = nullptr;
+    GameObject* dateText = nullptr;
+    GameObject* scroll = nullptr;
+    GameObject* row = nullptr;
+    GameObject* emptyText = nullptr;
 
-    auto& back = k.box(&canvas, "background", 0, 0, kFullW, kFullH);
-    back.add<Image>().color = kFelt;
-    auto& band = k.box(&canvas, "topBand", 0, 1240, kFullW, 1520);  // up to the top of the tallest phone
-    band.add<Image>().color = kFeltDark;
-    auto& name = k.label(&canvas, "gameTitle", 0, 560, 420, 90, 54, kInk, true);
-    name.get<Text>()->text = "Six Pockets";
+    void backdrop() {
+        auto& c = scene.create("menuCanvas");
+        c.add<Canvas>();
+        canvas = &c;
+        auto& back = k.box(canvas, "background", 0, 0, kFullW, kFullH);
+        back.add<Image>().color = kFelt;
+        auto& band = k.box(canvas, "topBand", 0, 1240, kFullW, 1520);  // up to the top of the tallest phone
+        band.add<Image>().color = kFeltDark;
+        auto& name = k.label(canvas, "gameTitle", 0, 560, 420, 90, 54, kInk, true);
+        name.get<Text>()->text = "Six Pockets";
 
-    auto& menuObj = scene.create("mainMenu");
-    auto& menu = menuObj.add<MenuController>();
-    MenuController* m = &menu;
+        menuObj = &scene.create("mainMenu");
+        m = &menuObj->add<MenuController>();
+    }
 
-    // --- 0 loading
-    auto& loadingW = k.panel(&canvas, "loading", 0);
-    k.label(&loadingW, "loadingText", 0, 40, 500, 80, 44, kInk, true).get<Text>()->text = "Loading...";
-    menu.verLoad = &k.label(&loadingW, "verLoad", 0, -60, 400, 60, 30, kInkDim);
+    // Each window below is the menu zone of the same name (menuZone::k...).
+    void loadingWindow() {
+        auto& loadingW = k.panel(canvas, "loading", 0);
+        k.label(&loadingW, "loadingText", 0, 40, 500, 80, 44, kInk, true).get<Text>()->text = "Loading...";
+        m->verLoad = &k.label(&loadingW, "verLoad", 0, -60, 400, 60, 30, kInkDim);
+        m->loading = &loadingW;
+    }
 
-    // --- 1 main window
-    auto& general = k.panel(&canvas, "generalMenu", 1000);
-    k.icon(&general, "menuBall", 0, 250, 150, picture("menu.ball", [] { return art::ball(112, art::kBlackBallColor); }));
-    k.button(&general, "NewGame", 0, 80, [m] { m->selectZone(menuZone::kSelectGame); }, Builder::Style::Main);
-    menu.contgame = &k.button(&general, "Continue", 0, 80 - kGap, [m] { m->startContGame(); });
-    menu.continueGameShadow = &k.button(&general, "Continuefon", 0, 80 - kGap, {}, Builder::Style::Off);
-    k.button(&general, "TOPRating", 0, 80 - 2 * kGap, [m] { m->selectZone(menuZone::kRatingMenu); });
-    auto& helpButton = k.button(&general, "Help", 0, 80 - 3 * kGap, {});
-    menu.ver = &k.label(&general, "ver", 0, -410, 300, 50, 26, kInkDim);
-    auto& notice = k.label(&general, "filesNotice", 0, -350, 640, 70, 26, kInk);
-    notice.get<Text>()->wrap = true;
-    notice.add<FilesNotice>();
+    void mainWindow() {
+        auto& general = k.panel(canvas, "generalMenu", 1000);
+        k.icon(&general, "menuBall", 0, 250, 150, picture("menu.ball", [] { return art::ball(112, art::kBlackBallColor); }));
+        MenuController* menu = m;
+        k.button(&general, "NewGame", 0, 80, [menu] { menu->selectZone(menuZone::kSelectGame); }, Builder::Style::Main);
+        m->contgame = &k.button(&general, "Continue", 0, 80 - kGap, [menu] { menu->startContGame(); });
+        m->continueGameShadow = &k.button(&general, "Continuefon", 0, 80 - kGap, {}, Builder::Style::Off);
+        k.button(&general, "TOPRating", 0, 80 - 2 * kGap, [menu] { menu->selectZone(menuZone::kRatingMenu); });
+        // What it does is set with the help window.
+        helpButton = &k.button(&general, "Help", 0, 80 - 3 * kGap, {});
+        m->ver = &k.label(&general, "ver", 0, -410, 300, 50, 26, kInkDim);
+        auto& notice = k.label(&general, "filesNotice", 0, -350, 640, 70, 26, kInk);
+        notice.get<Text>()->wrap = true;
+        notice.add<FilesNotice>();
+        m->generalMenu = &general;
+    }
 
-    // --- 2 exit confirmation
-    auto& exitW = k.panel(&canvas, "exitMenu", 1000);
-    k.label(&exitW, "Line_DoYouWant", 0, 140, 560, 100, 44, kInk, true);
-    k.button(&exitW, "Yes", 0, -20, [m] { m->quitApp(); }, Builder::Style::Main);
-    k.button(&exitW, "No", 0, -20 - kGap, [m] { m->selectZone(menuZone::kMain); });
+    void exitWindow() {
+        auto& exitW = k.panel(canvas, "exitMenu", 1000);
+        MenuController* menu = m;
+        k.label(&exitW, "Line_DoYouWant", 0, 140, 560, 100, 44, kInk, true);
+        k.button(&exitW, "Yes", 0, -20, [menu] { menu->quitApp(); }, Builder::Style::Main);
+        k.button(&exitW, "No", 0, -20 - kGap, [menu] { menu->selectZone(menuZone::kMain); });
+        m->exitMenu = &exitW;
+    }
 
-    // --- 3 settings
-    auto& settingsW = k.panel(&canvas, "settings", 1000);
-    k.title(&settingsW, "Line_Setting");
-    k.button(&settingsW, "Language", 0, 220, [m] { m->selectZone(menuZone::kLanguage); });
-    k.button(&settingsW, "Difficulty", 0, 220 - kGap, [m] { m->selectZone(menuZone::kDifficulty); });
-    k.button(&settingsW, "ResetRating", 0, 220 - 2 * kGap, [m] { m->selectZone(menuZone::kResetRating); });
-    menu.musicButton = &soundToggle(k, &settingsW, "musicButton", "Music", -90, -140, true);
-    menu.soundButton = &soundToggle(k, &settingsW, "soundButton", "Sound", 90, -140, false);
-    auto& pp = k.box(&settingsW, "privacyPolicy", 0, -380, 520, 60);
-    pp.add<Button>().onClick = [m] { m->openPrivacyPolicy(); };
-    auto& ppText = pp.add<Text>();
-    ppText.text = "Privacy Policy";
-    ppText.size = 28;
-    ppText.color = kInkDim;
+    void settingsWindow() {
+        auto& settingsW = k.panel(canvas, "settings", 1000);
+        MenuController* menu = m;
+        k.title(&settingsW, "Line_Setting");
+        k.button(&settingsW, "Language", 0, 220, [menu] { menu->selectZone(menuZone::kLanguage); });
+        k.button(&settingsW, "Difficulty", 0, 220 - kGap, [menu] { menu->selectZone(menuZone::kDifficulty); });
+        k.button(&settingsW, "ResetRating", 0, 220 - 2 * kGap, [menu] { menu->selectZone(menuZone::kResetRating); });
+        m->musicButton = &soundToggle(k, &settingsW, "musicButton", "Music", -90, -140, true);
+        m->soundButton = &soundToggle(k, &settingsW, "soundButton", "Sound", 90, -140, false);
+        auto& pp = k.box(&settingsW, "privacyPolicy", 0, -380, 520, 60);
+        pp.add<Button>().onClick = [menu] { menu->openPrivacyPolicy(); };
+        auto& ppText = pp.add<Text>();
+        ppText.text = "Privacy Policy";
+        ppText.size = 28;
+        ppText.color = kInkDim;
+        m->settings = &settingsW;
+    }
 
-    // --- 4 language
-    auto& languageW = k.panel(&canvas, "language", 1000);
-    k.title(&languageW, "Line_Language");
-    k.button(&languageW, "English", 0, 120, [m] { m->setLanguage(0); });
-    k.button(&languageW, "Russian", 0, 120 - kGap, [m] { m->setLanguage(1); });
+    void languageWindow() {
+        auto& languageW = k.panel(canvas, "language", 1000);
+        MenuController* menu = m;
+        k.title(&languageW, "Line_Language");
+        k.button(&languageW, "English", 0, 120, [menu] { menu->setLanguage(0); });
+        k.button(&languageW, "Russian", 0, 120 - kGap, [menu] { menu->setLanguage(1); });
+        m->language = &languageW;
+    }
 
-    // --- 5 rating reset
-    auto& resetW = k.panel(&canvas, "resetmenu", 1000);
-    k.title(&resetW, "Line_ResetLocalRating");
-    k.button(&resetW, "ResetALL", 0, 120, [m] { m->setResetAll(); });
-    k.button(&resetW, "Wo3", 0, 120 - kGap, [m] { m->setResetW3(); });
+    void ratingResetWindow() {
+        auto& resetW = k.panel(canvas, "resetmenu", 1000);
+        MenuController* menu = m;
+        k.title(&resetW, "Line_ResetLocalRating");
+        k.button(&resetW, "ResetALL", 0, 120, [menu] { menu->setResetAll(); });
+        k.button(&resetW, "Wo3", 0, 120 - kGap, [menu] { menu->setResetW3(); });
+        m->resetmenu = &resetW;
+    }
 
-    // --- 6 difficulty: the chosen button shows the gold picture
-    auto& diffW = k.panel(&canvas, "difficulty", 1000);
-    k.title(&diffW, "Line_Difficulty");
-    // Deep gold: the cream label reads on it at 4.5:1 or more.
-    menu.onActive = rounded("menu.dif.on", kButtonW, kButtonH, 28, kChosen);
-    menu.offActive = rounded("menu.dif.off", kButtonW, kButtonH, 28, kControl);
-    menu.dif0 = &k.button(&diffW, "Easy", 0, 200, [m] { m->setDiff(0); });
-    menu.dif1 = &k.button(&diffW, "Normal", 0, 200 - kGap, [m] { m->setDiff(1); });
-    menu.dif2 = &k.button(&diffW, "Hard", 0, 200 - 2 * kGap, [m] { m->setDiff(2); });
+    // The chosen button shows the gold picture.
+    void difficultyWindow() {
+        auto& diffW = k.panel(canvas, "difficulty", 1000);
+        MenuController* menu = m;
+        k.title(&diffW, "Line_Difficulty");
+        // Deep gold: the cream label reads on it at 4.5:1 or more.
+        m->onActive = rounded("menu.dif.on", kButtonW, kButtonH, 28, kChosen);
+        m->offActive = rounded("menu.dif.off", kButtonW, kButtonH, 28, kControl);
+        m->dif0 = &k.button(&diffW, "Easy", 0, 200, [menu] { menu->setDiff(0); });
+        m->dif1 = &k.button(&diffW, "Normal", 0, 200 - kGap, [menu] { menu->setDiff(1); });
+        m->dif2 = &k.button(&diffW, "Hard", 0, 200 - 2 * kGap, [menu] { menu->setDiff(2); });
+        m->difficulty = &diffW;
+    }
 
-    // --- 7 one game's chart
-    auto& statW = k.panel(&canvas, "statistic", 1000);
-    k.title(&statW, "line_Statistic");
-    k.label(&statW, "LevelStatistic", 0, 290, 560, 60, 32, kInkDim);
-    auto& dateText = k.label(&statW, "myDataText", 0, 230, 560, 50, 30, kInk);
-    auto& chart = k.box(&statW, "myStatistic", 0, -40, 600, 460);
-    chart.add<Image>().color = {0, 0, 0, 60};
-    {
+    // One game's chart (kLineChart).
+    void chartWindow() {
+        auto& statW = k.panel(canvas, "statistic", 1000);
+        k.title(&statW, "line_Statistic");
+        k.label(&statW, "LevelStatistic", 0, 290, 560, 60, 32, kInkDim);
+        dateText = &k.label(&statW, "myDataText", 0, 230, 560, 50, 30, kInk);
+        chart = &k.box(&statW, "myStatistic", 0, -40, 600, 460);
+        chart->add<Image>().color = {0, 0, 0, 60};
+        levelBars(*chart);
+        // Sharing a chart is an online feature this game does not have: labels only.
+        auto& statOnline = scene.create("statisticOnline", &statW);
+        statOnline.setActive(false);
+        for (const char* n : {"ShareStatisticFon", "ShareStatistic", "SendShareStatistic"})
+            k.label(&statOnline, n, 0, -360, 500, 60, 28, kInkDim);
+        m->statistic = &statW;
+    }
+
+    // The chart's bars, one pair a level, its totals and the chart component.
+    void levelBars(GameObject& chart) {
         constexpr float kBarW = 26, kPitch = 76, kBase = -150;
         for (int i = 1; i <= 9; ++i) {
             float x = -268 + (i - 1) * kPitch;
@@ -210,67 +258,88 @@ void buildMenuScene(Scene& scene) {
         ls.plusTextEffect = chart.findChild("plusTextEffect");
         ls.maxHeight = 340;
     }
-    // Sharing a chart is an online feature this game does not have: labels only.
-    auto& statOnline = scene.create("statisticOnline", &statW);
-    statOnline.setActive(false);
-    for (const char* n : {"ShareStatisticFon", "ShareStatistic", "SendShareStatistic"})
-        k.label(&statOnline, n, 0, -360, 500, 60, 28, kInkDim);
 
-    // --- 8 local top list
-    auto& localW = k.panel(&canvas, "localrating", 1000);
-    k.title(&localW, "Line_LocalTopRating");
-    auto& scroll = scene.create("scoreScrollList", &localW);
-    auto& row = k.box(&localW, "scoreEntryPanel", 0, 290, 580, 58);
-    row.setActive(false);
-    row.add<Image>().color = TopListRow::kBlack;
-    row.add<Button>();
-    k.label(&row, "ListNumber", -240, 0, 80, 50, 30, kInkDim, true);
-    auto& pname = k.label(&row, "playerName", -60, 0, 260, 50, 30, kInk);
-    pname.get<Text>()->align = Align::Left;
-    k.label(&row, "playerScore", 150, 0, 140, 50, 32, kGoldFill, true);
-    auto& graph = k.icon(&row, "myGraph", 250, 0, 40, picture("menu.graph", [] { return art::arrow(40, 28, packed(kGoldFill)); }));
-    auto& anim = graph.add<Animator>();
-    anim.states.push_back({"StrelkaGraph", 1.0f, true, [](GameObject& g, float t) {
-                               g.setLocalPosition(Vec2{250 + 8 * std::sin(t * 6.2831853f), 0});
-                           }});
-    auto& emptyText = k.label(&localW, "Ratingempty", 0, 60, 560, 80, 40, kInkDim);
-    emptyText.setActive(false);
+    // The local top list, its row template and the empty-list line.
+    void localTopListWindow() {
+        auto& localW = k.panel(canvas, "localrating", 1000);
+        k.title(&localW, "Line_LocalTopRating");
+        scroll = &scene.create("scoreScrollList", &localW);
+        row = &k.box(&localW, "scoreEntryPanel", 0, 290, 580, 58);
+        row->setActive(false);
+        row->add<Image>().color = TopListRow::kBlack;
+        row->add<Button>();
+        k.label(row, "ListNumber", -240, 0, 80, 50, 30, kInkDim, true);
+        auto& pname = k.label(row, "playerName", -60, 0, 260, 50, 30, kInk);
+        pname.get<Text>()->align = Align::Left;
+        k.label(row, "playerScore", 150, 0, 140, 50, 32, kGoldFill, true);
+        auto& graph = k.icon(row, "myGraph", 250, 0, 40, picture("menu.graph", [] { return art::arrow(40, 28, packed(kGoldFill)); }));
+        auto& anim = graph.add<Animator>();
+        anim.states.push_back({"StrelkaGraph", 1.0f, true, [](GameObject& g, float t) {
+                                   g.setLocalPosition(Vec2{250 + 8 * std::sin(t * 6.2831853f), 0});
+                               }});
+        emptyText = &k.label(&localW, "Ratingempty", 0, 60, 560, 80, 40, kInkDim);
+        emptyText->setActive(false);
+        m->localrating = &localW;
+    }
 
-    // --- 9 rating menu
-    auto& ratingW = k.panel(&canvas, "ratingmenu", 1000);
-    k.title(&ratingW, "Line_RaitingMenu");
-    k.button(&ratingW, "LocalRating", 0, 120, [m] { m->showLocalRating(); });
-    menu.leaderBoardButton = &k.button(&ratingW, "FBrating", 0, 120 - kGap, {}, Builder::Style::Off);
-    // Labels of the online rating service, which this game does not reach.
-    auto& online = scene.create("ratingOnline", &ratingW);
-    online.setActive(false);
-    for (const char* n : {"FBOptions", "Line_FBRating", "SendRating", "Line_FBOptions", "FBShare", "FBInvite",
-                          "Line_FBSend", "Saveresult", "ResetFB"})
-        k.label(&online, n, 0, -200, 500, 60, 28, kInkDim);
-    menu.logoutShadow = &k.button(&ratingW, "LogoutButtonfon", 0, -300, {}, Builder::Style::Off);
-    k.label(menu.logoutShadow, "Logout", 0, 0, 400, 60, 34, kInkDim);
+    void ratingWindow() {
+        auto& ratingW = k.panel(canvas, "ratingmenu", 1000);
+        MenuController* menu = m;
+        k.title(&ratingW, "Line_RaitingMenu");
+        k.button(&ratingW, "LocalRating", 0, 120, [menu] { menu->showLocalRating(); });
+        m->leaderBoardButton = &k.button(&ratingW, "FBrating", 0, 120 - kGap, {}, Builder::Style::Off);
+        // Labels of the online rating service, which this game does not reach.
+        auto& online = scene.create("ratingOnline", &ratingW);
+        online.setActive(false);
+        for (const char* n : {"FBOptions", "Line_FBRating", "SendRating", "Line_FBOptions", "FBShare", "FBInvite",
+                              "Line_FBSend", "Saveresult", "ResetFB"})
+            k.label(&online, n, 0, -200, 500, 60, 28, kInkDim);
+        m->logoutShadow = &k.button(&ratingW, "LogoutButtonfon", 0, -300, {}, Builder::Style::Off);
+        k.label(m->logoutShadow, "Logout", 0, 0, 400, 60, 34, kInkDim);
+        m->ratingmenu = &ratingW;
+    }
 
-    // --- 10 "Rate our App"
-    auto& rateW = k.panel(&canvas, "rateSend", 1000);
-    k.title(&rateW, "Line_rate");
-    k.icon(&rateW, "rateStar", 0, 170, 180, picture("menu.star", [] { return art::star(135, 5, art::kGold); }));
-    k.button(&rateW, "Rate", 0, -40, [m] { m->setRate(); }, Builder::Style::Main);
-    k.button(&rateW, "Norate", 0, -40 - kGap, [m] { m->noRate(); });
+    // "Rate our App".
+    void rateWindow() {
+        auto& rateW = k.panel(canvas, "rateSend", 1000);
+        MenuController* menu = m;
+        k.title(&rateW, "Line_rate");
+        k.icon(&rateW, "rateStar", 0, 170, 180, picture("menu.star", [] { return art::star(135, 5, art::kGold); }));
+        k.button(&rateW, "Rate", 0, -40, [menu] { menu->setRate(); }, Builder::Style::Main);
+        k.button(&rateW, "Norate", 0, -40 - kGap, [menu] { menu->noRate(); });
+        m->rateSend = &rateW;
+    }
 
-    // --- 11 help: four gesture pages and two rule pages
-    auto& helpW = k.panel(&canvas, "helpObj", 1000);
-    auto& help = helpW.add<HelpWindow>();
-    help.mainMenu = &menuObj;
-    // Opening the help window always starts on its first page.
-    helpButton.get<Button>()->onClick = [m, &help] {
-        m->selectZone(menuZone::kHelp);
-        help.showHelp();
-    };
-    GameObject* pages[6];
-    for (int p = 1; p <= 6; ++p) {
+    // Four gesture pages and two rule pages.
+    void helpWindow() {
+        auto& helpW = k.panel(canvas, "helpObj", 1000);
+        auto& help = helpW.add<HelpWindow>();
+        help.mainMenu = menuObj;
+        // Opening the help window always starts on its first page.
+        MenuController* menu = m;
+        helpButton->get<Button>()->onClick = [menu, &help] {
+            menu->selectZone(menuZone::kHelp);
+            help.showHelp();
+        };
+        GameObject* pages[6];
+        for (int p = 1; p <= 6; ++p) pages[p - 1] = &helpPage(helpW, p);
+        help.page_01 = pages[0];
+        help.page_02 = pages[1];
+        help.page_03 = pages[2];
+        help.page_04 = pages[3];
+        help.page_05 = pages[4];
+        help.page_06 = pages[5];
+        auto arrowPic = picture("menu.arrow", [] { return art::arrow(128, 128); });
+        auto& left = k.icon(&helpW, "helpLeft", -250, -400, 80, arrowPic);
+        left.setLocalScale(Vec3{-1, 1, 1});
+        left.add<Button>().onClick = [&help] { help.pageLeft(); };
+        k.icon(&helpW, "helpRight", 250, -400, 80, arrowPic).add<Button>().onClick = [&help] { help.pageRight(); };
+        m->helpObj = &helpW;
+    }
+
+    GameObject& helpPage(GameObject& helpW, int p) {
         std::string id = "Page0" + std::to_string(p);
         auto& page = scene.create("page_0" + std::to_string(p), &helpW);
-        pages[p - 1] = &page;
         k.label(&page, id + "_t1", 0, kTitleY, 600, 80, 46, kInk, true);
         if (p <= 4) {
             k.icon(&page, "helpPicture0" + std::to_string(p), 0, 80, 512,
@@ -285,71 +354,82 @@ void buildMenuScene(Scene& scene) {
         }
         auto& pageNo = k.label(&page, "pageNumber0" + std::to_string(p), 0, -400, 200, 50, 28, kInkDim);
         pageNo.get<Text>()->text = std::to_string(p) + " / 6";
+        return page;
     }
-    help.page_01 = pages[0];
-    help.page_02 = pages[1];
-    help.page_03 = pages[2];
-    help.page_04 = pages[3];
-    help.page_05 = pages[4];
-    help.page_06 = pages[5];
-    auto arrowPic = picture("menu.arrow", [] { return art::arrow(128, 128); });
-    auto& left = k.icon(&helpW, "helpLeft", -250, -400, 80, arrowPic);
-    left.setLocalScale(Vec3{-1, 1, 1});
-    left.add<Button>().onClick = [&help] { help.pageLeft(); };
-    k.icon(&helpW, "helpRight", 250, -400, 80, arrowPic).add<Button>().onClick = [&help] { help.pageRight(); };
 
-    // --- 13 bonus type before a new game
-    auto& selectW = k.panel(&canvas, "selectGame", 1000);
-    k.title(&selectW, "Line_Facebook");
-    k.button(&selectW, "Login", 0, 120, [m] { m->setGameType(3); }, Builder::Style::Main);
-    k.button(&selectW, "FBRating", 0, 120 - kGap, [m] { m->setGameType(0); });
+    // The bonus type before a new game.
+    void bonusTypeWindow() {
+        auto& selectW = k.panel(canvas, "selectGame", 1000);
+        MenuController* menu = m;
+        k.title(&selectW, "Line_Facebook");
+        k.button(&selectW, "Login", 0, 120, [menu] { menu->setGameType(3); }, Builder::Style::Main);
+        k.button(&selectW, "FBRating", 0, 120 - kGap, [menu] { menu->setGameType(0); });
+        m->selectGame = &selectW;
+    }
 
-    // --- frame buttons, above every window
-    auto& closeCross = k.icon(&canvas, "krestik", 300, 560, 84, picture("menu.cross", [] { return art::cross(128); }));
-    closeCross.add<Button>().onClick = [m] { m->numZone == menuZone::kMain ? m->selectZone(menuZone::kExit) : m->selectZone(menuZone::kMain); };
-    auto& setting = k.icon(&canvas, "setting", -300, 560, 84, picture("menu.gear", [] { return art::gear(128); }));
-    setting.add<Button>().onClick = [m] { m->selectZone(menuZone::kSettings); };
-    auto& backBut = k.icon(&canvas, "backBut", -300, 560, 84, picture("menu.back", [] { return art::backArrow(128); }));
-    backBut.add<Button>().onClick = [m] { m->setBack(); };
+    // The close, settings and back buttons, above every window.
+    void frameButtons() {
+        MenuController* menu = m;
+        auto& closeCross = k.icon(canvas, "krestik", 300, 560, 84, picture("menu.cross", [] { return art::cross(128); }));
+        closeCross.add<Button>().onClick = [menu] { menu->numZone == menuZone::kMain ? menu->selectZone(menuZone::kExit) : menu->selectZone(menuZone::kMain); };
+        auto& setting = k.icon(canvas, "setting", -300, 560, 84, picture("menu.gear", [] { return art::gear(128); }));
+        setting.add<Button>().onClick = [menu] { menu->selectZone(menuZone::kSettings); };
+        auto& backBut = k.icon(canvas, "backBut", -300, 560, 84, picture("menu.back", [] { return art::backArrow(128); }));
+        backBut.add<Button>().onClick = [menu] { menu->setBack(); };
+        m->closeCross = &closeCross;
+        m->setting = &setting;
+        m->backBut = &backBut;
+    }
 
-    // --- the other components
-    auto& music = scene.create("musicManadger");
-    music.add<AudioSource>();
-    music.add<MusicPlayer>();
+    // The music, the labels and the top list's keeper, as objects of their own.
+    void otherComponents() {
+        auto& music = scene.create("musicManadger");
+        music.add<AudioSource>();
+        music.add<MusicPlayer>();
 
-    auto& textObj = scene.create("textObject");
-    textObj.add<MenuLabels>();
+        auto& textObj = scene.create("textObject");
+        textObj.add<MenuLabels>();
 
-    auto& keeper = scene.create("myRecord");
-    auto& rec = keeper.add<TopList>();
-    rec.mainMenu = &menuObj;
-    rec.scoreEntryPanel = &row;
-    rec.scoreScrollList = &scroll;
-    rec.myStatistic = &chart;
-    rec.myDataText = &dateText;
-    rec.emptyText = &emptyText;
-    rec.rowSpacing = 64;
-    row.add<TopListRow>().localrating = &keeper;
+        auto& keeper = scene.create("myRecord");
+        auto& rec = keeper.add<TopList>();
+        rec.mainMenu = menuObj;
+        rec.scoreEntryPanel = row;
+        rec.scoreScrollList = scroll;
+        rec.myStatistic = chart;
+        rec.myDataText = dateText;
+        rec.emptyText = emptyText;
+        rec.rowSpacing = 64;
+        row->add<TopListRow>().localrating = &keeper;
 
-    menu.loading = &loadingW;
-    menu.generalMenu = &general;
-    menu.exitMenu = &exitW;
-    menu.settings = &settingsW;
-    menu.language = &languageW;
-    menu.resetmenu = &resetW;
-    menu.difficulty = &diffW;
-    menu.statistic = &statW;
-    menu.localrating = &localW;
-    menu.ratingmenu = &ratingW;
-    menu.rateSend = &rateW;
-    menu.helpObj = &helpW;
-    menu.selectGame = &selectW;
-    menu.closeCross = &closeCross;
-    menu.setting = &setting;
-    menu.backBut = &backBut;
-    menu.musicPlayer = &music;
-    menu.topList = &keeper;
-    menu.textObject = &textObj;
+        m->musicPlayer = &music;
+        m->topList = &keeper;
+        m->textObject = &textObj;
+    }
+};
+
+}  // namespace
+
+// The menu scene: fourteen windows on one canvas, one on screen at a time,
+// the frame buttons above them, and the controller, the record keeper, the
+// label setter and the music player as objects of their own.
+void buildMenuScene(Scene& scene) {
+    MenuBuilder b{scene};
+    b.backdrop();
+    b.loadingWindow();
+    b.mainWindow();
+    b.exitWindow();
+    b.settingsWindow();
+    b.languageWindow();
+    b.ratingResetWindow();
+    b.difficultyWindow();
+    b.chartWindow();
+    b.localTopListWindow();
+    b.ratingWindow();
+    b.rateWindow();
+    b.helpWindow();
+    b.bonusTypeWindow();
+    b.frameButtons();
+    b.otherComponents();
 }
 
 }  // namespace scenes

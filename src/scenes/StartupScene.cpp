@@ -9,9 +9,9 @@ namespace scenes {
 
 using namespace platform;
 
-// The start-up scene: the game's name on the felt, the version, a quiet
-// "Loading..." while the settings are read and the banners asked for.
-void buildStartupScene(Scene& scene) {
+namespace {
+
+GameObject& backdrop(Scene& scene) {
     auto& canvasLogin = scene.create("canvasLogin");
     canvasLogin.add<Canvas>();
 
@@ -23,7 +23,11 @@ void buildStartupScene(Scene& scene) {
     band.setLocalPosition(Vec2{0, 120});
     band.add<Rect>() = {720, 300};
     band.add<Image>().color = {10, 48, 32, 255};
+    return canvasLogin;
+}
 
+// The game's name and the quiet "Loading..." under it.
+void titleLines(Scene& scene, GameObject& canvasLogin) {
     auto& title = scene.create("title", &canvasLogin);
     title.setLocalPosition(Vec2{0, 170});
     title.add<Rect>() = {680, 120};
@@ -40,19 +44,36 @@ void buildStartupScene(Scene& scene) {
     s.text = "Loading...";
     s.size = 34;
     s.color = {200, 220, 205, 200};
+}
 
+// Empty until the controller writes the version into it.
+GameObject& versionLabel(Scene& scene, GameObject& canvasLogin) {
     auto& nver = scene.create("nver", &canvasLogin);
     nver.setLocalPosition(Vec2{0, -560});
     nver.add<Rect>() = {400, 60};
     auto& v = nver.add<Text>();
     v.size = 32;
     v.color = {220, 230, 220, 255};
+    return nver;
+}
 
+void controller(Scene& scene, GameObject& canvasLogin, GameObject& nver) {
     auto& controller = scene.create("loading");
     auto& l = controller.add<StartupController>();
     l.canvasLogin = &canvasLogin;
     l.nver = &nver;
     controller.add<ArtWarmup>();
+}
+
+}  // namespace
+
+// The start-up scene: the game's name on the felt, the version, a quiet
+// "Loading..." while the settings are read and the banners asked for.
+void buildStartupScene(Scene& scene) {
+    auto& canvasLogin = backdrop(scene);
+    titleLines(scene, canvasLogin);
+    auto& nver = versionLabel(scene, canvasLogin);
+    controller(scene, canvasLogin, nver);
 }
 
 }  // namespace scenes
