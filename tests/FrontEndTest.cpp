@@ -361,6 +361,59 @@ TEST(AudioOutTest, StaleHandlesLeaveTheNextSoundOnTheirChannelAlone) {
     EXPECT_EQ(audio.conversions(), 1);
 }
 
+// What the mixer hands the device, summed a side (the post-mix effect runs
+// on the device's thread, under SDL's audio lock).
+struct SideEnergy {
+    double left = 0, right = 0;
+    long frames = 0;
+    static void collect(int, void* stream, int len, void* self) {
+        auto* e = static_cast<SideEnergy*>(self);
+        auto* s = static_cast<const std::int16_t*>(stream);
+        for (int i = 0; i + 1 < len / 2; i += 2) {
+            e->left += static_cast<double>(s[i]) * s[i];
+            e->right += static_cast<double>(s[i + 1]) * s[i + 1];
+        }
+        e->frames += len / 4;
+    }
+};
+
+TEST(AudioOutTest, APannedSoundIsLouderOnItsSideAndTheNextSoundOnTheChannelIsCentred) {
+    support::Harness h;
+    sdl::Window::prepareDrivers(true);
+    sdl::AudioOut audio;
+    ASSERT_TRUE(audio.open());
+    int channels = 0;
+    Mix_QuerySpec(nullptr, nullptr, &channels);
+    if (channels != 2) GTEST_SKIP() << "a mono device has no sides";
+    art::Clip tone;
+    tone.sampleRate = 44100;
+    for (int i = 0; i < 44100; ++i) tone.samples.push_back(static_cast<std::int16_t>(8000 * std::sin(i * 0.0627)));
+
+    auto measure = [&](float pan) {
+        SideEnergy e;
+        int handle = h.engine().audio.playClip(tone, 1.0f, true, pan);
+        EXPECT_GE(handle, 0);
+        Mix_RegisterEffect(MIX_CHANNEL_POST, SideEnergy::collect, nullptr, &e);
+        // The device's own clock: a tenth of a second of mix, or give up after five.
+        for (int i = 0; i < 500; ++i) {
+            SDL_LockAudio();
+            long frames = e.frames;
+            SDL_UnlockAudio();
+            if (frames > 4410) break;
+            SDL_Delay(10);
+        }
+        Mix_UnregisterEffect(MIX_CHANNEL_POST, SideEnergy::collect);
+        h.engine().audio.stop(handle);
+        EXPECT_GT(e.frames, 4410) << "the device never mixed";
+        return e;
+    };
+    SideEnergy left = measure(-0.7f);
+    EXPECT_GT(left.left, 4 * left.right) << "a sound on the left of the table";
+    SideEnergy middle = measure(0.0f);
+    EXPECT_NEAR(middle.left / middle.right, 1.0, 0.05) << "the channel forgets the pan before";
+    EXPECT_GT(middle.right, 4 * left.right);
+}
+
 TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadOnes) {
     CommandLine c;
     std::string err;

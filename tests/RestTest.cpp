@@ -371,7 +371,7 @@ TEST(StartupArt, SlicedMusicIsTheWholeLoopAndSoundsComeOneAtATime) {
 
     int calls = 1;
     while (!art::warmSounds()) ++calls;
-    EXPECT_LE(calls, art::kSoundCount);
+    EXPECT_LE(calls, art::kSoundCount + art::kLoopCount);
     EXPECT_TRUE(art::warmSounds()) << "all made";
     EXPECT_GT(art::sound(art::SoundId::Win).seconds(), 1.0);
 }

@@ -20,6 +20,7 @@ using synth::Noise;
 using synth::Partial;
 using synth::Tone;
 using synth::toSamples;
+using synth::kPi;
 
 std::vector<float> buffer(double seconds) { return std::vector<float>(toSamples(seconds), 0.0f); }
 
@@ -309,7 +310,64 @@ Clip magic() {
     return finish(std::move(out), -5.0f, 0.002f, 0.08f);
 }
 
+// A ball rolling on the cloth: a low rumble of filtered noise that opens up
+// with speed, a faint hiss of the nap at speed, and a slow swell at the
+// ball's turns (a ball is never perfectly round), in whole cycles of the loop.
+Clip rollingAt(float speed) {
+    constexpr double kLoop = 2.0, kFade = 0.25;
+    const int frames = toSamples(kLoop), fade = toSamples(kFade);
+    const float x = std::clamp(speed / kRollTopSpeed, 0.05f, 1.0f);
+    std::vector<float> sig(static_cast<std::size_t>(frames + fade));
+    Noise noise(4242);
+    Biquad body = lowpass(110 + 900 * x, 0.6f);
+    Biquad low = highpass(45);
+    Biquad nap = bandpass(2600, 0.8f);
+    const float turns = std::max(0.5f, std::round(speed / (2 * kPi * 19.5f) * 2) / 2);  // Hz, whole cycles in 2 s
+    double sum = 0;
+    for (std::size_t i = 0; i < sig.size(); ++i) {
+        const float t = static_cast<float>(i) / synth::kRate;
+        const float n = noise.next();
+        float v = low.process(body.process(n)) + 0.08f * x * x * nap.process(n);
+        v *= 1 + 0.22f * std::sin(2 * kPi * turns * t);
+        sig[i] = v;
+        sum += static_cast<double>(v) * v;
+    }
+    const float rms = static_cast<float>(std::sqrt(sum / static_cast<double>(sig.size())));
+    const float targetDb = -34 + 14 * x;  // -20 dBFS RMS at the top speed
+    const float gain = rms > 0 ? std::pow(10.0f, targetDb / 20) / rms : 0.0f;
+    return synth::loopOf(sig, 1, frames, fade, gain);
+}
+
+// The room the table stands in: a soft, dark air, a little different on
+// each side so it has width, swelling once over the loop.
+Clip roomAir() {
+    constexpr double kLoop = 4.0, kFade = 0.5;
+    const int frames = toSamples(kLoop), fade = toSamples(kFade);
+    const std::size_t n = static_cast<std::size_t>(frames + fade);
+    std::vector<float> sig(n * 2);
+    Noise shared(901), left(902), right(903);
+    Biquad sharedTone = lowpass(420, 0.6f), leftTone = lowpass(520, 0.6f), rightTone = lowpass(520, 0.6f);
+    Biquad lowL = highpass(40), lowR = highpass(40);
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / synth::kRate;
+        const float swell = 1 + 0.15f * std::sin(2 * kPi * 0.25f * t);
+        const float s = 0.7f * sharedTone.process(shared.next());
+        const float l = swell * lowL.process(s + 0.5f * leftTone.process(left.next()));
+        const float r = swell * lowR.process(s + 0.5f * rightTone.process(right.next()));
+        sig[2 * i] = l;
+        sig[2 * i + 1] = r;
+        sum += static_cast<double>(l) * l + static_cast<double>(r) * r;
+    }
+    const float rms = static_cast<float>(std::sqrt(sum / static_cast<double>(sig.size())));
+    const float gain = rms > 0 ? std::pow(10.0f, -40.0f / 20) / rms : 0.0f;  // quiet: -40 dBFS RMS
+    return synth::loopOf(sig, 2, frames, fade, gain);
+}
+
 }  // namespace
+
+Clip makeRolling(float speed) { return rollingAt(speed); }
+Clip makeRoomTone() { return roomAir(); }
 
 Clip makeSound(SoundId id) {
     switch (id) {
@@ -353,13 +411,44 @@ const Clip& sound(SoundId id) {
     return m.clips[i];
 }
 
+namespace {
+struct Loops {
+    Clip slow, fast, room;
+    bool slowMade = false, fastMade = false, roomMade = false;
+};
+Loops& loops() {
+    static Loops l;
+    return l;
+}
+}  // namespace
+
+const Clip& rolling(RollBand band) {
+    auto& l = loops();
+    if (band == RollBand::Slow) {
+        if (!l.slowMade) l.slow = makeRolling(kRollSlowSpeed), l.slowMade = true;
+        return l.slow;
+    }
+    if (!l.fastMade) l.fast = makeRolling(kRollFastSpeed), l.fastMade = true;
+    return l.fast;
+}
+
+const Clip& roomTone() {
+    auto& l = loops();
+    if (!l.roomMade) l.room = makeRoomTone(), l.roomMade = true;
+    return l.room;
+}
+
 bool warmSounds() {
     auto& m = made();
     for (int i = 0; i < kSoundCount; ++i)
         if (!m.made[i]) {
             sound(static_cast<SoundId>(i));
-            return i == kSoundCount - 1;
+            return false;
         }
+    auto& l = loops();
+    if (!l.slowMade) return rolling(RollBand::Slow), false;
+    if (!l.fastMade) return rolling(RollBand::Fast), false;
+    if (!l.roomMade) roomTone();
     return true;
 }
 

@@ -212,3 +212,30 @@ Clip finish(std::vector<float> mix, float peakDb, float fadeInSeconds, float fad
 }
 
 }  // namespace art::synth
+
+namespace art::synth {
+
+Clip loopOf(const std::vector<float>& signal, int channels, int frames, int crossfade, float gain) {
+    Clip clip;
+    channels = channels == 2 ? 2 : 1;
+    clip.channels = channels;
+    crossfade = std::clamp(crossfade, 1, std::max(1, frames));
+    if (frames <= 0 || signal.size() < static_cast<std::size_t>((frames + crossfade) * channels)) return clip;
+    clip.samples.resize(static_cast<std::size_t>(frames) * channels);
+    // The loop is signal[crossfade .. frames + crossfade); its last `crossfade`
+    // frames blend into signal[0 .. crossfade), which leads into its first.
+    for (int i = 0; i < frames; ++i) {
+        for (int c = 0; c < channels; ++c) {
+            float v = signal[static_cast<std::size_t>((i + crossfade) * channels + c)];
+            int j = i - (frames - crossfade);
+            if (j >= 0) {
+                float a = 0.5f * kPi * (static_cast<float>(j) + 0.5f) / static_cast<float>(crossfade);
+                v = v * std::cos(a) + signal[static_cast<std::size_t>(j * channels + c)] * std::sin(a);
+            }
+            clip.samples[static_cast<std::size_t>(i * channels + c)] = toPcm(v * gain);
+        }
+    }
+    return clip;
+}
+
+}  // namespace art::synth

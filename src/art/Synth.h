@@ -137,3 +137,14 @@ void addNoiseBurst(std::vector<float>& out, int start, float gain, float decay, 
 Clip finish(std::vector<float> mix, float peakDb, float fadeInSeconds = 0.001f, float fadeOutSeconds = 0.01f);
 
 }  // namespace art::synth
+
+namespace art::synth {
+
+// A loop of `frames` frames from a signal of frames + crossfade frames per
+// channel (interleaved when channels is 2): the tail is crossfaded into the
+// head with an equal-power curve, so noise loops without a seam or a dip.
+// `gain` scales to full scale as it is (no peak normalising: a loop's level
+// is part of what it says).
+Clip loopOf(const std::vector<float>& signal, int channels, int frames, int crossfade, float gain);
+
+}  // namespace art::synth

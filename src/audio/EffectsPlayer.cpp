@@ -1,6 +1,7 @@
 #include "audio/EffectsPlayer.h"
 
 #include "art/Sounds.h"
+#include "platform/AudioPan.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
 #include "game/GameRecord.h"
@@ -43,10 +44,17 @@ void EffectsPlayer::setSound(bool on) {
     isSound = on;
 }
 
+void EffectsPlayer::setPlace(float worldX) {
+    placePan_ = platform::panAcross(worldX, tableHalfWidth);
+    placed_ = true;
+}
+
 void EffectsPlayer::playOne(const art::Clip*& clip) {
     // Another component's start() may ask for an effect before ours has run.
     if (!clip) fillClips();
-    if (auto s = source()) s->playOneShot(*clip);
+    float pan = placed_ ? placePan_ : 0.0f;
+    placed_ = false;
+    if (auto s = source()) s->playOneShot(*clip, pan);
 }
 
 void EffectsPlayer::sndWin() { playOne(SndWin); }

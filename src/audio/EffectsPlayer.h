@@ -4,6 +4,9 @@
 // It follows GameRecord::isSound every frame and mutes by volume: an effect
 // asked for while sound is off still starts, silently.
 // Reached by message ("sndShoot", "sndPocket", ...) from the table scene's parts.
+// An effect that happens at a place on the table is told where first
+// ("setPlace" with the world x): that one effect is panned there (AudioPan),
+// every other plays in the middle.
 #include "platform/AudioClip.h"
 #include "platform/Ops.h"
 
@@ -31,6 +34,7 @@ struct EffectsPlayer {
     const platform::AudioClip* SndMagic = nullptr;
 
     bool isSound = true;
+    float tableHalfWidth = 240;  // world units, for the pan of placed effects
 
     void start();
     void update();
@@ -49,6 +53,7 @@ struct EffectsPlayer {
     void sndLoad();
     void sndMagic();
     void setSound(bool on);
+    void setPlace(float worldX);
 
     static constexpr auto operations = platform::ops(
         "sndWin", &EffectsPlayer::sndWin,
@@ -64,10 +69,13 @@ struct EffectsPlayer {
         "sndOnCushion", &EffectsPlayer::sndOnCushion,
         "sndLoad", &EffectsPlayer::sndLoad,
         "sndMagic", &EffectsPlayer::sndMagic,
-        "setSound", &EffectsPlayer::setSound);
+        "setSound", &EffectsPlayer::setSound,
+        "setPlace", &EffectsPlayer::setPlace);
 
 private:
     platform::AudioSource* source() const;
     void fillClips();
     void playOne(const platform::AudioClip*& clip);
+    float placePan_ = 0;
+    bool placed_ = false;
 };

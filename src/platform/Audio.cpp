@@ -2,10 +2,10 @@
 
 namespace platform {
 
-int AudioDevice::playClip(const platform::AudioClip& clip, float volume, bool loop) {
+int AudioDevice::playClip(const platform::AudioClip& clip, float volume, bool loop, float pan) {
     if (history.size() >= 1024) history.erase(history.begin(), history.begin() + 512);
-    history.push_back({&clip, volume, loop});
-    return play ? play(clip, volume, loop) : -1;
+    history.push_back({&clip, volume, loop, pan});
+    return play ? play(clip, volume, loop, pan) : -1;
 }
 
 }  // namespace platform

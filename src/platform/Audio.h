@@ -12,16 +12,18 @@ struct AudioPlay {
     const AudioClip* clip = nullptr;
     float volume = 1;
     bool loop = false;
+    float pan = 0;  // -1 left .. +1 right (AudioPan)
 };
 
 struct AudioDevice {
     // Returns a channel handle (or -1).
-    std::function<int(const AudioClip&, float volume, bool loop)> play;
+    std::function<int(const AudioClip&, float volume, bool loop, float pan)> play;
     std::function<void(int channel, float volume)> setVolume;
+    std::function<void(int channel, float pan)> setPan;
     std::function<void(int channel)> stop;
 
     std::vector<AudioPlay> history;  // bounded record of plays, for tests
-    int playClip(const AudioClip& clip, float volume, bool loop);
+    int playClip(const AudioClip& clip, float volume, bool loop, float pan = 0);
 };
 
 }  // namespace platform

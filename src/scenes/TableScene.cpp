@@ -8,6 +8,8 @@
 #include "art/Pictures.h"
 #include "art/Sounds.h"
 #include "audio/EffectsPlayer.h"
+#include "audio/RollingSound.h"
+#include "audio/RoomTone.h"
 #include "table/Ball.h"
 #include "table/BallCentre.h"
 #include "table/Pocket.h"
@@ -164,7 +166,7 @@ void buildTableScene(platform::Scene& scene) {
     auto& logic = logicObj.add<TableController>();
     auto& snd = scene.create("soundMn");
     snd.add<platform::AudioSource>();
-    snd.add<EffectsPlayer>();
+    snd.add<EffectsPlayer>().tableHalfWidth = kHalfW;
     logic.effects = &snd;
     logic.cushionColliders = &cushions;
 
@@ -299,6 +301,7 @@ void buildTableScene(platform::Scene& scene) {
         o.add<platform::AudioSource>();
         auto& ball = o.add<Ball>();
         ball.myNumber = i;
+        ball.tableHalfWidth = kHalfW;
         ball.myGameLogic = &logicObj;
         ballParts.push_back(&ball);
         auto& centre = scene.create("CenterBall", &o);
@@ -320,6 +323,17 @@ void buildTableScene(platform::Scene& scene) {
     }
     cue.setPosition(Vec3{TableController::kRack[0].x, TableController::kRack[0].y, 0});
     cue.setAngle(90);
+
+    // Under the effects: the balls' rolling and the room's air.
+    auto& ambience = scene.create("tableSounds");
+    auto& rolling = ambience.add<RollingSound>();
+    rolling.tableHalfWidth = kHalfW;
+    auto& room = ambience.add<RoomTone>();
+    for (int i = 0; i <= 6; ++i) {
+        GameObject* o = i == 0 ? logic.blackBall : logic.balls[static_cast<size_t>(i)];
+        rolling.balls[static_cast<size_t>(i)] = o;
+        room.balls[static_cast<size_t>(i)] = o;
+    }
 
     // Touch areas, on only between shots. The power ruler is one of them: it
     // goes away with them while a shot runs.

@@ -4,6 +4,7 @@
 #include "table/Pocket.h"
 #include "table/PocketHole.h"
 #include "table/PocketMagnet.h"
+#include "platform/AudioPan.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -98,7 +99,7 @@ void Ball::onContactBegin(platform::Contact& c) {
     if (!src) return;
     src->setVolume(contactVolume(speed()));
     const art::Clip* clip = c.other->tag == "Stol" ? SndOnCushion : SndOnBall;
-    if (clip) src->playOneShot(*clip);
+    if (clip) src->playOneShot(*clip, platform::panAcross(gameObject->position().x, tableHalfWidth));
 }
 
 void Ball::onContactEnd(platform::Contact& c) {
@@ -143,7 +144,10 @@ void Ball::onTriggerEnter(platform::Collider& other) {
             bal.numActiveBall -= 1;
             bal.numDoubleShoot += 1;
             bal.onEffectScore = true;
-            if (myGameLogic) myGameLogic->send("playPocketSound");
+            if (myGameLogic) {
+                myGameLogic->send("soundPlace", o->position().x);
+                myGameLogic->send("playPocketSound");
+            }
             ballOff = true;
             if (bal.numBlackBallContact <= 0) bal.numBlackBallContact += 10;
             platform::startSequence(*gameObject, AfterPlaying(animClip, pocketNumber, myNumber));
@@ -153,6 +157,7 @@ void Ball::onTriggerEnter(platform::Collider& other) {
             bal.numBlackBall -= 1;
             if (myGameLogic) {
                 myGameLogic->send("starOff");
+                myGameLogic->send("soundPlace", o->position().x);
                 myGameLogic->send("playPocketSound");
                 myGameLogic->send("playBlackBallSound");
             }

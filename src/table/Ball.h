@@ -37,6 +37,8 @@ struct Ball {
     bool isPause = false;
     const platform::AudioClip* SndOnBall = nullptr;
     const platform::AudioClip* SndOnCushion = nullptr;
+    // The contact sounds are panned to where on the table they happen.
+    float tableHalfWidth = 240;
 
     // Where a captured ball waits off the table: (-500, 50 x number).
     static constexpr float kParkX = -500;

@@ -283,6 +283,7 @@ void TableController::setShoot(float power) {
         setStop();
         return;
     }
+    if (blackBall) soundPlace(blackBall->position().x);
     send(effects, "sndShoot");
     show(cushionColliders, true);
     show(touchColliders, false);
@@ -650,6 +651,9 @@ void TableController::showInfo() { send(levelInfo, "showOn"); }
 void TableController::sndLoad() { send(effects, "sndLoad"); }
 void TableController::playSpareBallSound() { send(effects, "sndMagic"); }
 void TableController::playPocketSound() { send(effects, "sndPocket"); }
+void TableController::soundPlace(float worldX) {
+    if (effects) effects->send("setPlace", worldX);
+}
 void TableController::playBlackBallSound() { send(effects, "sndBB"); }
 void TableController::sndBall() { send(effects, "sndOnBall"); }
 void TableController::playCushionSound() { send(effects, "sndOnCushion"); }

@@ -137,6 +137,8 @@ struct TableController {
     void sndLoad();
     void playSpareBallSound();
     void playPocketSound();
+    // Where on the table (world x) the next effect happens: the ball's pocket.
+    void soundPlace(float worldX);
     void playBlackBallSound();
     void sndBall();
     void playCushionSound();
@@ -174,6 +176,7 @@ struct TableController {
         "sndLoad", &TableController::sndLoad,
         "playSpareBallSound", &TableController::playSpareBallSound,
         "playPocketSound", &TableController::playPocketSound,
+        "soundPlace", &TableController::soundPlace,
         "playBlackBallSound", &TableController::playBlackBallSound,
         "oneLeft", &TableController::oneLeft,
         "oneRight", &TableController::oneRight,

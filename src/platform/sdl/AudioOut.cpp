@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/AudioClip.h"
+#include "platform/AudioPan.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
@@ -18,6 +19,13 @@ constexpr int kPlayLimit = 1 << 20;  // keeps handles positive ints
 // Each voice plays below its own level; the limiter makes the mix up.
 int mixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * SoftLimiter::kHeadroom * MIX_MAX_VOLUME));
+}
+
+// Mix_SetPanning takes 0..255 a side; both at 255 removes the effect.
+void panChannel(int ch, float pan) {
+    StereoGains g = panGains(pan);
+    auto side = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    Mix_SetPanning(ch, side(g.left), side(g.right));
 }
 
 void limit(void* self, Uint8* stream, int len) {
@@ -36,6 +44,7 @@ AudioOut::~AudioOut() {
         Mix_SetPostMix(nullptr, nullptr);
         dev.play = nullptr;
         dev.setVolume = nullptr;
+        dev.setPan = nullptr;
         dev.stop = nullptr;
         Mix_HaltChannel(-1);
         for (auto& [clip, c] : chunks_) Mix_FreeChunk(c);
@@ -68,8 +77,9 @@ bool AudioOut::open() {
     open_ = true;
 
     auto& dev = Engine::get().audio;
-    dev.play = [this](const platform::AudioClip& c, float v, bool loop) { return play(c, v, loop); };
+    dev.play = [this](const platform::AudioClip& c, float v, bool loop, float pan) { return play(c, v, loop, pan); };
     dev.setVolume = [this](int h, float v) { setVolume(h, v); };
+    dev.setPan = [this](int h, float pan) { setPan(h, pan); };
     dev.stop = [this](int h) { stop(h); };
     return true;
 }
@@ -114,13 +124,14 @@ Mix_Chunk* AudioOut::chunk(const platform::AudioClip& clip) {
     return result;
 }
 
-int AudioOut::play(const platform::AudioClip& clip, float volume, bool loop) {
+int AudioOut::play(const platform::AudioClip& clip, float volume, bool loop, float pan) {
     if (!open_) return -1;
     Mix_Chunk* c = chunk(clip);
     if (!c) return -1;
     int ch = Mix_GroupAvailable(-1);
     if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: this sound is dropped
     Mix_Volume(ch, mixVolume(volume));
+    panChannel(ch, pan);
     if (Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) return -1;
     plays_[static_cast<size_t>(ch)] = (plays_[static_cast<size_t>(ch)] + 1) % kPlayLimit;
     return plays_[static_cast<size_t>(ch)] * kChannels + ch;
@@ -135,6 +146,11 @@ int AudioOut::channelOf(int handle) const {
 void AudioOut::setVolume(int handle, float volume) {
     int ch = channelOf(handle);
     if (ch >= 0) Mix_Volume(ch, mixVolume(volume));
+}
+
+void AudioOut::setPan(int handle, float pan) {
+    int ch = channelOf(handle);
+    if (ch >= 0) panChannel(ch, pan);
 }
 
 void AudioOut::stop(int handle) {

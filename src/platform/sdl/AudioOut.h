@@ -8,7 +8,10 @@
 // plays on it, so a late setVolume or stop from a source whose sound has
 // ended never touches the next sound on that channel. When the device does
 // not open, it logs once and nothing plays. Voices mix with headroom and a
-// soft limiter brings the mix back up without clipping (SoftLimiter).
+// soft limiter brings the mix back up without clipping (SoftLimiter). A pan
+// is SDL_mixer's panning effect on the voice's channel with our balance law
+// (AudioPan); every play sets its channel's pan, so a channel never keeps
+// the pan of the sound before.
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -33,8 +36,9 @@ public:
     bool open();
     bool isOpen() const { return open_; }
 
-    int play(const platform::AudioClip& clip, float volume, bool loop);
+    int play(const platform::AudioClip& clip, float volume, bool loop, float pan = 0);
     void setVolume(int handle, float volume);
+    void setPan(int handle, float pan);
     void stop(int handle);
 
     int conversions() const { return conversions_; }
