@@ -199,6 +199,16 @@ void BM_PocketFairness(benchmark::State& state) {
                 f.shots ? 100.0 * f.pottedThere / f.shots : 0.0, f.skipped);
 }
 
+// One forecast of the guide: the rack as a level starts, a firm and a soft strike.
+void BM_AimGuideForecast(benchmark::State& state) {
+    PocketTable table;
+    auto& g = table.guide();
+    g.power = static_cast<float>(state.range(0));
+    for (auto _ : state) g.refresh();
+}
+
+BENCHMARK(BM_AimGuideForecast)->ArgNames({"power"})->Arg(1)->Arg(3)->Arg(9)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_PocketFairness)
     ->ArgNames({"help", "shots"})
     ->Args({0, 200})
