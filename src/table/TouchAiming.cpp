@@ -7,6 +7,7 @@
 #include "platform/Tween.h"
 #include "platform/View.h"
 #include "game/GameRecord.h"
+#include "table/AimGuide.h"
 
 using platform::Engine;
 using platform::TouchPhase;
@@ -94,6 +95,7 @@ void TouchAiming::update() {
 void TouchAiming::touchDown(Vec2 screen, Vec2 p) {
     // Right after a flick a new touch must not stop the spin.
     if (onMoved) return;
+    ghostDrag = false;
     auto& b = GameRecord::get();
     const std::string& area = hit.object->name;
 
@@ -110,6 +112,12 @@ void TouchAiming::touchDown(Vec2 screen, Vec2 p) {
         }
         b.onPower = true;
         ownPower = true;
+    }
+
+    if (!b.onPower && onGhost(screen)) {
+        ghostDrag = true;
+        stopCue();
+        return;
     }
 
     if (!b.onPower) {
@@ -131,6 +139,11 @@ void TouchAiming::drag(Vec2 screen, Vec2 p, Vec2 q) {
         deltaP = (screen.x - beginPower.x) * kPowerDrag;
         moveRuler(moveCue + deltaP);
         send("setPowerMarker", true);
+        return;
+    }
+
+    if (ghostDrag) {
+        aimAt(p);
         return;
     }
 
@@ -164,6 +177,10 @@ void TouchAiming::touchUp(Vec2 p) {
     }
 
     onMoved = false;
+    if (ghostDrag) {
+        ghostDrag = false;  // the aim stays where the finger left it
+        return;
+    }
     double t = wallSeconds() - second;
     float s = platform::distance(beginTouchPosM, p);
     // A swipe with no clear turn direction has no sign to spin by: no flick.
@@ -174,6 +191,34 @@ void TouchAiming::touchUp(Vec2 p) {
         send("moveTurn", value);
         platform::invoke(*this, "resetMove", b.timeResetMove);
     }
+}
+
+bool TouchAiming::onGhost(Vec2 screen) const {
+    if (!aimGuide || !myCue || !myCue->activeInHierarchy()) return false;
+    Vec2 ghost = platform::view::worldToScreen(aimGuide->contact.ghost);
+    Vec2 cue = platform::view::worldToScreen(myCue->position().xy());
+    if (platform::distance(screen, ghost) <= kGhostReach) return true;
+    // Or on the aim line a little way back from the ghost ball (not on the black ball itself).
+    Vec2 line = ghost - cue;
+    float len = line.length();
+    if (len <= 0) return false;
+    Vec2 d = line * (1 / len);
+    float along = platform::dot(screen - cue, d);
+    float across = std::fabs(platform::dot(screen - cue, Vec2{-d.y, d.x}));
+    return across <= kGhostReach && along <= len && along >= std::max(kGhostReach, len - kGhostLineReach);
+}
+
+void TouchAiming::aimAt(Vec2 p) {
+    Vec2 q = myCue ? myCue->position().xy() : Vec2{};
+    Vec2 d = p - q;
+    // Right on the black ball the finger gives no direction.
+    if (d.length() < 4) return;
+    float want = std::atan2(d.y, d.x) * 57.295776f;
+    float delta = std::remainder(want - (myCue ? myCue->angle() : 0.0f), 360.0f);
+    if (delta != 0) send("setTouchTurn", delta);
+    stopCue();
+    // Drawn this frame, so the ghost ball stays under the finger.
+    if (aimGuide) aimGuide->update();
 }
 
 void TouchAiming::releasePower() {

@@ -22,7 +22,7 @@ struct TouchAiming {
     platform::GameObject* gameLogic = nullptr;  // receives the commands
     platform::GameObject* myCue = nullptr;      // centre of the turn gestures
     platform::GameObject* ruler = nullptr;    // power ruler: its world x is the coming shot's power
-    const AimGuide* aimGuide = nullptr;       // where its ghost ball stands (the ghost drag)
+    AimGuide* aimGuide = nullptr;             // where its ghost ball stands (the ghost drag)
     platform::RaycastHit hit;
     float scW = 0;           // screen width in pixels when the object started
     float kf = 0.5f;         // gain of the drag turn
@@ -43,6 +43,14 @@ struct TouchAiming {
     // Set only by a power gesture begun here. GameRecord.onPower is shared with
     // the keyboard strike, which must not be released (cancelled) by us.
     bool ownPower = false;
+    // A touch that began on the ghost ball (or the aim line near it): the
+    // cue follows the finger until it lifts; no tap, drag turn or flick.
+    bool ghostDrag = false;
+
+    // How near the ghost ball (or the aim line by it) a finger takes hold of it, in pixels.
+    static constexpr float kGhostReach = 48;
+    // How far back along the aim line from the ghost ball that reach extends, in pixels.
+    static constexpr float kGhostLineReach = 160;
 
     // Where the ruler rests between shots and slides to during one (world x).
     static constexpr float kRulerShown = 20, kRulerAside = -20;
@@ -71,6 +79,8 @@ struct TouchAiming {
 
 private:
     void touchDown(platform::Vec2 screen, platform::Vec2 p);
+    bool onGhost(platform::Vec2 screen) const;
+    void aimAt(platform::Vec2 p);
     void drag(platform::Vec2 screen, platform::Vec2 p, platform::Vec2 q);
     void touchUp(platform::Vec2 p);
     void releasePower();

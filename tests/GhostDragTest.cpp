@@ -1,0 +1,109 @@
+// Aim in one gesture: a finger that takes hold of the ghost ball (or the aim
+// line by it) carries the aim with it, the cue turning at once; lifting
+// leaves the aim there. Elsewhere a touch keeps its tap turn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/GameRecord.h"
+#include "game/SceneIds.h"
+#include "platform/Engine.h"
+#include "platform/View.h"
+#include "platform/sdl/ScriptRunner.h"
+#include "scenes/Scenes.h"
+#include "support/GameProcess.h"
+#include "support/Harness.h"
+#include "table/AimGuide.h"
+#include "table/TableController.h"
+#include "table/TouchAiming.h"
+
+using platform::Vec2;
+
+namespace {
+
+constexpr float kRadToDeg = 57.29578f;
+
+// The signed difference a - b of two angles in degrees, in (-180, 180].
+float angleDiff(float a, float b) { return std::remainder(a - b, 360.0f); }
+
+class GhostDrag : public ::testing::Test {
+protected:
+    support::Harness h;
+    GameRecord& b = GameRecord::get();
+
+    void SetUp() override {
+        scenes::registerScenes();
+        h.engine().loadSceneNow(game::scene::kTable);
+        ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5));
+        h.step();
+    }
+    TableController& logic() { return *h.scene().find("gameLogic")->get<TableController>(); }
+    AimGuide& guide() { return *logic().aimGuide->get<AimGuide>(); }
+    float cueAngle() { return logic().myCue->angle(); }
+    Vec2 px(Vec2 world) { return platform::view::worldToScreen(world); }
+    // The direction from the black ball to a screen point, degrees.
+    float towards(Vec2 screen) {
+        Vec2 d = platform::view::screenToWorld(screen) - logic().myCue->position().xy();
+        return std::atan2(d.y, d.x) * kRadToDeg;
+    }
+};
+
+TEST_F(GhostDrag, AScriptedDragTurnsTheCue150DegreesInOneGestureWithTheFinger) {
+    platform::sdl::Script script;
+    ASSERT_TRUE(platform::sdl::ScriptRunner::load(support::sourceFile("tests/scripts/ghost-drag.script"), script));
+    platform::sdl::ScriptRunner runner(std::move(script));
+    float start = cueAngle();
+    int moves = 0;
+    float worst = 0;
+    while (!runner.finished() && h.engine().unscaledTime() < 10) {
+        runner.update(h.engine().unscaledTime());
+        h.step();
+        auto& in = h.engine().input;
+        if (in.touchCount() == 1 && in.touch(0).phase == platform::TouchPhase::Moved) {
+            ++moves;
+            worst = std::max(worst, std::fabs(angleDiff(cueAngle(), towards(in.touch(0).position))));
+        }
+    }
+    h.step(30);
+    EXPECT_GE(moves, 10);
+    EXPECT_LE(worst, 0.5f) << "the aim follows the finger";
+    EXPECT_NEAR(angleDiff(cueAngle(), start), 150, 1.0f) << "one gesture turned the cue 150 degrees, and the aim stayed";
+    Vec2 off = guide().contact.ghost - logic().myCue->position().xy();
+    Vec2 dir = logic().myCue->right();
+    EXPECT_NEAR(off.x * dir.y - off.y * dir.x, 0, 0.5f) << "the ghost ball stands on the new aim";
+}
+
+TEST_F(GhostDrag, ATouchOnTheGhostTurnsNothingUntilItMovesAndTheAimLineNearItTakesHoldToo) {
+    Vec2 ghost = px(guide().contact.ghost);
+    float start = cueAngle();
+    // A tap on the ghost ball: no tap turn, no flick.
+    h.touchDown(ghost.x + 20, ghost.y);
+    h.step();
+    h.touchUp(ghost.x + 20, ghost.y);
+    h.step(3);
+    EXPECT_FLOAT_EQ(cueAngle(), start);
+    // Held on the aim line a little below the ghost and carried to the right.
+    h.touchDown(ghost.x - 30, ghost.y - 90);
+    h.step();
+    Vec2 to{ghost.x + 150, ghost.y - 60};
+    h.touchMove(to.x, to.y);
+    h.step();
+    EXPECT_NEAR(angleDiff(cueAngle(), towards(to)), 0, 0.5f);
+    EXPECT_LT(angleDiff(cueAngle(), start), -20) << "turned to the right with the finger";
+    h.touchUp(to.x, to.y);
+    h.step(3);
+    EXPECT_NEAR(angleDiff(cueAngle(), towards(to)), 0, 0.5f) << "lifting leaves the aim";
+}
+
+TEST_F(GhostDrag, ATouchAwayFromTheGhostKeepsItsTapTurn) {
+    Vec2 ghost = px(guide().contact.ghost);
+    float start = cueAngle();
+    // Beside the rack, well clear of the ghost ball and the aim line: a left tap turn.
+    h.touchDown(ghost.x - 150, ghost.y + 150);
+    h.step();
+    h.touchUp(ghost.x - 150, ghost.y + 150);
+    h.step(3);
+    EXPECT_NEAR(angleDiff(cueAngle(), start), 0.6f, 1e-3f);
+}
+
+}  // namespace
