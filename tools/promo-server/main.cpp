@@ -1,32 +1,25 @@
-// promo-server: a development stand-in for the maker's banner server. It
-// answers the game's banner list request from the pictures in a folder and
-// serves those pictures. See README.md beside this file.
-
-// Debian's shared cpp-httplib is built with OpenSSL, and its Request carries
-// an SSL pointer then: the header must see the same layout as the library.
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#endif
-#include <httplib.h>
-
-#include <pthread.h>
+// promo-server: the banner server. It answers the game's banner list request
+// from the pictures in a folder and serves those pictures; behind a reverse
+// proxy it can face the internet. See README.md beside this file.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <mutex>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "FolderFile.h"
+#include "HttpServer.h"
+#include "LogText.h"
 #include "PngEncoder.h"
 
 namespace fs = std::filesystem;
@@ -34,46 +27,74 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kListPath = "/Velmora/php/getstatistic.php";
+constexpr std::size_t kLinkFileBytes = 2048;
 
 struct Options {
     std::string host = "127.0.0.1";
     int port = 8080;
-    fs::path dir;
+    std::string dir;
+    std::string publicUrl;  // what picture addresses start with; default http://HOST:PORT
     bool demo = false;
+    promo::HttpLimits limits;
 };
 
 struct Banner {
     std::string name, file, link;
 };
 
-std::mutex logMutex;
-
 void logLine(const std::string& line) {
-    std::lock_guard<std::mutex> lock(logMutex);
     std::cout << line << std::endl;
 }
 
 void usage() {
     std::cerr << "usage: promo-server [--port N] [--dir FOLDER] [--host 127.0.0.1] [--demo]\n"
+                 "                    [--public-url URL] [--max-connections N] [--request-timeout SECONDS]\n"
                  "  --port N      port to listen on (default 8080, 0 picks a free one)\n"
                  "  --dir FOLDER  folder with the banner pictures (*.jpg, *.png) and <name>.link files\n"
-                 "  --host ADDR   address to bind and to put into picture addresses (default 127.0.0.1)\n"
-                 "  --demo        serve two built-in pictures when FOLDER has none\n";
+                 "  --host ADDR   address to bind (default 127.0.0.1)\n"
+                 "  --demo        serve two built-in pictures when FOLDER has none\n"
+                 "  --public-url URL        start of the picture addresses in the list, as players reach\n"
+                 "                          the server (default http://ADDR:PORT)\n"
+                 "  --max-connections N     connections open at once (default 100); the one that has\n"
+                 "                          waited longest for its request is dropped for a new one\n"
+                 "  --request-timeout SECONDS  time for a whole request and for a whole response (default 10)\n";
+}
+
+// The reply separates entries with ';' and fields with '^'; nothing may contain them.
+bool fitsReply(const std::string& s) {
+    if (s.find_first_of(";^") != std::string::npos) return false;
+    return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+bool parseNumber(const char* text, long low, long high, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= low && value <= high;
 }
 
 bool parseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        long n = 0;
         if (arg == "--port" && hasValue) {
-            char* end = nullptr;
-            const long port = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || port < 0 || port > 65535) return false;
-            o.port = int(port);
+            if (!parseNumber(argv[++i], 0, 65535, n)) return false;
+            o.port = int(n);
         } else if (arg == "--dir" && hasValue) {
             o.dir = argv[++i];
         } else if (arg == "--host" && hasValue) {
             o.host = argv[++i];
+        } else if (arg == "--public-url" && hasValue) {
+            o.publicUrl = argv[++i];
+            while (!o.publicUrl.empty() && o.publicUrl.back() == '/') o.publicUrl.pop_back();
+            const bool web = o.publicUrl.rfind("http://", 0) == 0 || o.publicUrl.rfind("https://", 0) == 0;
+            if (!web || !fitsReply(o.publicUrl) || o.publicUrl.find(' ') != std::string::npos) return false;
+        } else if (arg == "--max-connections" && hasValue) {
+            if (!parseNumber(argv[++i], 1, 1000, n)) return false;
+            o.limits.maxConnections = std::size_t(n);
+        } else if (arg == "--request-timeout" && hasValue) {
+            if (!parseNumber(argv[++i], 1, 600, n)) return false;
+            o.limits.requestTime = std::chrono::seconds(n);
         } else if (arg == "--demo") {
             o.demo = true;
         } else {
@@ -81,17 +102,6 @@ bool parseArgs(int argc, char** argv, Options& o) {
         }
     }
     return !o.dir.empty() || o.demo;
-}
-
-// The reply separates entries with ';' and fields with '^'; nothing may contain them.
-bool fitsReply(const std::string& s) {
-    return s.find_first_of(";^\r\n") == std::string::npos;
-}
-
-// A plain file name inside the folder, never a way out of it.
-bool plainFileName(const std::string& name) {
-    return !name.empty() && name.find("..") == std::string::npos && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
 }
 
 std::string lowercase(std::string s) {
@@ -110,33 +120,43 @@ std::string trim(const std::string& s) {
     return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// Read at every request, so pictures can be added while the server runs.
+bool pictureName(const std::string& file) {
+    const std::string ext = lowercase(fs::path(file).extension().string());
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
+}
+
+// Read at every request, so pictures can be added while the server runs. Only
+// regular files inside the folder count: a link out of it is not a banner.
 std::vector<Banner> scanFolder(const Options& o, const std::string& base, bool warn = false) {
     std::vector<Banner> banners;
+    const std::string folder = promo::realFolder(o.dir);
+    if (folder.empty()) return banners;
+    std::vector<std::string> files;
     std::error_code ec;
-    if (o.dir.empty() || !fs::is_directory(o.dir, ec)) return banners;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(o.dir, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
-        const std::string ext = lowercase(entry.path().extension().string());
-        if (ext == ".jpg" || ext == ".jpeg" || ext == ".png") files.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (!pictureName(file)) continue;
+        const int fd = promo::openFolderFile(folder, file);
+        if (fd < 0) {
+            if (warn) logLine("  skipping " + promo::logSafe(file) + ": not a regular file inside the folder");
+            continue;
+        }
+        close(fd);
+        files.push_back(file);
     }
     std::sort(files.begin(), files.end());
-    for (const fs::path& path : files) {
+    for (const std::string& file : files) {
         Banner b;
-        b.name = path.stem().string();
-        b.file = path.filename().string();
+        b.name = fs::path(file).stem().string();
+        b.file = file;
         if (!fitsReply(b.name) || !fitsReply(b.file)) {
-            if (warn) logLine("  skipping " + b.file + ": its name holds ';' or '^'");
+            if (warn) logLine("  skipping " + promo::logSafe(b.file) + ": its name holds ';', '^' or a control character");
             continue;
         }
         b.link = base + "/";
-        std::ifstream linkFile(o.dir / (b.name + ".link"));
-        std::string link;
-        if (linkFile && std::getline(linkFile, link)) {
-            link = trim(link);
-            if (!link.empty() && fitsReply(link)) b.link = link;
-        }
+        std::string link = promo::readFolderFile(folder, b.name + ".link", kLinkFileBytes);
+        link = trim(link.substr(0, link.find('\n')));
+        if (!link.empty() && fitsReply(link)) b.link = link;
         banners.push_back(b);
     }
     return banners;
@@ -217,129 +237,150 @@ std::string percentDecode(const std::string& s) {
     return out;
 }
 
-std::string describeForm(const std::string& body) {
-    std::string out;
-    std::stringstream fields(body);
-    std::string field;
-    while (std::getline(fields, field, '&')) {
+// The value of one field of a URL-encoded form, "" when it is absent.
+std::string formField(const std::string& body, const std::string& name) {
+    std::size_t from = 0;
+    while (from <= body.size()) {
+        std::size_t to = body.find('&', from);
+        if (to == std::string::npos) to = body.size();
+        const std::string field = body.substr(from, to - from);
         const auto eq = field.find('=');
-        out += "  " + percentDecode(field.substr(0, eq)) + " = \"" +
-               (eq == std::string::npos ? std::string() : percentDecode(field.substr(eq + 1))) + "\"\n";
+        if (percentDecode(field.substr(0, eq)) == name) {
+            return eq == std::string::npos ? std::string() : percentDecode(field.substr(eq + 1));
+        }
+        from = to + 1;
     }
-    return out;
+    return {};
 }
+
+struct Site {
+    Options options;
+    std::string base;
+    std::map<std::string, std::vector<std::uint8_t>> demo;
+
+    std::vector<Banner> banners(bool warn) const {
+        std::vector<Banner> list = scanFolder(options, base, warn);
+        if (list.empty()) {
+            for (const auto& [file, bytes] : demo) list.push_back({fs::path(file).stem().string(), file, base + "/"});
+        }
+        return list;
+    }
+
+    void answer(const promo::HttpRequest& req, promo::HttpResponse& res) const {
+        // The game in a browser is served from another origin than this server:
+        // without this header the page may not read the list or the pictures.
+        // Nothing here is private and no credentials are taken, so any origin will do.
+        res.headers.emplace_back("Access-Control-Allow-Origin", "*");
+        if (req.method == "OPTIONS") {
+            res.status = 204;
+            res.headers.emplace_back("Access-Control-Allow-Methods", "GET, POST");
+            res.headers.emplace_back("Access-Control-Allow-Headers", "Content-Type");
+            res.headers.emplace_back("Access-Control-Max-Age", "600");
+            return;
+        }
+        if (req.path == kListPath) {
+            if (req.method != "POST") return refuse(res, 405, "GET, POST");
+            return list(req, res);
+        }
+        if (req.method != "GET" && req.method != "HEAD") return refuse(res, req.method == "POST" ? 404 : 405, "GET, POST");
+        if (req.path == "/") {
+            res.setContent("<!doctype html><title>Six Pockets</title><p>Six Pockets banner server.</p>", "text/html");
+            return;
+        }
+        if (req.path.rfind("/pics/", 0) == 0) return picture(percentDecode(req.path.substr(6)), res);
+        refuse(res, 404, "");
+    }
+
+    static void refuse(promo::HttpResponse& res, int status, const std::string& allow) {
+        res.status = status;
+        if (status == 405) res.headers.emplace_back("Allow", allow);
+        res.setContent(status == 404 ? "not found\n" : status == 405 ? "method not allowed\n" : "bad request\n",
+                       "text/plain");
+    }
+
+    void list(const promo::HttpRequest& req, promo::HttpResponse& res) const {
+        // The form itself is never logged: it is the client's to fill.
+        logLine("banner list request from " + req.peer + " (" + std::to_string(req.body.size()) + " bytes)");
+        if (formField(req.body, "select") != "statistic") {
+            logLine("  refused: select is not \"statistic\"");
+            return refuse(res, 400, "");
+        }
+        std::string reply;
+        for (const Banner& b : banners(true)) {
+            if (!reply.empty()) reply += ';';
+            reply += b.name + "^" + base + "/pics/" + percentEncode(b.file) + "^" + b.link;
+        }
+        logLine("  reply: " + (reply.empty() ? std::string("(empty)") : promo::logSafe(reply, 400)));
+        res.setContent(reply, "text/plain; charset=utf-8");
+    }
+
+    void picture(const std::string& file, promo::HttpResponse& res) const {
+        res.status = 404;
+        if (!promo::plainFileName(file)) return;
+        const std::vector<Banner> list = scanFolder(options, base);
+        if (list.empty()) {
+            if (auto it = demo.find(file); it != demo.end()) {
+                res.status = 200;
+                res.setContent(std::string(it->second.begin(), it->second.end()), "image/png");
+            }
+            return;
+        }
+        if (std::none_of(list.begin(), list.end(), [&](const Banner& b) { return b.file == file; })) return;
+        const int fd = promo::openFolderFile(promo::realFolder(options.dir), file);
+        struct stat st;
+        if (fd < 0) return;
+        if (fstat(fd, &st) != 0) {
+            close(fd);
+            return;
+        }
+        res.status = 200;
+        res.headers.emplace_back("Content-Type", contentType(file));
+        res.fileFd = fd;
+        res.fileSize = st.st_size;
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
+    Site site;
+    Options& o = site.options;
     if (!parseArgs(argc, argv, o)) {
         usage();
         return 2;
     }
 
-    // Ctrl-C and SIGTERM are taken by sigwait below, not by any server thread.
+    // Ctrl-C and SIGTERM arrive through a descriptor the server polls; a
+    // client that hangs up mid-answer must not end the process.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
-    httplib::Server server;
-    int port = o.port;
-    if (port == 0) {
-        port = server.bind_to_any_port(o.host);
-    } else if (!server.bind_to_port(o.host, port)) {
-        port = -1;
-    }
-    if (port <= 0) {
-        std::cerr << "promo-server: cannot listen on " << o.host << ":" << o.port << "\n";
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    const int stopFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    if (stopFd < 0) {
+        std::perror("promo-server: signalfd");
         return 1;
     }
-    const std::string base = "http://" + o.host + ":" + std::to_string(port);
 
-    std::map<std::string, std::vector<std::uint8_t>> demo;
-    if (o.demo && scanFolder(o, base).empty()) demo = demoPictures();
+    promo::HttpServer server(o.limits, [&site](const promo::HttpRequest& req, promo::HttpResponse& res) {
+        site.answer(req, res);
+    }, logLine);
+    if (!server.listen(o.host, o.port)) {
+        std::cerr << "promo-server: cannot listen on " << promo::logSafe(o.host) << ":" << o.port << "\n";
+        return 1;
+    }
+    const std::string bound = "http://" + o.host + ":" + std::to_string(server.port());
+    site.base = o.publicUrl.empty() ? bound : o.publicUrl;
+    if (o.demo && scanFolder(o, site.base).empty()) site.demo = demoPictures();
 
-    auto currentBanners = [&] {
-        std::vector<Banner> banners = scanFolder(o, base, true);
-        if (banners.empty()) {
-            for (const auto& [file, bytes] : demo) banners.push_back({fs::path(file).stem().string(), file, base + "/"});
-        }
-        return banners;
-    };
-
-    server.Post(kListPath, [&](const httplib::Request& req, httplib::Response& res) {
-        logLine("banner list request from " + req.remote_addr + ":\n" + describeForm(req.body));
-        if (req.get_param_value("select") != "statistic") {
-            logLine("  refused: select is not \"statistic\"");
-            res.status = 400;
-            res.set_content("bad request", "text/plain");
-            return;
-        }
-        std::string reply;
-        for (const Banner& b : currentBanners()) {
-            if (!reply.empty()) reply += ';';
-            reply += b.name + "^" + base + "/pics/" + percentEncode(b.file) + "^" + b.link;
-        }
-        logLine("  reply: " + (reply.empty() ? std::string("(empty)") : reply));
-        res.set_content(reply, "text/plain; charset=utf-8");
-    });
-
-    server.Get("/pics/(.*)", [&](const httplib::Request& req, httplib::Response& res) {
-        const std::string file = req.matches[1];
-        res.status = 404;
-        if (!plainFileName(file)) return;
-        if (auto it = demo.find(file); it != demo.end() && scanFolder(o, base).empty()) {
-            res.status = 200;
-            res.set_content(reinterpret_cast<const char*>(it->second.data()), it->second.size(), "image/png");
-            return;
-        }
-        for (const Banner& b : scanFolder(o, base)) {
-            if (b.file != file) continue;
-            std::ifstream in(o.dir / file, std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            if (!in) return;
-            res.status = 200;
-            res.set_content(bytes.str(), contentType(file));
-            return;
-        }
-    });
-
-    server.Get("/", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<!doctype html><title>Six Pockets</title><p>Six Pockets banner server.</p>", "text/html");
-    });
-
-    // The game in a browser is served from another origin than this server:
-    // without these headers the page may not read the list or the pictures.
-    // Nothing here is private and no credentials are taken, so any origin will do.
-    server.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Access-Control-Allow-Origin", "*");
-    });
-    server.Options(".*", [](const httplib::Request&, httplib::Response& res) {
-        res.status = 204;
-        res.set_header("Access-Control-Allow-Methods", "GET, POST");
-        res.set_header("Access-Control-Allow-Headers", "Content-Type");
-        res.set_header("Access-Control-Max-Age", "600");
-    });
-
-    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        logLine(req.method + " " + req.path + " -> " + std::to_string(res.status));
-    });
-
-    std::thread listener([&] { server.listen_after_bind(); });
-    // A stop() that comes before the accept loop runs would be lost.
-    for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    logLine("promo-server: listening on " + base + " (pictures from " +
-            (o.dir.empty() ? std::string("nowhere") : o.dir.string()) + (demo.empty() ? "" : ", demo pictures") +
+    logLine("promo-server: listening on " + promo::logSafe(bound) + " (pictures from " +
+            (o.dir.empty() ? std::string("nowhere") : promo::logSafe(o.dir)) + (site.demo.empty() ? "" : ", demo pictures") +
             "); Ctrl-C stops it");
-    logLine("  run the game with: --server-host " + base);
+    logLine("  run the game with: --server-host " + promo::logSafe(site.base));
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    server.run(stopFd);
     logLine("promo-server: stopping");
-    server.stop();
-    listener.join();
     return 0;
 }
