@@ -28,9 +28,15 @@ struct WorkerThread {
 TEST(Worker, WritesLandInOrderWithTheLatestContentAndReadsSeeThemAtOnce) {
     support::Harness h;
     {
-        WorkerThread thread;
-        // Held up by a slow job, so the writes below queue behind it.
+        // Outlives the thread, and is set even when an assertion leaves early,
+        // so the slow job always ends before the thread is joined.
         std::atomic<bool> release{false};
+        WorkerThread thread;
+        struct Release {
+            std::atomic<bool>& flag;
+            ~Release() { flag = true; }
+        } releaseAtExit{release};
+        // Held up by a slow job, so the writes below queue behind it.
         worker::post([&] {
             while (!release) std::this_thread::yield();
         });
