@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/SoftLimiter.h"
 
@@ -191,6 +192,76 @@ TEST_F(RendererTest, FontFileIsReadOnceAndItsSizesKept) {
     sdl::TextCache missing(sdlRenderer, (dir / "none.ttf").string());
     EXPECT_EQ(missing.get("x", 20, false, sdl::TextCache::kNoWrap, Align::Left), nullptr);
     EXPECT_FALSE(missing.fontAvailable());
+}
+
+TEST_F(RendererTest, APartlyChangedFrameHasTheWholeRedrawsPixels) {
+    // A stretched picture (sampled differently when clipped), a rotated one,
+    // texts, boxes; each step changes a little and must draw only a part,
+    // yet end with exactly the pixels a whole redraw gives.
+    auto checker = std::make_shared<Picture>();
+    checker->width = checker->height = 8;
+    for (int i = 0; i < 64; ++i) {
+        bool on = ((i % 8) + (i / 8)) % 2 == 0;
+        checker->rgba.insert(checker->rgba.end(),
+                             {static_cast<std::uint8_t>(on ? 230 : 20), static_cast<std::uint8_t>(i * 4), 90,
+                              static_cast<std::uint8_t>(on ? 255 : 140)});
+    }
+    auto& stretched = h.scene().create("stretched", canvas);
+    stretched.setLocalPosition(Vec2{-100, 100});
+    stretched.add<Rect>() = {333, 517};
+    stretched.add<Image>().picture = checker;
+    auto& turned = h.scene().create("turned", canvas);
+    turned.setLocalPosition(Vec2{150, -250});
+    turned.add<Rect>() = {120, 60};
+    turned.add<Image>().picture = checker;
+    auto& label = uiText("score 10", {0, 450});
+    auto& box = uiBox({-200, -400}, {220, 30, 30, 255});
+    auto& glass = uiBox({200, 300}, {30, 30, 220, 128});
+    renderer->setPartialRedraw(true);
+    for (int i = 0; i < 3; ++i) draw();  // the stretched picture's copy settles
+
+    auto frame = [&] {
+        auto p = static_cast<const Uint8*>(surface->pixels);
+        return std::vector<Uint8>(p, p + surface->pitch * surface->h);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"a box moves across the stretched picture's edge", [&] { box.setLocalPosition(Vec2{-160, -120}); }},
+        {"a text changes", [&] { label.get<Text>()->text = "score 120"; }},
+        {"a picture turns", [&] { turned.setLocalAngle(33); }},
+        {"a half-clear box fades", [&] { glass.get<Image>()->color.a = 60; }},
+        {"a box goes", [&] { box.setActive(false); }},
+        {"a box comes back", [&] { box.setActive(true); }},
+        {"a new box lies over the stretched picture and the text", [&] {
+             auto& top = uiBox({-20, 400}, {20, 200, 20, 255});
+             top.get<Rect>()->width = 90;
+         }},
+        {"nothing changes", [] {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        draw();
+        auto partly = frame();
+        const auto stats = renderer->stats();
+        renderer->forgetLastList();
+        draw();
+        EXPECT_TRUE(frame() == partly) << "a part drawn differs from the whole frame";
+        EXPECT_FALSE(stats.whole) << "a small change should not draw the whole frame";
+        EXPECT_LT(stats.changedPixels, kW * kH / 2);
+        // Back to partial frames from the whole one just drawn.
+        draw();
+    }
+
+    // Most of the canvas changing draws the whole frame.
+    stretched.get<Rect>()->width = 700;
+    stretched.get<Rect>()->height = 1200;
+    draw();
+    EXPECT_TRUE(renderer->stats().whole);
+    EXPECT_TRUE(renderer->changedRects().empty());
 }
 
 TEST_F(RendererTest, PictureIsUploadedOnceAndDroppedWhenItDies) {

@@ -64,6 +64,13 @@ bool FrontEnd::open() {
     if (!window_.open(config)) return false;
     pump_ = std::make_unique<EventPump>(window_);
     renderer_ = std::make_unique<Renderer>(window_.renderer());
+    // The software renderer draws onto the window's own pixels, which stay
+    // between frames: only what changed is drawn and sent to the display.
+    // An accelerated renderer's back buffer does not keep them.
+    SDL_RendererInfo info{};
+    if (!options_.headless && SDL_GetRendererInfo(window_.renderer(), &info) == 0 &&
+        (info.flags & SDL_RENDERER_SOFTWARE) && SDL_GetWindowSurface(window_.window()) != nullptr)
+        renderer_->setPartialRedraw(true);
     if (!renderer_->texts().fontAvailable()) log::error("texts will not show: no font");
     audio_.open();
     // Headless, pictures are drawn only for the odd screenshot: their bytes
@@ -137,11 +144,12 @@ bool FrontEnd::step() {
         bool unseen = renderer_->prepare(e.scene());
         pictureChanged_ = renderer_->signature() != lastSignature_;
         lastSignature_ = renderer_->signature();
-        // A screenshot always shows the current picture.
+        // A screenshot always shows the current picture, drawn whole.
         if (unseen || shot) {
+            if (shot) renderer_->forgetLastList();
             renderer_->render();
             if (screenshots_) screenshots_->capture();
-            SDL_RenderPresent(window_.renderer());
+            present();
             if (window_.vsync()) pacer_->presentedOnVsync();
             if (!presentedOnce_) {
                 presentedOnce_ = true;
@@ -158,6 +166,22 @@ bool FrontEnd::step() {
     }
     noteFrameTime(seconds() - began);
     return !e.app.quitRequested;
+}
+
+void FrontEnd::present() {
+    const auto& rects = renderer_->changedRects();
+    if (rects.empty()) {
+        SDL_RenderPresent(window_.renderer());
+        return;
+    }
+    // Only the changed rectangles go to the display.
+    rects_.clear();
+    for (const auto& r : rects) rects_.push_back({r.x, r.y, r.w, r.h});
+    SDL_RenderFlush(window_.renderer());
+    if (SDL_UpdateWindowSurfaceRects(window_.window(), rects_.data(), static_cast<int>(rects_.size())) != 0) {
+        renderer_->forgetLastList();  // the next frame goes whole
+        SDL_RenderPresent(window_.renderer());
+    }
 }
 
 void FrontEnd::noteFrameTime(double s) {

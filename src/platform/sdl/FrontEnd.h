@@ -14,6 +14,9 @@
 // keeps are drawn.
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include <SDL_rect.h>
 
 #include "platform/sdl/AudioOut.h"
 #include "platform/sdl/CommandLine.h"
@@ -66,6 +69,8 @@ private:
     double restFor() const;
     bool waitForEvent(int timeoutMs);
     void noteFrameTime(double seconds);
+    // Presents the frame: whole, or only the rectangles the renderer changed.
+    void present();
 
     SdlSession sdl_;
     CommandLine options_;
@@ -76,6 +81,7 @@ private:
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<Screenshots> screenshots_;
     std::unique_ptr<FramePacer> pacer_;
+    std::vector<SDL_Rect> rects_;  // kept, so a frame allocates nothing
     bool pictureChanged_ = true;
     std::uint64_t lastSignature_ = 0;
     bool presentedOnce_ = false;

@@ -50,13 +50,11 @@ inline std::uint64_t bits(float f) {
     return u;
 }
 
-struct Box {
-    int x0, y0, x1, y1;  // half-open
-    bool empty() const { return x0 >= x1 || y0 >= y1; }
-    bool contains(const Box& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
-    Box meet(const Box& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
-    long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
-};
+// Changed rectangles this close are drawn as one.
+constexpr int kMergeGap = 16;
+// Beyond this many changed items each side, matching the lists costs more
+// than drawing the whole frame.
+constexpr size_t kMaxMatched = 400;
 
 }  // namespace
 
@@ -77,6 +75,7 @@ void Renderer::dropTextures(bool targetsOnly) {
 bool Renderer::prepare(Scene& scene) {
     auto& app = Engine::get().app;
     items_.clear();
+    keys_.clear();
     signature_ = 0xCBF29CE484222325ull;
     mix(signature_, static_cast<std::uint64_t>(app.screenWidth) << 32 | static_cast<std::uint32_t>(app.screenHeight));
 
@@ -129,12 +128,32 @@ bool Renderer::prepare(Scene& scene) {
 
 void Renderer::add(const DrawItem& item, std::uint64_t id) {
     items_.push_back(item);
-    std::uint64_t& h = signature_;
-    mix(h, id);
-    mix(h, bits(item.x) << 32 | bits(item.y));
-    mix(h, bits(item.w) << 32 | bits(item.h));
-    mix(h, bits(item.angle) << 32 | static_cast<std::uint32_t>(item.flip));
-    mix(h, static_cast<std::uint64_t>(item.color.r) << 24 | item.color.g << 16 | item.color.b << 8 | item.color.a);
+    std::uint64_t key = 0xCBF29CE484222325ull;
+    mix(key, id);
+    mix(key, bits(item.x) << 32 | bits(item.y));
+    mix(key, bits(item.w) << 32 | bits(item.h));
+    mix(key, bits(item.angle) << 32 | static_cast<std::uint32_t>(item.flip));
+    mix(key, static_cast<std::uint64_t>(item.color.r) << 24 | item.color.g << 16 | item.color.b << 8 | item.color.a);
+    // The texture itself too: a picture's pre-scaled copy, first drawn a
+    // frame after the stretched original, differs from it in the last bit.
+    mix(key, reinterpret_cast<std::uintptr_t>(item.texture) ^ (item.opaque ? 1u : 0u) ^ (item.oneToOne ? 2u : 0u));
+    keys_.push_back(key);
+    mix(signature_, key);
+}
+
+Renderer::Box Renderer::boxOf(const DrawItem& d) const {
+    const Box area{areaX_, areaY_, areaX_ + areaW_, areaY_ + areaH_};
+    if (d.angle == 0)
+        return Box{static_cast<int>(std::floor(d.x)), static_cast<int>(std::floor(d.y)),
+                   static_cast<int>(std::ceil(d.x + d.w)), static_cast<int>(std::ceil(d.y + d.h))}
+            .meet(area);
+    // A rotated item: the box of the circle around its pivot that holds it,
+    // and a pixel or two for the rotation's rounding.
+    float px = d.x + d.cx, py = d.y + d.cy;
+    float r = std::hypot(std::max(d.cx, d.w - d.cx), std::max(d.cy, d.h - d.cy)) + 2;
+    return Box{static_cast<int>(std::floor(px - r)), static_cast<int>(std::floor(py - r)),
+               static_cast<int>(std::ceil(px + r)), static_cast<int>(std::ceil(py + r))}
+        .meet(area);
 }
 
 void Renderer::render() {
@@ -143,33 +162,8 @@ void Renderer::render() {
     const Box screen{0, 0, app.screenWidth, app.screenHeight};
     const Box area{areaX_, areaY_, areaX_ + areaW_, areaY_ + areaH_};
 
-    // The letterbox bars; no clear when the canvas fills the screen.
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    const SDL_Rect bars[4] = {{0, 0, screen.x1, area.y0},
-                              {0, area.y1, screen.x1, screen.y1 - area.y1},
-                              {0, area.y0, area.x0, areaH_},
-                              {area.x1, area.y0, screen.x1 - area.x1, areaH_}};
-    for (const SDL_Rect& r : bars)
-        if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
-    // Whatever stands outside the canvas (a window parked at x 1000) stays hidden.
-    SDL_Rect clip{areaX_, areaY_, areaW_, areaH_};
-    SDL_RenderSetClipRect(renderer_, &clip);
-
-    // What each item covers on screen, clipped to the canvas area.
-    auto boxOf = [&](const DrawItem& d) {
-        if (d.angle == 0)
-            return Box{static_cast<int>(std::floor(d.x)), static_cast<int>(std::floor(d.y)),
-                       static_cast<int>(std::ceil(d.x + d.w)), static_cast<int>(std::ceil(d.y + d.h))}
-                .meet(area);
-        // A rotated item: the box of the circle around its pivot that holds it.
-        float px = d.x + d.cx, py = d.y + d.cy;
-        float r = std::hypot(std::max(d.cx, d.w - d.cx), std::max(d.cy, d.h - d.cy));
-        return Box{static_cast<int>(std::floor(px - r)), static_cast<int>(std::floor(py - r)),
-                   static_cast<int>(std::ceil(px + r)), static_cast<int>(std::ceil(py + r))}
-            .meet(area);
-    };
+    boxes_.clear();
+    for (const DrawItem& d : items_) boxes_.push_back(boxOf(d));
     // Covers: opaque, unrotated, on whole pixels (their edges are exact).
     covers_.clear();
     for (size_t i = 0; i < items_.size(); ++i) {
@@ -179,15 +173,52 @@ void Renderer::render() {
             covers_.push_back(static_cast<int>(i));
     }
 
+    bool whole = !partial_ || lastKeys_.empty() || app.screenWidth != lastScreenW_ ||
+                 app.screenHeight != lastScreenH_ || area.x0 != lastArea_.x0 || area.y0 != lastArea_.y0 ||
+                 area.x1 != lastArea_.x1 || area.y1 != lastArea_.y1 || !findChanged();
+    changed_.clear();
+    if (whole) {
+        // The letterbox bars; no clear when the canvas fills the screen.
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        const SDL_Rect bars[4] = {{0, 0, screen.x1, area.y0},
+                                  {0, area.y1, screen.x1, screen.y1 - area.y1},
+                                  {0, area.y0, area.x0, areaH_},
+                                  {area.x1, area.y0, screen.x1 - area.x1, areaH_}};
+        for (const SDL_Rect& r : bars)
+            if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+        // Whatever stands outside the canvas (a window parked at x 1000) stays hidden.
+        drawItems(area);
+    } else {
+        stats_.whole = false;
+        for (const Box& b : dirty_) {
+            stats_.changedPixels += b.area();
+            changed_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+            drawItems(b);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    rendered_ = signature_;
+    lastKeys_.assign(keys_.begin(), keys_.end());
+    lastBoxes_.assign(boxes_.begin(), boxes_.end());
+    lastArea_ = area;
+    lastScreenW_ = app.screenWidth;
+    lastScreenH_ = app.screenHeight;
+}
+
+void Renderer::drawItems(const Box& limit) {
+    SDL_Rect clip{limit.x0, limit.y0, limit.x1 - limit.x0, limit.y1 - limit.y0};
+    SDL_RenderSetClipRect(renderer_, &clip);
     for (size_t i = 0; i < items_.size(); ++i) {
         const DrawItem& d = items_[i];
-        Box own = boxOf(d);
-        if (own.empty()) continue;
+        const Box& own = boxes_[i];
+        if (own.empty() || !own.meets(limit)) continue;
         bool hidden = false;
         Box best{0, 0, 0, 0};
         for (int c : covers_) {
             if (static_cast<size_t>(c) <= i) continue;
-            Box cover = boxOf(items_[static_cast<size_t>(c)]);
+            const Box& cover = boxes_[static_cast<size_t>(c)];
             if (cover.contains(own)) {
                 hidden = true;
                 break;
@@ -210,7 +241,7 @@ void Renderer::render() {
                                    {own.x0, hole.y0, hole.x0, hole.y1},
                                    {hole.x1, hole.y0, own.x1, hole.y1}};
             for (const Box& b : strips) {
-                if (b.empty()) continue;
+                if (b.empty() || !b.meets(limit)) continue;
                 ++stats_.strips;
                 drawItem(d, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
             }
@@ -219,8 +250,80 @@ void Renderer::render() {
         ++stats_.items;
         drawItem(d, 0, 0, 0, 0);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    rendered_ = signature_;
+}
+
+bool Renderer::findChanged() {
+    dirty_.clear();
+    // The lists mostly agree at both ends (the table, the score bar): only
+    // the middle is matched item by item.
+    size_t n = lastKeys_.size(), m = keys_.size(), head = 0, tail = 0;
+    while (head < n && head < m && lastKeys_[head] == keys_[head]) ++head;
+    while (tail < n - head && tail < m - head && lastKeys_[n - 1 - tail] == keys_[m - 1 - tail]) ++tail;
+    size_t a = n - head - tail, b = m - head - tail;
+    if (a > kMaxMatched || b > kMaxMatched) return false;
+    // Longest common subsequence of the middles, by suffix lengths:
+    // lcs_[i * (b + 1) + j] matches old[head + i..] against new[head + j..].
+    lcs_.assign((a + 1) * (b + 1), 0);
+    auto at = [&](size_t i, size_t j) -> std::uint16_t& { return lcs_[i * (b + 1) + j]; };
+    for (size_t i = a; i-- > 0;)
+        for (size_t j = b; j-- > 0;)
+            at(i, j) = lastKeys_[head + i] == keys_[head + j] ? static_cast<std::uint16_t>(at(i + 1, j + 1) + 1)
+                                                               : std::max(at(i + 1, j), at(i, j + 1));
+    auto dirty = [&](const Box& box) {
+        if (!box.empty()) dirty_.push_back(box);
+    };
+    size_t i = 0, j = 0;
+    while (i < a || j < b) {
+        if (i < a && j < b && lastKeys_[head + i] == keys_[head + j]) {
+            ++i;
+            ++j;
+        } else if (j < b && (i == a || at(i, j + 1) >= at(i + 1, j))) {
+            dirty(boxes_[head + j++]);  // new here
+        } else {
+            dirty(lastBoxes_[head + i++]);  // gone from here
+        }
+    }
+    if (dirty_.empty()) return true;  // the same picture with another signature
+    mergeDirty();
+    // A stretched blit that a rectangle cuts is drawn whole: SDL samples a
+    // clipped stretch from another starting point than the whole one.
+    for (int round = 0; round < 8; ++round) {
+        bool grew = false;
+        for (size_t k = 0; k < items_.size(); ++k) {
+            const DrawItem& d = items_[k];
+            if (!d.texture || d.angle != 0 || d.flip != 0 || d.oneToOne) continue;
+            for (Box& r : dirty_)
+                if (r.meets(boxes_[k]) && !r.contains(boxes_[k])) {
+                    r = r.join(boxes_[k]);
+                    grew = true;
+                }
+        }
+        if (!grew) break;
+        mergeDirty();
+        if (round == 7) return false;
+    }
+    long total = 0;
+    for (const Box& r : dirty_) total += r.area();
+    // Most of the canvas changed: one whole frame is cheaper than many pieces.
+    return total * 2 <= static_cast<long>(areaW_) * areaH_;
+}
+
+void Renderer::mergeDirty() {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < dirty_.size(); ++i)
+            for (size_t j = i + 1; j < dirty_.size(); ++j) {
+                const Box& p = dirty_[i];
+                const Box& q = dirty_[j];
+                Box near{p.x0 - kMergeGap, p.y0 - kMergeGap, p.x1 + kMergeGap, p.y1 + kMergeGap};
+                if (!near.meets(q)) continue;
+                dirty_[i] = p.join(q);
+                dirty_[j] = dirty_.back();
+                dirty_.pop_back();
+                merged = true;
+                --j;
+            }
+    }
 }
 
 // Draws an item whole (sw 0) or the part of it on screen pixels sx, sy, sw, sh.

@@ -15,6 +15,18 @@
 // background under a full-screen picture, a picture under an opaque one
 // that covers it, the middle of a frame under what it frames (the frame is
 // drawn as the strips around it). Opaque pictures are drawn without blending.
+//
+// With partial redraws on (the software renderer onto a window surface,
+// whose pixels stay from one frame to the next), render() draws only the
+// rectangles that changed since the last list it drew: the old and new
+// bounds of every item that is not in both lists in the same order (the
+// items common to both, in order, are matched as a longest common
+// subsequence), merged, and widened to the whole of any stretched picture
+// they cut (SDL samples a stretched blit differently when it is clipped).
+// When they add up to most of the canvas, or the screen changed size, or
+// the last picture was lost, the whole frame is drawn. Either way the
+// pixels are those a whole redraw gives.
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -49,7 +61,10 @@ public:
     void render();
     // Forgets the last picture drawn: the next prepare() reports a change
     // (the window was uncovered, the target's contents were lost).
-    void invalidate() { rendered_ = 0; }
+    void invalidate() {
+        rendered_ = 0;
+        forgetLastList();
+    }
     // The renderer lost its textures (a device reset): every picture and
     // text is made again when next drawn. Only the scaled copies (render
     // targets) when `targetsOnly`.
@@ -57,10 +72,26 @@ public:
     // The signature of the list prepare() gathered last.
     std::uint64_t signature() const { return signature_; }
 
+    // Draw only what changed from the last frame drawn onto this target.
+    void setPartialRedraw(bool on) {
+        partial_ = on;
+        forgetLastList();
+    }
+    // The next render() draws the whole frame (a screenshot, lost pixels).
+    void forgetLastList() { lastKeys_.clear(); }
+    // Screen pixels, y down.
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // What the last render() drew: empty after a whole frame.
+    const std::vector<PixelRect>& changedRects() const { return changed_; }
+
     // Items of the last list: drawn whole, drawn in strips around a cover,
     // left out as hidden.
     struct Stats {
         int items = 0, strips = 0, hidden = 0;
+        bool whole = true;      // drawn whole, not by changed rectangles
+        long changedPixels = 0;  // pixels of the changed rectangles
     };
     const Stats& stats() const { return stats_; }
 
@@ -96,6 +127,26 @@ private:
     void add(const DrawItem& item, std::uint64_t id);
     void drawItem(const DrawItem& item, int sx, int sy, int sw, int sh);
     Vec2 toSdl(Vec2 screen) const;
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // half-open
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+        bool contains(const Box& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+        bool meets(const Box& o) const { return !meet(o).empty(); }
+        Box meet(const Box& o) const {
+            return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+        }
+        Box join(const Box& o) const {
+            return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+        }
+        long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+    };
+    Box boxOf(const DrawItem& d) const;
+    // Draws every item that meets `limit`, clipped to it.
+    void drawItems(const Box& limit);
+    // Fills dirty_ with what changed since the last list; false when the
+    // whole frame is to be drawn.
+    bool findChanged();
+    void mergeDirty();
     float worldPixels() const;  // pixels per world unit through the main camera
     int sceneIndexOf(const GameObject* o) const;
 
@@ -120,6 +171,17 @@ private:
     std::vector<DrawItem> items_;
     int areaX_ = 0, areaY_ = 0, areaW_ = 0, areaH_ = 0;  // the canvas area, pixels
     std::vector<int> covers_;  // indices of items that hide what lies under them
+
+    // Partial redraws: each item's key (what it draws, where, with which
+    // texture) and box, for this list and the last one drawn.
+    bool partial_ = false;
+    std::vector<std::uint64_t> keys_, lastKeys_;
+    std::vector<Box> boxes_, lastBoxes_;
+    Box lastArea_;
+    int lastScreenW_ = 0, lastScreenH_ = 0;
+    std::vector<std::uint16_t> lcs_;  // scratch table of the list match
+    std::vector<Box> dirty_;
+    std::vector<PixelRect> changed_;
 };
 
 }  // namespace platform::sdl
