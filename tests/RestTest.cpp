@@ -297,6 +297,8 @@ TEST_F(DrawOnlyChanges, LostTexturesAreMadeAgainFromPicturesThatLetTheirBytesGo)
     auto& label = h.scene().create("label", canvas);
     label.add<Rect>() = {300, 60};
     label.add<Text>().text = "kept";
+    // The second frame draws the stretched picture from its pre-scaled copy.
+    renderer->draw(h.scene());
     renderer->draw(h.scene());
     int uploads = renderer->pictures().uploads(), rasters = renderer->texts().rasterCount();
     EXPECT_FALSE(renderer->prepare(h.scene()));
