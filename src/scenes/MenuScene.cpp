@@ -122,7 +122,7 @@ struct MenuBuilder {
         m = &menuObj->add<MenuController>();
     }
 
-    // Each window below is the menu zone of the same name (menuZone::k...).
+    // The windows, in the order of their menu zones (menuZone::kLoading to kSelectGame).
     void loadingWindow() {
         auto& loadingW = k.panel(canvas, "loading", 0);
         k.label(&loadingW, "loadingText", 0, 40, 500, 80, 44, kInk, true).get<Text>()->text = "Loading...";
