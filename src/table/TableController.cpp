@@ -101,6 +101,11 @@ void TableController::start() {
             ballArrayCr[static_cast<size_t>(i)] = {b.ballArrayPos[static_cast<size_t>(i)].x,
                                                    b.ballArrayPos[static_cast<size_t>(i)].y};
         b.contGame();
+        // A saved game comes back at rest: whatever its shot flags say (a save
+        // on the frame the table came to rest, an edited file), no shot runs,
+        // so the level start below puts the cue back.
+        b.onShoot = false;
+        b.onPower = false;
         lastScore = b.myScore;
     } else {
         ballArrayFirst = rack;
