@@ -167,6 +167,12 @@ std::string shortLine() {
     return join(f);
 }
 
+std::string longLine(size_t extra) {
+    auto f = goodFields();
+    f.insert(f.end(), extra, "0");
+    return join(f);
+}
+
 struct BadLine {
     const char* what;
     std::string text;
@@ -189,6 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadLine{"empty", ""}, BadLine{"blank_line", "\n"}, BadLine{"garbage", "hello\n"},
                       BadLine{"zero_with_blanks", " 0 \n"},
                       BadLine{"forty_nine_fields", shortLine()},
+                      BadLine{"fifty_one_fields", longLine(1)},
+                      BadLine{"a_hundred_fields", longLine(50)},
+                      BadLine{"a_separator_at_the_end", join(goodFields()) + "&\n"},
                       BadLine{"word_for_a_count", withField(16, "three")},
                       BadLine{"bool_word", withField(31, "maybe")},
                       BadLine{"real_not_a_number", withField(3, "nan")},
@@ -346,6 +355,36 @@ TEST_F(SavedGame, AHandEditedFileWithAByteOrderMarkOrEmptyLinesAtTheEndIsStillAS
     h.writeFile("gamedata_v3.svd", line + "\n0\n\n");
     visitMenu();
     EXPECT_FALSE(GameRecord::get().onContinue) << "the last line that is not empty decides";
+}
+
+// A saved game whose shot flag is set (saved on the frame the table came to
+// rest, or edited by hand) comes back with the cue in hand: no shot nobody
+// struck is judged, no black ball is lost, and the next strike is a shot.
+TEST_F(SavedGame, AContinuedGameSavedWithItsShotFlagStartsWithTheCueBack) {
+    // The rack of level 1, three black balls; onShoot and onPower True.
+    const std::string line =
+        "0&0&20&-20&40&-40&0&-160&144&178&178&212&212&212&3&3&1&1&6&0&0&0&0&0&0&0&0&0&0&0&"
+        "False&False&True&False&True&False&False&True&False&0&0&0&0&0&0&0&0&0&0&0";
+    h.writeFile("gamedata_v3.svd", line + "\n");
+    visitMenu();
+    auto& b = GameRecord::get();
+    ASSERT_TRUE(b.onContinue);
+    menu().onPauseMenu = false;
+    menu().startContGame();
+    h.run(1.1f);
+    ASSERT_EQ(h.engine().sceneIndex(), game::scene::kTable);
+    h.run(5.0f);  // the loading cover lifts; the table lies at rest
+    EXPECT_FALSE(b.onShoot);
+    EXPECT_EQ(b.numBlackBall, 3) << "no black ball lost for a shot nobody struck";
+    EXPECT_EQ(b.numShoot, 0);
+    EXPECT_FALSE(platform::log::contains("небыло удара"));
+    auto* cue = h.scene().find("myCue");
+    ASSERT_NE(cue, nullptr);
+    EXPECT_TRUE(cue->activeSelf()) << "the cue is back at the black ball";
+    h.pressKey(platform::Key::Space);
+    h.step();
+    EXPECT_TRUE(b.onShoot) << "and strikes";
+    EXPECT_EQ(b.numShoot, 1);
 }
 
 // Level scores edited to the top of the range: the restored game can still

@@ -37,7 +37,8 @@ std::optional<std::string> encode(const GameRecord& b) {
 
 bool decode(const std::string& line, GameRecord& b) {
     auto f = fmt::split(line, '&');
-    if (f.size() < kFields) {
+    // Exactly the fields the snapshot has: more is as foreign as fewer.
+    if (f.size() != kFields) {
         platform::log::info("saved game: bad line, no saved game");
         return false;
     }

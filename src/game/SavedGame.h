@@ -48,7 +48,8 @@ inline constexpr size_t kMaxBytes = 64 * 1024;
 std::optional<std::string> encode(const GameRecord& b);
 // Fills the record's snapshot from a file line and puts the game back from
 // it (contGame), restored values kept inside what the tables allow. A line
-// that is not 50 convertible fields changes nothing and answers false.
+// that is not exactly 50 convertible fields (fewer or more) changes nothing
+// and answers false.
 bool decode(const std::string& line, GameRecord& b);
 
 // The line that decides: the file's last line that is not blank, "0" for a
