@@ -21,6 +21,7 @@
 #include "table/screens/LevelInfoPanel.h"
 #include "table/screens/MessagePopup.h"
 #include "table/screens/VideoOfferWindow.h"
+#include "support/GameReset.h"
 #include "support/Harness.h"
 #include "table/TableController.h"
 
@@ -470,6 +471,37 @@ TEST_F(Evaluation, ABallOfferedInTheLastHalfSecondLeavesTheTableFrozenUnderTheGa
     EXPECT_TRUE(b.onPause);
     press(Key::Space);
     EXPECT_FALSE(b.onShoot);
+}
+
+// With no black ball to grant, the offer could only flash with buttons that
+// do nothing: the game goes from "Game Over !" to its end without showing it.
+TEST_F(Evaluation, TheVideoOfferThatCannotGrantABallIsNeverShown) {
+    for (int score : {300, 0}) {
+        SCOPED_TRACE("score " + std::to_string(score));
+        if (score == 0) {  // a new game on a new table
+            support::resetGameState();
+            h.engine().loadSceneNow(game::scene::kTable);
+            ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kTable && !b.onPause; }, 5));
+        }
+        b.myScore = score;
+        b.numBlackBall = 1;
+        close(0, false);  // the last black ball is lost
+        auto offerShown = [&] {
+            auto* c = logic().videoCanvas->get<platform::Canvas>();
+            return c && c->enabled;
+        };
+        bool shown = false, ended = false;
+        for (int frame = 0; frame < 15 * 60 && !ended; ++frame) {
+            h.step();
+            ended = h.engine().sceneIndex() == game::scene::kMenu;
+            if (ended) break;
+            shown = shown || offerShown();
+            ended = logic().gameOverObj->activeSelf();
+        }
+        ASSERT_TRUE(ended);
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(h.engine().sceneIndex() == game::scene::kMenu, score == 0) << "the game-over screen or the menu";
+    }
 }
 
 TEST_F(Table, AKeyTakesOverASpinningCueAndLeavesItAtRest) {

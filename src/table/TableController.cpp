@@ -466,7 +466,10 @@ void TableController::gameOver() {
 void TableController::setGameOverTV() {
     if (videoCanvas)
         if (auto v = videoCanvas->get<VideoOfferWindow>()) v->Init();
-    if (auto c = canvasOf(videoCanvas)) c->enabled = true;
+    // With no ball to grant, Init has already ended the game (isEnd): the
+    // offer would only flash with buttons that do nothing, so it stays hidden
+    // and the game-over screen or the menu follows.
+    if (auto c = canvasOf(videoCanvas)) c->enabled = !isEnd;
 }
 
 void TableController::setGameOver() {

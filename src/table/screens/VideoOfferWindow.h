@@ -2,7 +2,8 @@
 // The video offer window on the way to game over. No video service is part
 // of the game: the video button only shows the no-video look, and the one
 // way to a spare black ball is addBalls. With no ball left the window ends
-// the game through the controller at once.
+// the game through the controller at once, and the controller then never
+// shows it.
 #include "platform/Ops.h"
 
 namespace platform {
