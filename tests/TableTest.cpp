@@ -473,6 +473,25 @@ TEST_F(Evaluation, ABallOfferedInTheLastHalfSecondLeavesTheTableFrozenUnderTheGa
     EXPECT_FALSE(b.onShoot);
 }
 
+// The shot that wins the level and crosses a spare-ball score: the bar's
+// black-ball counter shows the new count at once, not after the next level's start.
+TEST_F(Evaluation, ASpareBallOfTheWinningShotShowsOnTheCounterAtOnce) {
+    auto counter = [&] { return h.scene().find("xBBall")->get<platform::Text>()->text; };
+    b.numBlackBall = 2;
+    logic().scoreDisplay->send("refreshCounters");
+    h.run(0.5f);
+    b.numActiveBall = 0;  // the shot's ball was the level's last
+    logic().lastScore = 1400;
+    b.myScore = 1600;
+    ASSERT_EQ(counter(), " x 2");
+    close(1);
+    ASSERT_EQ(b.numBlackBall, 3) << "Score over 1500, + 1 Spare";
+    h.step();
+    EXPECT_EQ(counter(), " x 3");
+    h.run(3.0f);  // "Level Complete !" and on to the chart
+    EXPECT_EQ(counter(), " x 3");
+}
+
 // With no black ball to grant, the offer could only flash with buttons that
 // do nothing: the game goes from "Game Over !" to its end without showing it.
 TEST_F(Evaluation, TheVideoOfferThatCannotGrantABallIsNeverShown) {

@@ -392,6 +392,9 @@ void TableController::closeShot() {
 
     if (b.numBlackBall <= 0 && b.numActiveBall > 0) gameOver();
     if (b.numActiveBall != 0) send(scoreDisplay, "refreshCounters");
+    // The winning shot refreshes no counters, but a spare ball it earned is
+    // on the bar through "Level Complete !" and the chart.
+    else send(scoreDisplay, "refreshBlackBalls");
     send(scoreDisplay, "clearStar");
 
     onResetBlack = false;

@@ -82,6 +82,15 @@ void ScoreDisplay::setCounterTexts() {
     if (xBBallText) xBBallText->text = " x " + std::to_string(b.numBlackBall);
 }
 
+void ScoreDisplay::refreshBlackBalls() {
+    auto& b = GameRecord::get();
+    // Only a gain: a loss keeps its red beat for the next level's refresh.
+    if (numBlackBall >= b.numBlackBall) return;
+    if (xBBallText) xBBallText->text = " x " + std::to_string(b.numBlackBall);
+    placeAtAnchor(myEffect_3, "myEffPos_02");
+    numBlackBall = b.numBlackBall;
+}
+
 void ScoreDisplay::placeAtAnchor(GameObject* effect, const char* anchor) {
     if (!effect) return;
     if (auto a = gameObject->scene().find(anchor)) {

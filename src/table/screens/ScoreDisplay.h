@@ -58,6 +58,8 @@ struct ScoreDisplay {
     void refreshCounters();
     void setCounterTexts();
     void setEffect();
+    // A black ball gained: the counter at once, with its gain effect.
+    void refreshBlackBalls();
     void randomStar();
     void placeRandomStar();
     void clearStar();
@@ -70,6 +72,7 @@ struct ScoreDisplay {
         "refreshCounters", &ScoreDisplay::refreshCounters,
         "setCounterTexts", &ScoreDisplay::setCounterTexts,
         "setEffect", &ScoreDisplay::setEffect,
+        "refreshBlackBalls", &ScoreDisplay::refreshBlackBalls,
         "randomStar", &ScoreDisplay::randomStar,
         "placeRandomStar", &ScoreDisplay::placeRandomStar,
         "clearStar", &ScoreDisplay::clearStar,
