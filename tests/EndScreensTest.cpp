@@ -4,6 +4,11 @@
 
 #include <string>
 
+#include "game/SceneIds.h"
+#include "menu/MenuController.h"
+#include "platform/Format.h"
+#include "scenes/Scenes.h"
+#include "table/TableController.h"
 #include "table/screens/GameOverScreen.h"
 #include "table/screens/WinnerScreen.h"
 #include "platform/Animator.h"
@@ -124,6 +129,7 @@ TEST_F(Winner, ADoubleFinishSendsSetMenuOnceAfterTheUnpause) {
     auto& b = GameRecord::get();
     h.writeFile(b.fileCont, "1&2&3\n");
     b.myScore = 300;
+    b.myScoreStat = 300;  // the level's score, as the list will count it
     b.score20 = 100;
     scr->yesSaveRecord();
     scr->yesSaveRecord();
@@ -208,6 +214,81 @@ TEST_F(Over, TheOnlineRatingStepsOnlyMoveTheButtons) {
     EXPECT_EQ(popup->first("setText")->arg, "noSend");
     h.run(2);
     EXPECT_TRUE(scr->gPlay->template get<platform::Button>()->interactable);
+}
+
+}  // namespace
+
+// ---- The top list's threshold, from the menu to the game-over screen --------
+
+namespace {
+
+// A full list read by the menu, then a continued game lost at the table.
+class ContinuedGameOver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::format::pinToday(platform::format::Date{2026, 7, 4});
+        scenes::registerScenes();
+        // 21 lines of 1000 points: the list is full and its entry line is 1000.
+        std::string top;
+        for (int i = 0; i < 21; ++i) top += "1000&Rival&07/01/2026&100&100&100&100&100&100&100&100&100&100&0\n";
+        h.writeFile("topdata_v3.svd", top);
+    }
+    void TearDown() override { platform::format::pinToday(std::nullopt); }
+
+    // A game saved on level 3 with one black ball, `points` in total (half on
+    // each of the first two levels, none yet on the third), and the threshold
+    // saved with it from an older, shorter list.
+    void continueAndLose(int points) {
+        std::string line = "0&0&20&-20&40&-40&0&-160&144&178&178&212&212&212&1&3&3&1&6&0&0&0&0&0&" +
+                           std::to_string(points) + "&0&0&0&0&0&False&False&True&False&False&False&False&False&False&0&" +
+                           std::to_string(points / 2) + "&" + std::to_string(points - points / 2) + "&0&0&0&0&0&0&0&0";
+        h.writeFile("gamedata_v3.svd", line + "\n");
+        h.engine().loadSceneNow(game::scene::kMenu);
+        h.run(1.2f);
+        auto& b = GameRecord::get();
+        ASSERT_TRUE(b.onContinue);
+        ASSERT_EQ(b.score20, 1000) << "the list's entry line";
+        auto* menu = h.scene().find("mainMenu")->get<MenuController>();
+        menu->onPauseMenu = false;
+        menu->startContGame();
+        ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kTable; }, 2));
+        ASSERT_TRUE(h.runUntil([&] { return !b.onPause && !logic().loading; }, 5));
+        // The last black ball: a shot that touched nothing.
+        b.onShoot = true;
+        b.numDoubleShoot = 0;
+        b.numBlackBallContact = 0;
+        logic().numBlackBall = b.numBlackBall;
+        logic().pauseChanged = false;
+        logic().closeShot();
+        ASSERT_TRUE(h.runUntil([&] { return logic().gameOverObj->activeSelf(); }, 15));
+        h.step();
+    }
+    TableController& logic() { return *h.scene().find("gameLogic")->get<TableController>(); }
+    bool sendOffered() { return h.scene().find("Continue_S")->activeInHierarchy(); }
+    size_t topLines() { return platform::format::split(h.readFile("topdata_v3.svd"), '\n').size() - 1; }
+
+    support::Harness h;
+};
+
+TEST_F(ContinuedGameOver, AResultBelowTheEntryLineIsNotOfferedForTheTop) {
+    continueAndLose(600);
+    EXPECT_FALSE(sendOffered()) << "600 does not beat the list's 1000";
+    EXPECT_TRUE(h.scene().find("MainMenu_S")->activeInHierarchy());
+    EXPECT_FALSE(GameRecord::get().onSave);
+    ASSERT_TRUE(h.tap("MainMenu_S"));
+    ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kMenu; }, 2));
+    h.run(1.5f);
+    EXPECT_EQ(topLines(), 21u) << "and the list keeps it out, as offered";
+}
+
+TEST_F(ContinuedGameOver, AResultAboveTheEntryLineIsOfferedAndKept) {
+    continueAndLose(1400);
+    ASSERT_TRUE(sendOffered());
+    EXPECT_TRUE(GameRecord::get().onSave);
+    ASSERT_TRUE(h.tap("Continue_S"));
+    ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kMenu; }, 3));
+    h.run(1.5f);
+    EXPECT_EQ(topLines(), 22u) << "what was offered is kept";
 }
 
 }  // namespace

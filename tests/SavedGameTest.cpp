@@ -255,9 +255,13 @@ TEST_F(SavedGame, TheLineRoundTripsEveryFieldOfTheSnapshot) {
 
     support::resetGameState();
     auto& r = GameRecord::get();
+    r.score20 = 900;  // the top list as the menu has just read it
     ASSERT_TRUE(savedGame::decode(*line, r));
-    for (size_t i = 0; i < savedGame::kIntFields.size(); ++i)
+    for (size_t i = 0; i < savedGame::kIntFields.size(); ++i) {
+        if (savedGame::kIntFields[i] == &GameRecord::score20) continue;
         EXPECT_EQ(r.*savedGame::kIntFields[i], saved.*savedGame::kIntFields[i]) << "int " << i;
+    }
+    EXPECT_EQ(r.score20, 900) << "the list's threshold, not the copy saved with the game";
     for (size_t i = 0; i < savedGame::kRestoredBools; ++i)
         EXPECT_EQ(r.*savedGame::kBoolFields[i], saved.*savedGame::kBoolFields[i]) << "bool " << i;
     EXPECT_EQ(*r.levelStat, *saved.levelStat);

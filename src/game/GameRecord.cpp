@@ -125,7 +125,10 @@ void GameRecord::contGame() {
     if (masInt.size() != savedGame::kIntFields.size() || masBool.size() != savedGame::kBoolFields.size() ||
         !levelStatSave)
         return;
-    for (size_t i = 0; i < masInt.size(); ++i) this->*savedGame::kIntFields[i] = masInt[i];
+    // score20 travels with the snapshot but stays the top list's, as the menu
+    // read it just before: a saved copy may be older than the list.
+    for (size_t i = 0; i < masInt.size(); ++i)
+        if (savedGame::kIntFields[i] != &GameRecord::score20) this->*savedGame::kIntFields[i] = masInt[i];
     for (size_t i = 0; i < savedGame::kRestoredBools; ++i) this->*savedGame::kBoolFields[i] = masBool[i];
     // A snapshot read from a file may hold anything: keep the level and the star
     // pocket inside the tables they index.

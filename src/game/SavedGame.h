@@ -17,7 +17,8 @@
 
 namespace savedGame {
 
-// masInt, in file order (fields 14 to 29).
+// masInt, in file order (fields 14 to 29). score20 is written but not put
+// back: the top list's threshold is the list's own, read by the menu.
 inline constexpr std::array<int GameRecord::*, 16> kIntFields{
     &GameRecord::numBlackBall, &GameRecord::lastChance,    &GameRecord::numLevel,       &GameRecord::xBonus,
     &GameRecord::numActiveBall, &GameRecord::numShoot,     &GameRecord::numDoubleShoot, &GameRecord::starPocket,

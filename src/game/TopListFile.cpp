@@ -105,7 +105,16 @@ bool takes(const std::vector<std::string>& lines, const GameRecord& b) {
     for (auto& l : lines)
         if (auto r = parse(l)) scores.push_back(r->score);
     if (scores.size() <= static_cast<size_t>(std::max(0, b.maxTopListLines))) return true;
-    return total(*b.levelStat) > entryThreshold(scores, b.maxTopListLines);
+    return beatsThreshold(total(*b.levelStat), entryThreshold(scores, b.maxTopListLines));
+}
+
+bool beatsThreshold(long long total, int threshold) { return total > threshold; }
+
+bool wouldKeep(const GameRecord& b) {
+    if (!b.levelStat) return false;
+    GameRecord::LevelScores stat = *b.levelStat;
+    stat[static_cast<size_t>(std::clamp(b.numLevel, 0, static_cast<int>(stat.size()) - 1))] = b.myScoreStat;
+    return beatsThreshold(total(stat), b.score20);
 }
 
 std::optional<Contents> read(const std::string& fullPath) {

@@ -44,6 +44,13 @@ int entryThreshold(const std::vector<int>& scoresInRankOrder, int maxLines);
 // Whether a list of these lines takes the game that just ended: once the list
 // has more than maxLines lines, only a total above its entry threshold.
 bool takes(const std::vector<std::string>& lines, const GameRecord& b);
+// The one comparison with the entry threshold (0 while the list is not full).
+bool beatsThreshold(long long total, int threshold);
+// Whether the game that is ending will be kept by the list as it was last
+// read (score20): its total with the unfinished level's score in its slot,
+// compared as takes() will compare it. The end screens offer to send only
+// such a result.
+bool wouldKeep(const GameRecord& b);
 
 struct Contents {
     std::vector<std::string> lines;  // the lines that parse, in file order

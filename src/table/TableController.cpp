@@ -21,6 +21,7 @@
 #include "game/GameRecord.h"
 #include "game/SettingsFile.h"
 #include "game/SavedGame.h"
+#include "game/TopListFile.h"
 #include "game/Scoring.h"
 
 using platform::show;
@@ -478,7 +479,7 @@ void TableController::setGameOverTV() {
 void TableController::setGameOver() {
     auto& b = GameRecord::get();
     b.onContinue = false;
-    if (b.myScore > 0 && b.score20 < b.myScore) {
+    if (b.myScore > 0 && topListFile::wouldKeep(b)) {
         b.onSaveTop = "onsave";
         (*b.levelStat)[static_cast<size_t>(b.numLevel)] = b.myScoreStat;
         b.onSave = true;

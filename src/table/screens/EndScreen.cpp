@@ -8,6 +8,7 @@
 #include "game/GameRecord.h"
 #include "game/GeneralText.h"
 #include "game/SavedGame.h"
+#include "game/TopListFile.h"
 #include "game/ScoreText.h"
 
 using platform::show;
@@ -40,7 +41,8 @@ void markRecord(GameObject* busyOverlay) {
     b.onSaveTop = "onsave";
     (*b.levelStat)[static_cast<size_t>(std::clamp(b.numLevel, 0, 9))] = b.myScoreStat;
     b.onContinue = false;
-    if (b.score20 < b.myScore) b.onSave = true;
+    // The menu opens on the top list only for a result the list will keep.
+    if (topListFile::wouldKeep(b)) b.onSave = true;
 }
 
 bool startEnds(bool& isSave, std::string& fileCont) {

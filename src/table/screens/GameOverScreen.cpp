@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "game/GameRecord.h"
 #include "game/ScoreText.h"
+#include "game/TopListFile.h"
 
 using platform::show;
 using platform::setInteractable;
@@ -22,6 +23,9 @@ void GameOverScreen::start() {
 void GameOverScreen::showGameOver() {
     endScreen::showScore(infoText, GameRecord::get().myScore);
     endScreen::onlyBackOpen(continueBut, backBut, gPlay);
+    // "Send Result in Top" only for a result the list will keep; without it
+    // its shadow stays, the look of a button that is not there to press.
+    show(backBut, topListFile::wouldKeep(GameRecord::get()));
     platform::invoke(*this, "setContBut", 0.5f);
 }
 
