@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -538,6 +539,48 @@ TEST(ScreenshotsTest, SavesTheRenderTargetAsPng) {
     SDL_FreeSurface(back);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(s);
+}
+
+// A script is read with a bound: a wrong file, /dev/zero above all, is
+// refused with a message and the command line's exit code, in little memory.
+TEST(GameProcessTest, AScriptOverOneMebibyteIsRefusedWithExitCodeTwo) {
+    support::Harness h;
+    const std::string dir = h.dataDir();
+    const std::string quitLine = "at 0.1 quit\n";
+    auto scriptOf = [&](const char* name, size_t bytes) {
+        std::string text(bytes - quitLine.size(), '#');
+        text[bytes - quitLine.size() - 1] = '\n';  // one long comment line, then the quit
+        std::ofstream(dir + "/" + name, std::ios::binary) << text << quitLine;
+        return dir + "/" + name;
+    };
+    struct Case {
+        std::string path;
+        int code;
+    } cases[] = {
+        {scriptOf("exactly.script", 1u << 20), 0},
+        {scriptOf("over.script", (1u << 20) + 1), 2},
+        {"/dev/zero", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string log = dir + "/out.txt";
+        pid_t pid = support::spawnGame({{"--headless", "--fast", "--quit-after", "5", "--data-dir", dir + "/data",
+                                         "--script", c.path},
+                                        {},
+                                        {},
+                                        {},
+                                        log});
+        ASSERT_GT(pid, 0);
+        auto exit = support::waitGame(pid);
+        std::ifstream in(log);
+        std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(exit.exited) << "signal " << exit.signal;
+        EXPECT_EQ(exit.code, c.code) << out;
+        EXPECT_EQ(out.find("larger than 1 MiB") != std::string::npos, c.code == 2) << out;
+        if (c.code == 2) {
+            EXPECT_LT(exit.maxRssKb, 100 * 1024) << "refused before the game and the rest of the file";
+        }
+    }
 }
 
 TEST(GameProcessTest, HeadlessFastRunPlaysItsScriptAndWritesScreenshots) {

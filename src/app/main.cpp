@@ -147,7 +147,21 @@ int main(int argc, char** argv) {
                                : static_cast<std::uint64_t>(
                                      std::chrono::system_clock::now().time_since_epoch().count()));
 
+    // The script is read before any window opens: a file far larger than any
+    // script is a wrong command line.
+    platform::sdl::Script script;
+    if (!options.script.empty()) {
+        using Load = platform::sdl::ScriptRunner::Load;
+        Load loaded = platform::sdl::ScriptRunner::load(options.script, script);
+        if (loaded == Load::TooLarge) {
+            std::fprintf(stderr, "sixpockets: refusing the script %s: larger than 1 MiB\n", options.script.c_str());
+            return 2;
+        }
+        if (loaded == Load::Unreadable) return 1;
+    }
+
     platform::sdl::FrontEnd frontEnd(options);
+    frontEnd.setScript(std::move(script));
     if (!frontEnd.open()) return 1;
 
     platform::ui::install();

@@ -95,9 +95,7 @@ bool FrontEnd::open() {
         screenshots_->install();
     }
     if (!options_.script.empty()) {
-        Script script;
-        if (!ScriptRunner::load(options_.script, script)) return false;
-        script_ = std::make_unique<ScriptRunner>(std::move(script));
+        script_ = std::make_unique<ScriptRunner>(std::move(loadedScript_));
         script_->onScreenshot = [this](const std::string& name) {
             if (screenshots_)
                 screenshots_->request(name);

@@ -36,7 +36,9 @@ public:
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
 
-    // False (with a log line) when SDL, the window or the script cannot be had.
+    // The --script file as main read it, before open().
+    void setScript(Script script) { loadedScript_ = std::move(script); }
+    // False (with a log line) when SDL or the window cannot be had.
     bool open();
     // Runs until the game asks to quit, then lets the game keep what it must
     // (App::leave); the process's exit code.
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<EventPump> pump_;
     std::unique_ptr<Renderer> renderer_;
     AudioOut audio_;
+    Script loadedScript_;
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<Screenshots> screenshots_;
     std::unique_ptr<FramePacer> pacer_;

@@ -152,17 +152,24 @@ Script parseScript(std::string_view text) {
 
 ScriptRunner::ScriptRunner(Script script) : script_(std::move(script)) {}
 
-bool ScriptRunner::load(const std::string& path, Script& out) {
+ScriptRunner::Load ScriptRunner::load(const std::string& path, Script& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         log::error("cannot read script " + path);
-        return false;
+        return Load::Unreadable;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = parseScript(ss.str());
+    // One byte past the bound tells a file of exactly kMaxBytes from a larger one.
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        log::error("cannot read script " + path);
+        return Load::Unreadable;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxBytes) return Load::TooLarge;
+    out = parseScript(text);
     for (auto& e : out.errors) log::error("script " + path + " line " + std::to_string(e.line) + ": " + e.message);
-    return true;
+    return Load::Ok;
 }
 
 void ScriptRunner::update(double now) {

@@ -48,8 +48,13 @@ class ScriptRunner {
 public:
     explicit ScriptRunner(Script script);
 
-    // Reads and parses a file; every bad line is logged as an error and skipped.
-    static bool load(const std::string& path, Script& out);
+    // A hand-written script is a few kilobytes; this bounds what is read, so
+    // a wrong file (or /dev/zero) is refused instead of filling the memory.
+    static constexpr size_t kMaxBytes = 1 << 20;
+    enum class Load { Ok, Unreadable, TooLarge };
+    // Reads at most kMaxBytes and parses them; every bad line is logged as an
+    // error and skipped. A larger file is refused unparsed.
+    static Load load(const std::string& path, Script& out);
 
     // Runs every command due at `now` (unscaled seconds).
     void update(double now);
