@@ -37,7 +37,7 @@ void playSomething(GameRecord& b) {
     (*b.levelStat)[2] = 45;
 }
 
-class BalanceTest : public ::testing::Test {
+class GameRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GameRecord::get().reinit();
@@ -47,7 +47,7 @@ protected:
     GameRecord& b = GameRecord::get();
 };
 
-TEST_F(BalanceTest, FreshProcessHoldsTheStartOfAGame) {
+TEST_F(GameRecordTest, FreshProcessHoldsTheStartOfAGame) {
     EXPECT_EQ(b.numBlackBall, 3);
     EXPECT_EQ(b.numLevel, 1);
     EXPECT_EQ(b.myScore, 0);
@@ -96,7 +96,7 @@ TEST_F(BalanceTest, FreshProcessHoldsTheStartOfAGame) {
     EXPECT_NE(b.myText.data(), b.myTextEng.data());
 }
 
-TEST_F(BalanceTest, ReinitUndoesEverything) {
+TEST_F(GameRecordTest, ReinitUndoesEverything) {
     playSomething(b);
     b.isDiff = 2;
     b.setDiff();
@@ -132,7 +132,7 @@ struct DiffCase {
     bool onCenter;
 };
 
-class SetDiffTest : public BalanceTest, public ::testing::WithParamInterface<DiffCase> {};
+class SetDiffTest : public GameRecordTest, public ::testing::WithParamInterface<DiffCase> {};
 
 TEST_P(SetDiffTest, LoadsTheDifficultyTables) {
     const DiffCase& c = GetParam();
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {5, 5, 5, 5, 5, 5, 5}, 300, false}),
     [](const auto& info) { return std::string(info.param.isDiff == 0 ? "Easy" : info.param.isDiff == 1 ? "Normal" : "Hard"); });
 
-TEST_F(BalanceTest, SetDiffSwitchesBackFromHardToEasy) {
+TEST_F(GameRecordTest, SetDiffSwitchesBackFromHardToEasy) {
     b.isDiff = 2;
     b.setDiff();
     b.isDiff = 0;
@@ -170,7 +170,7 @@ TEST_F(BalanceTest, SetDiffSwitchesBackFromHardToEasy) {
     EXPECT_EQ(b.winBonus, 100);
 }
 
-TEST_F(BalanceTest, SetDiffOutsideTheThreeDifficultiesChangesNothing) {
+TEST_F(GameRecordTest, SetDiffOutsideTheThreeDifficultiesChangesNothing) {
     b.isDiff = 1;
     b.setDiff();
     b.setHelpPause = false;  // would be set back by a difficulty that was applied
@@ -188,7 +188,7 @@ TEST_F(BalanceTest, SetDiffOutsideTheThreeDifficultiesChangesNothing) {
     }
 }
 
-TEST_F(BalanceTest, SetTypeGameFixedTypes) {
+TEST_F(GameRecordTest, SetTypeGameFixedTypes) {
     struct Case {
         int type;
         Row gameType;
@@ -206,7 +206,7 @@ TEST_F(BalanceTest, SetTypeGameFixedTypes) {
     }
 }
 
-TEST_F(BalanceTest, SetTypeGameUnknownTypeKeepsTablesButStoresType) {
+TEST_F(GameRecordTest, SetTypeGameUnknownTypeKeepsTablesButStoresType) {
     for (int type : {7, 5, -1}) {
         b.setTypeGame(2);
         b.setTypeGame(type);
@@ -215,7 +215,7 @@ TEST_F(BalanceTest, SetTypeGameUnknownTypeKeepsTablesButStoresType) {
     }
 }
 
-TEST_F(BalanceTest, RandomTypeKeepsBothTypesAtTheEndsAndTargetIs49Percent) {
+TEST_F(GameRecordTest, RandomTypeKeepsBothTypesAtTheEndsAndTargetIs49Percent) {
     constexpr int games = 100000;
     int level1Target = 0, level4Target = 0;
     for (int g = 0; g < games; ++g) {
@@ -234,7 +234,7 @@ TEST_F(BalanceTest, RandomTypeKeepsBothTypesAtTheEndsAndTargetIs49Percent) {
     EXPECT_NEAR(level4Target / double(games), 0.49, 0.007);
 }
 
-TEST_F(BalanceTest, RandomTypeDrawsEachLevelInTurnInPlace) {
+TEST_F(GameRecordTest, RandomTypeDrawsEachLevelInTurnInPlace) {
     // Predict the table from the same draws: one per level 1 to 9, Target above 50,
     // levels 2 and 7 forced after their own draw. Level 0 is left as it was.
     for (std::uint64_t seed = 1; seed <= 2000; ++seed) {
@@ -253,7 +253,7 @@ TEST_F(BalanceTest, RandomTypeDrawsEachLevelInTurnInPlace) {
     }
 }
 
-TEST_F(BalanceTest, ResetGamePutsBackTheGameAndNothingElse) {
+TEST_F(GameRecordTest, ResetGamePutsBackTheGameAndNothingElse) {
     playSomething(b);
     b.score20 = 500;
     b.isDiff = 1;
@@ -294,7 +294,7 @@ TEST_F(BalanceTest, ResetGamePutsBackTheGameAndNothingElse) {
     EXPECT_EQ(b.myText.data(), b.myTextRus.data());
 }
 
-TEST_F(BalanceTest, ResetGameLeavesTheSnapshotItsScores) {
+TEST_F(GameRecordTest, ResetGameLeavesTheSnapshotItsScores) {
     playSomething(b);
     b.saveGame();
     ASSERT_EQ(b.levelStatSave, b.levelStat);
@@ -307,7 +307,7 @@ TEST_F(BalanceTest, ResetGameLeavesTheSnapshotItsScores) {
     EXPECT_EQ((*b.levelStatSave)[2], 45);
 }
 
-TEST_F(BalanceTest, SetLanguagePointsAtTheTableItself) {
+TEST_F(GameRecordTest, SetLanguagePointsAtTheTableItself) {
     struct Case {
         int language;
         bool russian;
@@ -322,7 +322,7 @@ TEST_F(BalanceTest, SetLanguagePointsAtTheTableItself) {
     EXPECT_EQ(b.myText[8], "Уровень Пройден !");
 }
 
-TEST_F(BalanceTest, TextFieldsViewTheTables) {
+TEST_F(GameRecordTest, TextFieldsViewTheTables) {
     EXPECT_EQ(b.myTextEng.data(), textTables::myTextEng().data());
     EXPECT_EQ(b.myTextRus.data(), textTables::myTextRus().data());
     EXPECT_EQ(b.myTextMenuEng.data(), textTables::myTextMenuEng().data());
@@ -333,7 +333,7 @@ TEST_F(BalanceTest, TextFieldsViewTheTables) {
     EXPECT_EQ(b.myTextGameEng.size(), 18u);
 }
 
-TEST_F(BalanceTest, SaveGameTakesTheFieldsInFileOrder) {
+TEST_F(GameRecordTest, SaveGameTakesTheFieldsInFileOrder) {
     for (int i = 0; i < 16; ++i) b.*snapshotInts[i] = 100 + i;
     for (int i = 0; i < 9; ++i) b.*snapshotBools[i] = i % 3 == 0;
     b.ballArrayPos[3] = {12.5f, -40.0f};
@@ -355,7 +355,7 @@ TEST_F(BalanceTest, SaveGameTakesTheFieldsInFileOrder) {
     EXPECT_FALSE(b.masBool[2]);
 }
 
-TEST_F(BalanceTest, ContGameBringsBackTheSavedGame) {
+TEST_F(GameRecordTest, ContGameBringsBackTheSavedGame) {
     playSomething(b);
     b.saveGame();
     const GameRecord saved = b;
@@ -375,7 +375,7 @@ TEST_F(BalanceTest, ContGameBringsBackTheSavedGame) {
     EXPECT_EQ((*b.levelStat)[2], 45);
 }
 
-TEST_F(BalanceTest, ContGameWithoutSnapshotChangesNothing) {
+TEST_F(GameRecordTest, ContGameWithoutSnapshotChangesNothing) {
     playSomething(b);
     const auto scores = b.levelStat;
     b.contGame();
@@ -384,7 +384,7 @@ TEST_F(BalanceTest, ContGameWithoutSnapshotChangesNothing) {
     EXPECT_EQ(b.levelStat, scores);
 }
 
-TEST_F(BalanceTest, ContGameKeepsLevelAndStarInsideTheirTables) {
+TEST_F(GameRecordTest, ContGameKeepsLevelAndStarInsideTheirTables) {
     b.saveGame();
     struct Case {
         int level, star, wantLevel, wantStar;

@@ -5,8 +5,9 @@
 // (bonuses, lost black balls, spare balls, level won, game over), turns the
 // cue, reads the keyboard, pauses and leaves the table.
 //
-// Other objects are reached by message name, so a part that is not in the
-// scene simply receives nothing. Scene references are set by the scene.
+// The other parts are scene references, set by the scene; the controller
+// sends them operations by name, and a reference the scene leaves empty
+// simply receives nothing.
 #include <array>
 #include <functional>
 #include <string>
