@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     platform::sdl::Script script;
     if (!options.script.empty()) {
         using Load = platform::sdl::ScriptRunner::Load;
-        Load loaded = platform::sdl::ScriptRunner::load(options.script, script);
+        Load loaded = platform::sdl::ScriptRunner::read(options.script, script);
         if (loaded == Load::TooLarge) {
             std::fprintf(stderr, "sixpockets: refusing the script %s: larger than 1 MiB\n", options.script.c_str());
             return 2;

@@ -152,7 +152,7 @@ Script parseScript(std::string_view text) {
 
 ScriptRunner::ScriptRunner(Script script) : script_(std::move(script)) {}
 
-ScriptRunner::Load ScriptRunner::load(const std::string& path, Script& out) {
+ScriptRunner::Load ScriptRunner::read(const std::string& path, Script& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         log::error("cannot read script " + path);

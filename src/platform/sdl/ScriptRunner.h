@@ -54,7 +54,8 @@ public:
     enum class Load { Ok, Unreadable, TooLarge };
     // Reads at most kMaxBytes and parses them; every bad line is logged as an
     // error and skipped. A larger file is refused unparsed.
-    static Load load(const std::string& path, Script& out);
+    static Load read(const std::string& path, Script& out);
+    static bool load(const std::string& path, Script& out) { return read(path, out) == Load::Ok; }
 
     // Runs every command due at `now` (unscaled seconds).
     void update(double now);
