@@ -1,8 +1,17 @@
 #include "platform/Widgets.h"
 
+#include <algorithm>
+
 #include "platform/GameObject.h"
 
 namespace platform {
+
+float opacityOf(const GameObject& o) {
+    float v = 1;
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (auto op = p->get<Opacity>()) v *= std::clamp(op->value, 0.0f, 1.0f);
+    return v;
+}
 
 void show(GameObject* o, bool on) {
     if (o) o->setActive(on);

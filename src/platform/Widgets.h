@@ -48,6 +48,15 @@ struct Button {
     std::function<void()> onClick;
 };
 
+// A group's opacity, 0 to 1: multiplies the alpha of every picture, image
+// and text of the object and of all its children, so a panel fades as one
+// without touching the colours its own rules set.
+struct Opacity {
+    float value = 1;
+};
+// The product of the Opacity values of an object and its parents.
+float opacityOf(const GameObject& o);
+
 // A world-space picture; drawn by `order`, then by scene order.
 struct Sprite {
     PictureRef picture;

@@ -8,6 +8,7 @@
 #include "platform/View.h"
 #include "platform/Widgets.h"
 #include "table/PowerRuler.h"
+#include "table/screens/AimClearance.h"
 #include "table/TouchAiming.h"
 
 using platform::Vec2;
@@ -32,7 +33,6 @@ TableLayoutFrame TableLayout::frameFor(float width, float height) {
     f.rulerY = f.cameraY + (-half.y + kBottomBand * 0.5f) / k;
     f.gripX = (-half.x + 2 * half.x * kGripShare) / k;
     f.trackEndX = (half.x - 12) / k;
-    f.popupY = (kPopupWorldY - f.cameraY) * k;
     return f;
 }
 
@@ -81,7 +81,7 @@ void TableLayout::apply() {
     }
 
     if (topBar) placeLocal(topBar, 0, frame.topBarY);
-    if (popupHolder) placeLocal(popupHolder, 0, frame.popupY);
+    if (popupPlaces) popupPlaces->replace();
 
     if (ruler) {
         // Only y: the ruler's x is the coming shot's power and the touch part's.

@@ -15,6 +15,7 @@ namespace platform {
 class GameObject;
 }
 struct PowerRuler;
+struct AimClearance;
 
 struct TableLayoutFrame {
     float canvasPerUnit = 1;  // canvas units per world unit
@@ -23,7 +24,6 @@ struct TableLayoutFrame {
     float rulerY = 0;         // world y of the power ruler
     float gripX = 0;          // world x of the grip's centre at rest
     float trackEndX = 0;      // world x of the ruler's right end
-    float popupY = 0;         // canvas y of the message popup, over the felt clear of the pockets
     float pixelsPerUnit = 1;  // window pixels per world unit
 };
 
@@ -38,8 +38,6 @@ struct TableLayout {
     static constexpr float kMaxWidthShare = 0.96f;
     // The grip's centre this far across the window from the left edge.
     static constexpr float kGripShare = 0.075f;
-    // World y of the message popup: above the rack, below the top pockets.
-    static constexpr float kPopupWorldY = 330;
 
     static TableLayoutFrame frameFor(float width, float height);
 
@@ -49,7 +47,7 @@ struct TableLayout {
     platform::GameObject* rulerBand = nullptr;   // the ruler's looks ...
     PowerRuler* rulerLook = nullptr;             // ... and what draws them
     platform::GameObject* topBar = nullptr;      // canvas
-    platform::GameObject* popupHolder = nullptr; // canvas
+    AimClearance* popupPlaces = nullptr;         // puts the popup's holder at its height again
     platform::GameObject* infoText = nullptr;    // canvas button ...
     platform::GameObject* infoTextCollider = nullptr;  // ... and the world area under it
     platform::GameObject* pauseButton = nullptr;       // canvas button ...

@@ -31,6 +31,8 @@
 #include "scenes/Scenes.h"
 #include "scenes/TableHud.h"
 #include "table/TableController.h"
+#include "table/screens/AimClearance.h"
+#include "table/screens/ScoreDisplay.h"
 
 using platform::Body;
 using platform::Collider;
@@ -60,6 +62,10 @@ constexpr float kHoleRadius[7] = {0, 28, 28, 20, 20, 28, 28};
 // Targets sit in the pocket mouths, a little towards the table.
 constexpr Vec2 kTarget[7] = {{0, 0}, {-246, 486}, {246, 486}, {-250, 0}, {250, 0}, {-246, -486}, {246, -486}};
 constexpr float kMagnetRadius = 75;
+// World heights of the message popup (above the rack, below the top pockets;
+// or as far below the middle) and of the level panel (mid-table, or a half
+// clear of the side pockets).
+constexpr float kPopupY = 330, kInfoMidY = 40, kInfoY = 235;
 }  // namespace table
 
 namespace {
@@ -443,6 +449,20 @@ void buildTableScene(platform::Scene& scene) {
     logic.powerMarker = hud.powerMarker;
     for (auto b : ballParts) b->scoreDisplay = hud.scoreDisplay;
 
+    // The popups off the aim: the panels that slide in take the half of the
+    // table the aim leaves free (above the rack first), the points texts and
+    // the star's effect fade where they stay over it.
+    auto& clearance = scene.create("popupPlacement").add<AimClearance>();
+    clearance.guide = &ml;
+    clearance.myCue = &cue;
+    if (hud.popupHolder && hud.myPopup) clearance.sliders.push_back({hud.popupHolder, hud.myPopup, {kPopupY, -kPopupY}});
+    if (hud.levelInfo && hud.levelInfo->parent())
+        clearance.sliders.push_back({hud.levelInfo->parent(), hud.levelInfo, {kInfoMidY, kInfoY, -kInfoY}});
+    if (auto display = hud.scoreDisplay ? hud.scoreDisplay->get<ScoreDisplay>() : nullptr) {
+        for (int i = 1; i <= 6; ++i) clearance.faders.push_back(display->textScore[static_cast<size_t>(i)]);
+        clearance.faders.push_back(display->myEffect_5);
+    }
+
     // Last: the layout places what the parts above built, at start and on every resize.
     auto& layout = scene.create("tableLayout").add<TableLayout>();
     layout.camera = &cam;
@@ -451,7 +471,7 @@ void buildTableScene(platform::Scene& scene) {
     layout.rulerBand = &band;
     layout.rulerLook = &rulerLook;
     layout.topBar = hud.topBar;
-    layout.popupHolder = hud.popupHolder;
+    layout.popupPlaces = &clearance;
     layout.infoText = hud.infoText;
     layout.infoTextCollider = &info;
     layout.pauseButton = hud.pauseButton;

@@ -56,6 +56,11 @@ constexpr int kMergeGap = 16;
 // than drawing the whole frame.
 constexpr size_t kMaxMatched = 400;
 
+Color faded(Color c, float opacity) {
+    if (opacity < 1) c.a = static_cast<std::uint8_t>(std::lround(c.a * std::max(0.0f, opacity)));
+    return c;
+}
+
 }  // namespace
 
 void Renderer::draw(Scene& scene) {
@@ -404,7 +409,7 @@ void Renderer::drawWorld(Scene& scene) {
             q.width *= ws.x * unit;
             q.height *= ws.y * unit;
             q.angle = o.angle();
-            drawQuad(tex, id, opaque, q, sprite->color);
+            drawQuad(tex, id, opaque, q, faded(sprite->color, opacityOf(o)));
         }
         if (auto text = o.get<Text>()) drawText(*text, o, screen, unit);
     }
@@ -465,7 +470,7 @@ void Renderer::drawUiObject(GameObject& o) {
             q.height = rect->height;
             q.pivot = {rect->pivotX, rect->pivotY};
         }
-        Color c = img->color;
+        Color c = faded(img->color, opacityOf(o));
         if (auto b = o.get<Button>(); b && !b->interactable) {
             c.r = static_cast<std::uint8_t>(c.r / 2);
             c.g = static_cast<std::uint8_t>(c.g / 2);
@@ -506,7 +511,7 @@ void Renderer::drawText(const Text& text, const GameObject& obj, Vec2 screen, fl
     q.width = w * ws.x;
     q.height = h * ws.y;
     q.angle = obj.angle();
-    drawQuad(r->texture, r->id, false, q, text.color);
+    drawQuad(r->texture, r->id, false, q, faded(text.color, opacityOf(obj)));
 }
 
 void Renderer::drawQuad(SDL_Texture* tex, std::uint64_t id, bool opaque, const Quad& q, Color color) {
