@@ -2,6 +2,7 @@
 // be the direction the real shot gives it (thin cuts, full hits, a ball at
 // a cushion, soft and firm), lines never leave the felt, a rule that may
 // bend the ball fades the line, the power tick and the forecast's ends.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,9 @@
 #include "game/SceneIds.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
+#include "platform/View.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/Window.h"
 #include "platform/Widgets.h"
 #include "scenes/Scenes.h"
 #include "support/Harness.h"
@@ -161,6 +165,102 @@ TEST_F(AimGuideTable, RulesThatMayBendTheBallFadeItsLine) {
     b.chance.fill(0);
     h.step();
     EXPECT_TRUE(guide().ruleMayBend) << "the break scatters the struck ball";
+}
+
+// Draws the table headless twice, with and without the guide: every pixel
+// the guide changes lies on the felt, whatever the aim.
+TEST_F(AimGuideTable, TheGuideNeverLeavesTheFeltOnAScreenshot) {
+    constexpr int kW = 540, kH = 960;
+    platform::sdl::Window::prepareDrivers(true);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Surface* with = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* without = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(with && without);
+    h.engine().app.screenWidth = kW;
+    h.engine().app.screenHeight = kH;
+    h.step();
+    auto shoot = [&](SDL_Surface* target) {
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+        {
+            platform::sdl::Renderer renderer(r);
+            renderer.draw(h.scene());
+        }
+        SDL_DestroyRenderer(r);
+    };
+    struct Case {
+        const char* what;
+        Vec2 cue, obj;
+        float offset, power;
+    } cases[] = {
+        {"a cut up into the head-up bar's side", {-100, 200}, {0, 420}, 0.6f * kR, 9},
+        {"a thin cut along the top cushion", {-200, 380}, {100, 450}, 1.7f * kR, 9},
+        {"a ball at the side cushion", {0, -300}, {215, 0}, -0.5f * kR, 9},
+        {"into the bottom corner", {0, 0}, {-180, -420}, 0.2f * kR, 9},
+        {"a soft cut", {0, 0}, {60, 120}, 1.0f * kR, 1.5f},
+    };
+    Vec2 lo = platform::view::worldToScreen({-240, -480}), hi = platform::view::worldToScreen({240, 480});
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        place(c.cue, c.obj, c.offset);
+        guide().restPower = c.power;
+        h.step();
+        ASSERT_EQ(guide().contact.ball, 1);
+        shoot(with);
+        logic().aimGuide->setActive(false);
+        shoot(without);
+        logic().aimGuide->setActive(true);
+        int changed = 0, outside = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                auto a = static_cast<const Uint8*>(with->pixels) + y * with->pitch + x * 4;
+                auto b2 = static_cast<const Uint8*>(without->pixels) + y * without->pitch + x * 4;
+                if (std::abs(a[0] - b2[0]) + std::abs(a[1] - b2[1]) + std::abs(a[2] - b2[2]) < 24) continue;
+                ++changed;
+                float sx = static_cast<float>(x) + 0.5f, sy = static_cast<float>(kH - 1 - y) + 0.5f;
+                if (sx < lo.x - 1 || sx > hi.x + 1 || sy < lo.y - 1 || sy > hi.y + 1) ++outside;
+            }
+        EXPECT_GT(changed, 200) << "the guide is drawn";
+        EXPECT_EQ(outside, 0) << "guide pixels off the felt";
+    }
+    SDL_FreeSurface(with);
+    SDL_FreeSurface(without);
+}
+
+// The power tick: while the ruler is held it marks where the black ball
+// would stop on a free table, and the real shot stops there.
+TEST_F(AimGuideTable, ThePowerTickMarksWhereTheBlackBallStops) {
+    b.numBlackBall = 9;  // each shot here is a foul: no white ball on the table
+    for (int i = 1; i <= 6; ++i) ball(i).setActive(false);
+    ball(0).setPosition(Vec3{0, -420, 0});
+    logic().myCue->setPosition(Vec3{0, -420, 0});
+    logic().myCue->setAngle(90);
+    h.run(1.0f);
+    auto tick = logic().aimGuide->findChild("white")->findChild("powerTick");
+    ASSERT_NE(tick, nullptr);
+    EXPECT_FALSE(tick->activeInHierarchy()) << "no tick while the ruler rests";
+    for (float dragPx : {120.0f, 170.0f, 230.0f}) {
+        SCOPED_TRACE(dragPx);
+        Vec2 grip = platform::view::worldToScreen(h.scene().find("powerPoint")->position().xy());
+        h.touchDown(grip.x, grip.y);
+        h.step();
+        h.touchMove(grip.x + dragPx, grip.y);
+        h.step(2);
+        float tickAt = guide().rollTick;
+        ASSERT_GT(tickAt, 0);
+        ASSERT_TRUE(tick->activeInHierarchy());
+        EXPECT_NEAR(tick->position().y - (-420), tickAt, 0.01f);
+        Vec2 from = ball(0).position().xy();
+        h.touchUp(grip.x + dragPx, grip.y);
+        auto body = ball(0).get<platform::Body>();
+        h.step(2);
+        ASSERT_TRUE(h.runUntil([&] { return body->velocity().length() == 0; }, 20));
+        EXPECT_NEAR(platform::distance(from, ball(0).position().xy()), tickAt, 1.0f) << "the real roll";
+        ASSERT_TRUE(h.runUntil([&] { return logic().myCue->activeSelf() && !b.onShoot; }, 20));
+        ball(0).setPosition(Vec3{0, -420, 0});
+        logic().myCue->setPosition(Vec3{0, -420, 0});
+        logic().myCue->setAngle(90);
+        h.run(1.0f);
+    }
 }
 
 TEST(ShotForecastProbe, TheForecastLeavesTheWorldAsItWas) {
