@@ -55,6 +55,8 @@ TEST(Contrast, EveryTextReadsAgainstWhatIsBehindIt) {
         {"the bar's score and black balls", kInk, bar},
         {"points over a pocket, on their pill", kGoldFill, over(Color{0, 0, 0, 178}, kTableFelt)},
         {"the table's popup", kInk, over(kPanel, kTableFelt)},
+        {"the first game's coach line", kInk, over(kPanel, kTableFelt)},
+        {"the first game's coach line on the bare felt", kInk, over(kPanel, kFelt)},
         {"a marked rating row's score", kGoldFill, row},
         {"a marked rating row's number", kInkDim, row},
         {"a rating row's score", kGoldFill, rowDark},

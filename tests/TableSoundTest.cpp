@@ -217,6 +217,7 @@ TEST_F(TableSound, TheRoomToneFadesOutAfterAQuietSpellAndComesBackWithATouch) {
     EXPECT_FALSE(room().playing());
     EXPECT_EQ(dev.playing(air), nullptr) << "stopped: nothing plays at rest";
     obj("strelkaHelp").setActive(false);  // the first shot's arrow hint moves on its own
+    obj("firstGameCoach").setActive(false);  // and so does the first game's coach
     h.step(3);
     EXPECT_GT(h.engine().restFor(), 0) << "and the game may rest";
 

@@ -376,4 +376,10 @@ const std::array<ExtraLabel, 1> menuExtraLabels{{
     {"privacyPolicy", "Privacy Policy", "Политика конфиденциальности"},
 }};
 
+const std::array<CoachLine, 3> coachLines{{
+    {"Drag the ghost ball to aim", "Тяните шар-призрак, чтобы прицелиться"},
+    {"Tap a side to turn the cue a little", "Коснитесь стороны, чтобы чуть повернуть кий"},
+    {"Pull the ruler right, let go to strike", "Потяните линейку вправо и отпустите: удар"},
+}};
+
 }  // namespace textTables

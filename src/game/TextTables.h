@@ -42,4 +42,12 @@ struct ExtraLabel {
 };
 extern const std::array<ExtraLabel, 1> menuExtraLabels;
 
+// The first game's coach: one line for each gesture it shows, in its order
+// (the ghost-ball drag, a side tap, the ruler).
+struct CoachLine {
+    const char* english;
+    const char* russian;
+};
+extern const std::array<CoachLine, 3> coachLines;
+
 }  // namespace textTables

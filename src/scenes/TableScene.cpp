@@ -29,6 +29,7 @@
 #include "platform/Widgets.h"
 #include "scenes/ArtPictures.h"
 #include "scenes/Scenes.h"
+#include "scenes/TableCoach.h"
 #include "scenes/TableHud.h"
 #include "table/TableController.h"
 #include "table/screens/AimClearance.h"
@@ -462,6 +463,8 @@ void buildTableScene(platform::Scene& scene) {
         for (int i = 1; i <= 6; ++i) clearance.faders.push_back(display->textScore[static_cast<size_t>(i)]);
         clearance.faders.push_back(display->myEffect_5);
     }
+    // The coach's caption rides on the popup's holder: where the table is free.
+    buildTableCoach(scene, logic, ml, &grip, hud.popupHolder, hud.myPopup);
 
     // Last: the layout places what the parts above built, at start and on every resize.
     auto& layout = scene.create("tableLayout").add<TableLayout>();

@@ -115,6 +115,7 @@ void TableController::start() {
         starOff();
         b.onSave = false;
         b.resetGame();
+        firstGameEver = b.contPlay == 0;
         b.contPlay += 1;
         b.myScore = 0;
         b.myScoreStat = 0;

@@ -68,6 +68,9 @@ struct TableController {
     bool isEnd = false;
     // The loading cover is up: from each level start until closeLoading.
     bool loading = true;
+    // This is a new game and the settings counted none before it: the first
+    // game ever on this device (the coach shows the gestures).
+    bool firstGameEver = false;
     std::string fileCont;
     bool onAds = false;
 
