@@ -53,7 +53,8 @@ struct AllocationCount {
 
 // Boots the table scene and sets every ball rolling; kick() keeps them at it.
 struct RollingTable {
-    RollingTable() {
+    // `rolling`: how many of the seven balls are kept rolling.
+    explicit RollingTable(int rolling = 7) : rolling_(rolling) {
         auto& e = platform::Engine::get();
         platform::log::setEcho(false);
         platform::files::setDataDir("/tmp");
@@ -70,6 +71,7 @@ struct RollingTable {
     void kick() {
         int k = 0;
         for (auto name : {"BlackBall", "ball_1", "ball_2", "ball_3", "ball_4", "ball_5", "ball_6"}) {
+            if (k >= rolling_) break;
             auto b = platform::Engine::get().scene().find(name)->get<platform::Body>();
             b->setVelocity({k % 2 ? 700.0f : -650.0f, k % 3 ? 500.0f : -720.0f});
             ++k;
@@ -80,6 +82,7 @@ struct RollingTable {
         if (++frames % 60 == 0) kick();
     }
     int frames = 0;
+    int rolling_;
 };
 
 void BM_TableFrameWhileBallsRoll(benchmark::State& state) {
@@ -125,6 +128,47 @@ void BM_TableFrameDrawnInSoftware(benchmark::State& state) {
     SDL_FreeSurface(surface);
 }
 
+// A frame that changes only in part, drawn onto a window-format target:
+// whole (as the accelerated renderer and a screenshot draw) or only the
+// changed rectangles (the software renderer in a window). Args: width,
+// height, balls rolling (1: one ball crosses the table; 7: all of them),
+// partial redraws on. `changed_share` is the share of the canvas redrawn.
+void BM_TablePartlyChangedFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    platform::sdl::Window::prepareDrivers(true);
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        RollingTable table(static_cast<int>(state.range(2)));
+        auto& app = platform::Engine::get().app;
+        app.screenWidth = w;
+        app.screenHeight = h;
+        platform::sdl::Renderer renderer(sdl);
+        renderer.setPartialRedraw(state.range(3) != 0);
+        for (int i = 0; i < 120; ++i) {
+            table.frame();
+            renderer.draw(platform::Engine::get().scene());
+        }
+        AllocationCount count(state);
+        double changed = 0, whole = 0;
+        for (auto _ : state) {
+            table.frame();
+            renderer.draw(platform::Engine::get().scene());
+            const auto& st = renderer.stats();
+            if (st.whole)
+                ++whole;
+            else
+                changed += static_cast<double>(st.changedPixels) / (static_cast<double>(w) * h);
+        }
+        double frames = static_cast<double>(state.iterations());
+        state.counters["changed_share"] = frames > 0 ? (changed + whole) / frames : 0;
+        state.counters["whole_frames"] = frames > 0 ? whole / frames : 0;
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
 BENCHMARK(BM_TableFrameWhileBallsRoll)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TableFrameDrawnInSoftware)
     ->ArgNames({"w", "h", "rgba32"})
@@ -136,5 +180,18 @@ BENCHMARK(BM_TableFrameDrawnInSoftware)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-}  // namespace
+BENCHMARK(BM_TablePartlyChangedFrame)
+    ->ArgNames({"w", "h", "rolling", "partial"})
+    ->Args({540, 960, 1, 0})
+    ->Args({540, 960, 1, 1})
+    ->Args({540, 960, 7, 1})
+    ->Args({1080, 1920, 1, 0})
+    ->Args({1080, 1920, 1, 1})
+    ->Args({1080, 1920, 7, 1})
+    ->Args({1440, 3120, 1, 0})
+    ->Args({1440, 3120, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
+}  // namespace

@@ -486,6 +486,74 @@ TEST(AudioOutTest, APannedSoundIsLouderOnItsSideAndTheNextSoundOnTheChannelIsCen
     EXPECT_GT(middle.right, 4 * left.right);
 }
 
+TEST(AudioOutTest, TheDeviceSleepsAfterASecondOfSilenceAndWakesForTheNextSound) {
+    support::Harness h;
+    sdl::Window::prepareDrivers(true);
+    SideEnergy mixed;
+    {
+        sdl::AudioOut audio;
+        ASSERT_TRUE(audio.open());
+        Mix_RegisterEffect(MIX_CHANNEL_POST, SideEnergy::collect, nullptr, &mixed);
+        auto mixedFrames = [&] {
+            SDL_LockAudio();
+            long f = mixed.frames;
+            SDL_UnlockAudio();
+            return f;
+        };
+        // Waits on the device's own clock until `done`, at most five seconds.
+        auto waitFor = [&](const std::function<bool()>& done) {
+            for (int i = 0; i < 500 && !done(); ++i) SDL_Delay(10);
+            return done();
+        };
+        art::Clip blip;
+        blip.sampleRate = 44100;
+        blip.samples.assign(441 * 2, 3000);  // a hundredth of a second
+
+        // A looping sound never lets it sleep, however long.
+        int loop = h.engine().audio.playClip(blip, 1.0f, true);
+        ASSERT_GE(loop, 0);
+        audio.sleepIfSilent(0);
+        audio.sleepIfSilent(5);
+        EXPECT_FALSE(audio.asleep());
+        h.engine().audio.stop(loop);
+
+        ASSERT_TRUE(waitFor([] { return Mix_Playing(-1) == 0; }));
+        audio.sleepIfSilent(10);  // quiet from here
+        audio.sleepIfSilent(10.5);
+        EXPECT_FALSE(audio.asleep()) << "half a second of quiet is not enough";
+        audio.sleepIfSilent(11.1);
+        ASSERT_TRUE(audio.asleep());
+        long before = mixedFrames();
+        SDL_Delay(200);  // ten device buffers' time
+        EXPECT_EQ(mixedFrames(), before) << "the mixing thread kept mixing while asleep";
+
+        int next = h.engine().audio.playClip(blip, 1.0f, false);
+        EXPECT_GE(next, 0);
+        EXPECT_FALSE(audio.asleep());
+        EXPECT_TRUE(waitFor([&] { return mixedFrames() > before; })) << "the sound woke no mixing";
+
+        // A muted loop (the music switched off) lets it sleep; turned up, it wakes it.
+        ASSERT_TRUE(waitFor([] { return Mix_Playing(-1) == 0; }));
+        int music = h.engine().audio.playClip(blip, 0.0f, true);
+        ASSERT_GE(music, 0);
+        audio.sleepIfSilent(20);
+        audio.sleepIfSilent(21.5);
+        EXPECT_TRUE(audio.asleep());
+        h.engine().audio.setVolume(music, 0.8f);
+        EXPECT_FALSE(audio.asleep());
+        audio.sleepIfSilent(30);
+        audio.sleepIfSilent(35);
+        EXPECT_FALSE(audio.asleep()) << "the music plays";
+
+        // Asleep again at the end: closing the device must not wait on its lock.
+        h.engine().audio.setVolume(music, 0.0f);
+        audio.sleepIfSilent(40);
+        audio.sleepIfSilent(41.5);
+        EXPECT_TRUE(audio.asleep());
+        Mix_UnregisterEffect(MIX_CHANNEL_POST, SideEnergy::collect);
+    }
+}
+
 TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadOnes) {
     CommandLine c;
     std::string err;

@@ -40,6 +40,7 @@ void limit(void* self, Uint8* stream, int len) {
 
 AudioOut::~AudioOut() {
     auto& dev = Engine::get().audio;
+    wake();  // closing waits for the mixing thread, which must not wait on our lock
     if (open_) {
         Mix_SetPostMix(nullptr, nullptr);
         dev.play = nullptr;
@@ -75,6 +76,12 @@ bool AudioOut::open() {
         Mix_SetPostMix(limit, limiter_.get());
     }
     open_ = true;
+#ifndef __EMSCRIPTEN__
+    // SDL_mixer does not say which device it opened: the one device playing
+    // is ours. (The browser's audio has no mixing thread to put to sleep.)
+    for (SDL_AudioDeviceID id = 1; id < 32 && device_ == 0; ++id)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) device_ = id;
+#endif
 
     auto& dev = Engine::get().audio;
     dev.play = [this](const platform::AudioClip& c, float v, bool loop, float pan) { return play(c, v, loop, pan); };
@@ -124,10 +131,37 @@ Mix_Chunk* AudioOut::chunk(const platform::AudioClip& clip) {
     return result;
 }
 
+void AudioOut::sleepIfSilent(double now) {
+    if (!open_ || asleep_ || device_ == 0) return;
+    // A muted voice (the music switched off) is as good as none: asleep, it
+    // only stops moving on, and it wakes the device when turned up.
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (Mix_Playing(ch) && Mix_Volume(ch, -1) > 0) {
+            quietSince_ = -1;
+            return;
+        }
+    if (quietSince_ < 0) quietSince_ = now;
+    if (now - quietSince_ < kQuietBeforeSleep) return;
+    // Paused first, so the thread's last buffer is silence; then held, so it waits.
+    SDL_PauseAudioDevice(device_, 1);
+    SDL_LockAudioDevice(device_);
+    asleep_ = true;
+}
+
+void AudioOut::wake() {
+    if (!asleep_) return;
+    asleep_ = false;
+    quietSince_ = -1;
+    SDL_UnlockAudioDevice(device_);
+    SDL_PauseAudioDevice(device_, 0);
+}
+
 int AudioOut::play(const platform::AudioClip& clip, float volume, bool loop, float pan) {
     if (!open_) return -1;
     Mix_Chunk* c = chunk(clip);
     if (!c) return -1;
+    wake();
+    quietSince_ = -1;
     int ch = Mix_GroupAvailable(-1);
     if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: this sound is dropped
     Mix_Volume(ch, mixVolume(volume));
@@ -145,7 +179,9 @@ int AudioOut::channelOf(int handle) const {
 
 void AudioOut::setVolume(int handle, float volume) {
     int ch = channelOf(handle);
-    if (ch >= 0) Mix_Volume(ch, mixVolume(volume));
+    if (ch < 0) return;
+    if (mixVolume(volume) > 0) wake();
+    Mix_Volume(ch, mixVolume(volume));
 }
 
 void AudioOut::setPan(int handle, float pan) {

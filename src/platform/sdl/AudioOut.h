@@ -8,7 +8,14 @@
 // plays on it, so a late setVolume or stop from a source whose sound has
 // ended never touches the next sound on that channel. When the device does
 // not open, it logs once and nothing plays. Voices mix with headroom and a
-// soft limiter brings the mix back up without clipping (SoftLimiter). A pan
+// soft limiter brings the mix back up without clipping (SoftLimiter).
+//
+// While nothing plays the device sleeps: once every channel has been quiet
+// (stopped, or muted) for a second (the limiter has let go by then), sleepIfSilent() pauses it
+// and holds its lock, so SDL's mixing thread waits on that lock instead of
+// mixing silence 43 times a second. The next play() (or a muted voice
+// turned up) wakes it in the same frame, before the sound starts: the device went quiet on silence and
+// comes back on the sound's first sample, so nothing clicks. A pan
 // is SDL_mixer's panning effect on the voice's channel with our balance law
 // (AudioPan); every play sets its channel's pan, so a channel never keeps
 // the pan of the sound before.
@@ -43,8 +50,16 @@ public:
 
     int conversions() const { return conversions_; }
 
+    // Puts the device to sleep when no channel has played for kQuietBeforeSleep
+    // seconds by `now` (the caller's clock, seconds); the loop calls it
+    // before it rests.
+    void sleepIfSilent(double now);
+    bool asleep() const { return asleep_; }
+    static constexpr double kQuietBeforeSleep = 1.0;
+
 private:
     Mix_Chunk* chunk(const platform::AudioClip& clip);
+    void wake();
     int channelOf(int handle) const;
 
     bool open_ = false;
@@ -54,6 +69,9 @@ private:
     std::unordered_map<const platform::AudioClip*, Mix_Chunk*> chunks_;
     std::array<int, kChannels> plays_{};
     int conversions_ = 0;
+    unsigned device_ = 0;  // SDL's id of the mixer's device; 0 when unknown
+    bool asleep_ = false;
+    double quietSince_ = -1;  // when the channels were first seen quiet; -1 while playing
     std::unique_ptr<SoftLimiter> limiter_;  // runs on the device's thread, in the mixer's post-mix step
 };
 

@@ -255,6 +255,7 @@ void FrontEnd::wait() {
                           e.unscaledTime(), longestFrame_ * 1000.0);
             log::info(line);
         }
+        audio_.sleepIfSilent(seconds());
         pacer_->rest(rest, [this](int ms) { return waitForEvent(ms); });
         return;
     }
