@@ -71,7 +71,8 @@ function runNative(script, seed, extra = []) {
     '--script', join(SCRIPTS, script), '--screenshots', join(dir, 'shots'), ...extra], { encoding: 'utf8', timeout: 300000 });
   assert.equal(r.status, 0, r.stderr);
   const files = {};
-  for (const f of readdirSync(join(dir, 'data'))) files[f] = readFileSync(join(dir, 'data', f), 'utf8');
+  // The desktop's lock file marks who may write the folder; it holds no game data.
+  for (const f of readdirSync(join(dir, 'data'))) if (f !== 'sixpockets.lock') files[f] = readFileSync(join(dir, 'data', f), 'utf8');
   return { log: gameLog((r.stdout + r.stderr).split('\n')), shots: join(dir, 'shots'), files };
 }
 
