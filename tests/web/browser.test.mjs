@@ -294,6 +294,28 @@ for (const [script, extra] of Object.entries(SCRIPT_RUNS)) {
   });
 }
 
+// A phone may end a page that is put away without another word: the game
+// writes its settings then, as its own Exit does, so a Random game left with
+// "Save & End" keeps its level's bonus type.
+test('the page put away keeps the settings, the saved level\'s bonus type among them', { timeout: 120000 }, async () => {
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser);
+    await page.goto(pageAddress(port, ['--headless', '--fast', '--seed', '1', '--script', '/in/random-save-end.script'],
+      ['/tests/random-save-end.script']));
+    await page.waitForFunction(() => (window.sixpocketsLog || []).some((l) => l.includes('записываем новое состояние')),
+      { timeout: 60000, polling: 200 });
+    const settings = () => page.evaluate(() => FS.readFile('/data/vardata_v3.svd', { encoding: 'utf8' }).trim().split('&'));
+    assert.equal((await settings())[9], '0', 'nothing has written the bonus type yet');
+    await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    const fields = await settings();
+    assert.equal(fields[8], '3', 'a Random game');
+    assert.ok(['1', '2'].includes(fields[9]), fields.join('&'));
+  } finally {
+    await browser.close();
+  }
+});
+
 // The banner list over the browser's fetch, from a server of another origin:
 // the same rules as natively (2xx only, a size cap, a 10 s time-out), and
 // start-up reaches the menu whatever the server does.
