@@ -35,7 +35,7 @@ constexpr Color kWindowBack{18, 22, 28, 255};   // the renderer's backdrop
 constexpr Color kTableFelt{33, 123, 76, 255};   // the felt with the Double levels' tint
 
 TEST(Contrast, EveryTextReadsAgainstWhatIsBehindIt) {
-    const Color panel = over(kPanel, kFelt), bar = over(kPanelSoft, kWindowBack);
+    const Color panel = over(kPanel, kFelt), bar = kBar;
     const Color row = over(TopListRow::kWhite, panel), rowDark = over(TopListRow::kBlack, panel);
     struct Case {
         const char* where;

@@ -57,11 +57,14 @@ struct Opacity {
 // The product of the Opacity values of an object and its parents.
 float opacityOf(const GameObject& o);
 
-// A world-space picture; drawn by `order`, then by scene order.
+// A world-space picture; drawn by `order`, then by scene order. One that is
+// overCanvas is drawn after the canvases of sort order 0 and below and
+// before the higher ones: an effect that plays on a head-up bar.
 struct Sprite {
     PictureRef picture;
     Color color{255, 255, 255, 255};
     int order = 0;
+    bool overCanvas = false;
 };
 
 // Orthographic camera of the world. One world unit is `unitsToCanvas`

@@ -21,9 +21,11 @@ constexpr platform::Color kFelt{12, 58, 38, 255};
 constexpr platform::Color kFeltDark{8, 40, 26, 255};
 constexpr platform::Color kGrey{48, 60, 54, 255};
 constexpr platform::Color kChosen{136, 92, 14, 255};
-// The table's see-through bar and panels, shadows and scrims.
-constexpr platform::Color kPanelSoft{6, 32, 21, 200};
+// Shadows and scrims.
 constexpr platform::Color kShadow{0, 0, 0, 110};
+// The head-up bar is solid: the cue that reaches up there goes under it
+// and never shows over a counter.
+constexpr platform::Color kBar{6, 32, 21, 255};
 constexpr platform::Color kScrim{0, 0, 0, 150};
 
 // A backdrop or scrim that covers whatever canvas an upright window shows,

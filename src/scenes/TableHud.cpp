@@ -177,7 +177,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
 
     // --- the head-up bar: pause, multiplier, running score, black balls, info.
     // Captions above their values; the layout puts the bar at the window's top.
-    auto& top = k.panel(&canvas, "hudTop", 0, 580, 704, 92, kPanelSoft, 30);
+    auto& top = k.panel(&canvas, "hudTop", 0, 580, 704, 92, kBar, 30);
     h.topBar = &top;
     {
         auto& pause = k.panel(&top, "pauseButton", -306, 0, 76, 76, kControl, 22);
@@ -239,6 +239,8 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
                                     clip("hud.fx.lost", [] { return art::changeEffectFrames(art::ChangeKind::BlackLost); }), 60);
     display.myEffect_3 = &k.worldEffect("myEffect_3", {}, 120,
                                     clip("hud.fx.gain", [] { return art::changeEffectFrames(art::ChangeKind::BlackGained); }), 60);
+    // They play on the counters: drawn over the bar, which the cue goes under.
+    for (GameObject* e : {display.myEffect_1, display.myEffect_2, display.myEffect_3}) e->get<Sprite>()->overCanvas = true;
     auto& eff5 = k.worldEffect("myEffect_5", {}, 140,
                                clip("hud.fx.star", [] { return art::changeEffectFrames(art::ChangeKind::MultiplierUp); }), 45);
     eff5.setActive(false);

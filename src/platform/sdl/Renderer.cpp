@@ -106,7 +106,7 @@ bool Renderer::prepare(Scene& scene) {
     for (size_t i = 0; i < objs.size(); ++i) indexOf_.emplace_back(objs[i].get(), static_cast<int>(i));
     std::sort(indexOf_.begin(), indexOf_.end());
 
-    drawWorld(scene);
+    drawWorld(scene, false);
 
     canvases_.clear();
     for (size_t i = 0; i < objs.size(); ++i) {
@@ -118,7 +118,15 @@ bool Renderer::prepare(Scene& scene) {
         int sa = a.first->template get<Canvas>()->sortOrder, sb = b.first->template get<Canvas>()->sortOrder;
         return sa != sb ? sa < sb : a.second < b.second;
     });
-    for (auto& [canvas, index] : canvases_) drawCanvas(*canvas);
+    bool overDrawn = false;
+    for (auto& [canvas, index] : canvases_) {
+        if (!overDrawn && canvas->get<Canvas>()->sortOrder > 0) {
+            drawWorld(scene, true);
+            overDrawn = true;
+        }
+        drawCanvas(*canvas);
+    }
+    if (!overDrawn) drawWorld(scene, true);
 
     texts_.endFrame();
     if (++frames_ % 60 == 0) pictures_.evictDead();
@@ -362,13 +370,14 @@ void Renderer::drawItem(const DrawItem& d, int sx, int sy, int sw, int sh) {
     SDL_RenderCopyF(renderer_, d.texture, nullptr, &dst);
 }
 
-void Renderer::drawWorld(Scene& scene) {
+void Renderer::drawWorld(Scene& scene, bool overCanvas) {
     auto& objs = scene.objects();
     world_.clear();
     for (size_t i = 0; i < objs.size(); ++i) {
         GameObject* o = objs[i].get();
         auto sprite = o->get<Sprite>();
         if (!sprite && !o->get<Text>()) continue;
+        if ((sprite && sprite->overCanvas) != overCanvas) continue;
         if (o->destroyed() || view::canvasOf(*o) || !o->activeInHierarchy()) continue;
         world_.push_back({o, sprite ? sprite->order : 0, static_cast<int>(i)});
     }

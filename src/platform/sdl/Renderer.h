@@ -107,7 +107,7 @@ private:
         float angle = 0;          // degrees, counter-clockwise
         Vec2 pivot{0.5f, 0.5f};   // x from the left, y from the bottom
     };
-    void drawWorld(Scene& scene);
+    void drawWorld(Scene& scene, bool overCanvas);
     void drawCanvas(GameObject& canvas);
     void drawUiObject(GameObject& obj);
     void drawText(const Text& text, const GameObject& obj, Vec2 screen, float unitPixels);
