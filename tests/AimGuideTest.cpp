@@ -246,6 +246,7 @@ TEST_F(AimGuideTable, ThePowerTickMarksWhereTheBlackBallStops) {
         h.touchMove(grip.x + dragPx, grip.y);
         h.step(2);
         float tickAt = guide().rollTick;
+        float held = guide().power;
         ASSERT_GT(tickAt, 0);
         ASSERT_TRUE(tick->activeInHierarchy());
         EXPECT_NEAR(tick->position().y - (-420), tickAt, 0.01f);
@@ -256,6 +257,8 @@ TEST_F(AimGuideTable, ThePowerTickMarksWhereTheBlackBallStops) {
         ASSERT_TRUE(h.runUntil([&] { return body->velocity().length() == 0; }, 20));
         EXPECT_NEAR(platform::distance(from, ball(0).position().xy()), tickAt, 1.0f) << "the real roll";
         ASSERT_TRUE(h.runUntil([&] { return logic().myCue->activeSelf() && !b.onShoot; }, 20));
+        h.step();
+        EXPECT_FLOAT_EQ(guide().power, held) << "the guide shows the last strike's power from now on";
         ball(0).setPosition(Vec3{0, -420, 0});
         logic().myCue->setPosition(Vec3{0, -420, 0});
         logic().myCue->setAngle(90);

@@ -116,7 +116,9 @@ void AimGuide::setColor() {
 void AimGuide::update() {
     if (!myCue || !myCue->activeInHierarchy()) return;
     float coming = touch ? touch->comingPower() : 0;
-    if (coming > 0) restPower = coming;
+    // The last strike the ruler gave is the power shown from now on (a ruler
+    // pulled back to nothing keeps it).
+    if (touch && touch->lastStrike > 0) restPower = touch->lastStrike;
     bool held = coming > 0;
     float p = held ? coming : restPower;
     Vec2 from = myCue->position().xy();

@@ -59,7 +59,7 @@ struct AimGuide {
     float ballRadius = 19.5f;
     platform::Vec2 feltHalf{240, 480};
 
-    // The power the guide shows when the ruler is not held: the last one
+    // The power the guide shows when the ruler is not held: the last strike
     // the ruler gave (a firm shot before any).
     static constexpr float kDefaultPower = 3;
     float restPower = kDefaultPower;

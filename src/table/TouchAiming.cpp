@@ -232,6 +232,7 @@ void TouchAiming::releasePower() {
     }
     deltaP = (ruler ? ruler->position().x : moveCue) - moveCue;
     float power = powerAt(moveCue + deltaP);
+    if (power > 0) lastStrike = power;
     send("setShoot", power);
     send("setPowerMarker", false);
     if (auto body = cueBody()) body->setKinematic(false);

@@ -46,6 +46,7 @@ struct TouchAiming {
     // A touch that began on the ghost ball (or the aim line near it): the
     // cue follows the finger until it lifts; no tap, drag turn or flick.
     bool ghostDrag = false;
+    float lastStrike = 0;  // the power of the last strike the ruler gave (0: none yet)
 
     // How near the ghost ball (or the aim line by it) a finger takes hold of it, in pixels.
     static constexpr float kGhostReach = 48;
