@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
+#include <vector>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -150,11 +152,28 @@ void BM_TablePartlyChangedFrame(benchmark::State& state) {
             table.frame();
             renderer.draw(platform::Engine::get().scene());
         }
+        // The balls drawn where a path across the felt puts them, whatever
+        // the physics made of the kicks: the picture changes by `rolling`
+        // balls a frame.
+        std::vector<platform::GameObject*> balls;
+        for (auto name : {"BlackBall", "ball_1", "ball_2", "ball_3", "ball_4", "ball_5", "ball_6"})
+            if (static_cast<int>(balls.size()) < state.range(2))
+                if (auto* b = platform::Engine::get().scene().find(name)) balls.push_back(b);
+        auto place = [&](int frame) {
+            float t = static_cast<float>(frame) / 60.0f;
+            for (size_t k = 0; k < balls.size(); ++k) {
+                float phase = static_cast<float>(k);
+                balls[k]->setPosition(platform::Vec2{180 * std::cos(2 * t + phase), 380 * std::sin(2.6f * t + phase)});
+            }
+        };
         AllocationCount count(state);
-        double changed = 0, whole = 0;
+        double changed = 0, whole = 0, rects = 0;
+        int frame = 0;
         for (auto _ : state) {
             table.frame();
+            place(++frame);
             renderer.draw(platform::Engine::get().scene());
+            rects += static_cast<double>(renderer.changedRects().size());
             const auto& st = renderer.stats();
             if (st.whole)
                 ++whole;
@@ -164,6 +183,7 @@ void BM_TablePartlyChangedFrame(benchmark::State& state) {
         double frames = static_cast<double>(state.iterations());
         state.counters["changed_share"] = frames > 0 ? (changed + whole) / frames : 0;
         state.counters["whole_frames"] = frames > 0 ? whole / frames : 0;
+        state.counters["rects"] = frames > 0 ? rects / frames : 0;
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
