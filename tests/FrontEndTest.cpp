@@ -265,6 +265,28 @@ TEST_F(RendererTest, APartlyChangedFrameHasTheWholeRedrawsPixels) {
     EXPECT_TRUE(renderer->changedRects().empty());
 }
 
+TEST_F(RendererTest, ANewSceneDropsTheLastScenesCopiesAndTextsAtOnce) {
+    auto& big = h.scene().create("big", canvas);
+    big.add<Rect>() = {300, 400};
+    big.add<Image>().picture = solidPicture(4, 4, {0, 200, 0, 255});
+    uiText("menu only", {0, 300});
+    for (int i = 0; i < 3; ++i) draw();
+    ASSERT_EQ(renderer->scaled().size(), 1u) << "the stretched picture has its copy";
+    ASSERT_EQ(renderer->texts().size(), 1u);
+
+    Scene next(7);
+    auto& c = next.create("canvas");
+    c.add<Canvas>();
+    auto& label = next.create("label", &c);
+    label.add<Rect>() = {400, 80};
+    label.add<Text>().text = "table";
+    renderer->draw(next);
+    EXPECT_EQ(renderer->scaled().size(), 0u) << "the last scene's copy outlived it";
+    EXPECT_EQ(renderer->texts().size(), 1u) << "only the new scene's text is kept";
+    renderer->draw(next);
+    EXPECT_EQ(renderer->texts().size(), 1u);
+}
+
 TEST_F(RendererTest, PictureIsUploadedOnceAndDroppedWhenItDies) {
     auto& o = h.scene().create("pic", canvas);
     o.add<Rect>() = {100, 100};

@@ -128,6 +128,14 @@ bool Renderer::prepare(Scene& scene) {
     }
     if (!overDrawn) drawWorld(scene, true);
 
+    // A new scene: what only the last one drew goes now, not a second
+    // later, so the two scenes' copies and texts never add up.
+    if (&scene != lastScene_ || scene.index() != lastSceneIndex_) {
+        lastScene_ = &scene;
+        lastSceneIndex_ = scene.index();
+        scaled_.dropUnusedThisFrame();
+        texts_.dropUnusedThisFrame();
+    }
     texts_.endFrame();
     if (++frames_ % 60 == 0) pictures_.evictDead();
     if (pictures_.destroyed() != picturesDestroyed_) {

@@ -97,6 +97,7 @@ public:
 
     TextCache& texts() { return texts_; }
     PictureCache& pictures() { return pictures_; }
+    const ScaledCache& scaled() const { return scaled_; }
 
     static constexpr Color kBackground{18, 22, 28, 255};
 
@@ -155,6 +156,8 @@ private:
     TextCache texts_;
     ScaledCache scaled_;
     std::uint64_t picturesDestroyed_ = 0;
+    const Scene* lastScene_ = nullptr;  // the scene drawn last, to notice a new one
+    int lastSceneIndex_ = -2;
     std::uint64_t frames_ = 0;
     std::uint64_t signature_ = 0, rendered_ = 0;
     Stats stats_;

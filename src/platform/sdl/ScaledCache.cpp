@@ -89,6 +89,17 @@ SDL_Texture* ScaledCache::get(SDL_Texture* source, int w, int h) {
     return copy;
 }
 
+void ScaledCache::dropUnusedThisFrame() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.lastFrame != frame_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void ScaledCache::endFrame() {
     ++frame_;
     for (size_t i = 0; i < seen_.size();) {

@@ -32,6 +32,9 @@ public:
     SDL_Texture* get(SDL_Texture* source, int w, int h);
     // Ends a frame; copies unused for a second are dropped.
     void endFrame();
+    // Drops the copies this frame did not use (a new scene: the last one's
+    // copies would only add to the new one's at the peak). Before endFrame().
+    void dropUnusedThisFrame();
     // Forgets every copy (a source texture was destroyed; its address may come back).
     void clear();
     std::size_t size() const { return entries_.size(); }

@@ -137,6 +137,17 @@ const TextCache::Rendered* TextCache::get(const std::string& text, int pixelSize
     return pos->second.texture ? &pos->second : nullptr;
 }
 
+void TextCache::dropUnusedThisFrame() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.lastUsed != frame_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void TextCache::endFrame() {
     ++frame_;
     if (frame_ % 30 != 0) return;  // a sweep twice a second is plenty

@@ -43,6 +43,8 @@ public:
     const Rendered* get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align);
     // Ages the entries; call once after each drawn frame.
     void endFrame();
+    // Drops the strings this frame did not use (a new scene). Before endFrame().
+    void dropUnusedThisFrame();
     // Drops every rasterised string (the renderer lost its textures).
     void clear();
 
