@@ -18,6 +18,16 @@ void BM_AllSoundEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_AllSoundEffects)->Unit(benchmark::kMillisecond);
 
+// The loops under the table: the two rolling bands and the room tone.
+void BM_TableLoops(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(art::makeRolling(art::kRollSlowSpeed));
+        benchmark::DoNotOptimize(art::makeRolling(art::kRollFastSpeed));
+        benchmark::DoNotOptimize(art::makeRoomTone());
+    }
+}
+BENCHMARK(BM_TableLoops)->Unit(benchmark::kMillisecond);
+
 void BM_MusicLoop(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(art::makeMusic());
 }
@@ -35,6 +45,9 @@ void BM_StartupArtSlices(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < art::kSoundCount; ++i)
             timed([&] { benchmark::DoNotOptimize(art::makeSound(static_cast<art::SoundId>(i))); });
+        timed([&] { benchmark::DoNotOptimize(art::makeRolling(art::kRollSlowSpeed)); });
+        timed([&] { benchmark::DoNotOptimize(art::makeRolling(art::kRollFastSpeed)); });
+        timed([&] { benchmark::DoNotOptimize(art::makeRoomTone()); });
         art::MusicBuilder music;
         while (!music.done()) timed([&] { music.step(); });
         benchmark::DoNotOptimize(music.clip().samples.data());
