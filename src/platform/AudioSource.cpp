@@ -8,7 +8,9 @@
 namespace platform {
 
 void AudioSource::setVolume(float v) {
-    volume_ = std::clamp(v, 0.0f, 1.0f);
+    v = std::clamp(v, 0.0f, 1.0f);
+    if (v == volume_) return;  // what plays already has it
+    volume_ = v;
     auto& dev = Engine::get().audio;
     if (!dev.setVolume) return;
     if (mainChannel_ >= 0) dev.setVolume(mainChannel_, volume_);
@@ -16,7 +18,9 @@ void AudioSource::setVolume(float v) {
 }
 
 void AudioSource::setPan(float p) {
-    pan_ = std::isfinite(p) ? std::clamp(p, -1.0f, 1.0f) : 0.0f;
+    p = std::isfinite(p) ? std::clamp(p, -1.0f, 1.0f) : 0.0f;
+    if (p == pan_) return;
+    pan_ = p;
     auto& dev = Engine::get().audio;
     if (!dev.setPan) return;
     if (mainChannel_ >= 0) dev.setPan(mainChannel_, pan_);
