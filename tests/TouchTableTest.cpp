@@ -99,6 +99,62 @@ TEST(TableLayoutRule, TallPhonesUseTheirHeightAndLandscapeStaysLetterboxed) {
         << "the taller phone's table takes a larger share of its width";
 }
 
+// A notch of 47 points and a home bar of 34, as on a 390 x 844 phone.
+TEST(TableLayoutRule, TheBarStartsBelowTheNotchAndTheGripStandsClearOfTheHomeBar) {
+    struct Case {
+        int w, h;
+        float ppp;             // window pixels per point
+        float widthKept;  // at least this share of the width the table has without insets
+    } cases[] = {
+        // 9:20 holds both insets; 9:19.5 nearly (the gaps by the table close); 9:16 has no room to spare.
+        {1071, 2379, 2.6f, 1}, {412, 915, 1, 1}, {1170, 2532, 3, 0.99f}, {390, 844, 1, 0.99f}, {540, 960, 1, 0.85f},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << " at " << c.ppp);
+        float w = static_cast<float>(c.w), hgt = static_cast<float>(c.h);
+        platform::App::Insets insets{47 * c.ppp, 0, 34 * c.ppp, 0};
+        auto plain = TableLayout::frameFor(w, hgt);
+        auto f = TableLayout::frameFor(w, hgt, insets, c.ppp);
+        float s = view::canvasScaleFor(w, hgt);
+        Vec2 half = view::canvasHalfExtentFor(w, hgt);
+        // Window pixels from the top and from the bottom edge.
+        float barTopPx = (half.y - (f.topBarY + 46)) * s;
+        float rulerCanvasY = (f.rulerY - f.cameraY) * f.canvasPerUnit;
+        float gripBottomPx = (rulerCanvasY - TableLayout::kGripHalfH * f.canvasPerUnit + half.y) * s;
+        EXPECT_GE(barTopPx, insets.top - 0.01f) << "the bar starts below the notch";
+        EXPECT_GE(gripBottomPx, insets.bottom + 16 * c.ppp - 0.01f) << "16 points above the home bar";
+        float tableTop = (kRimHalfH - f.cameraY) * f.canvasPerUnit;
+        float tableBottom = (-kRimHalfH - f.cameraY) * f.canvasPerUnit;
+        EXPECT_LE(tableTop, f.topBarY - 46 + 0.01f) << "the table stays under the bar";
+        EXPECT_GE(tableBottom, rulerCanvasY + TableLayout::kGripHalfH * f.canvasPerUnit - 0.01f)
+            << "and above the grip";
+        EXPECT_LE(f.pixelsPerUnit, plain.pixelsPerUnit + 1e-6f);
+        EXPECT_GE(f.pixelsPerUnit, c.widthKept * plain.pixelsPerUnit) << "the felt keeps its width";
+    }
+    // No insets: the rule is the one without them.
+    auto none = TableLayout::frameFor(1170, 2532, {}, 3), plain = TableLayout::frameFor(1170, 2532);
+    EXPECT_FLOAT_EQ(none.cameraY, plain.cameraY);
+    EXPECT_FLOAT_EQ(none.rulerY, plain.rulerY);
+    EXPECT_FLOAT_EQ(none.topBarY, plain.topBarY);
+}
+
+TEST_F(TouchTable, InsetsGivenWhilePlayingMoveThePauseButtonAndItsTouchArea) {
+    resize(1170, 2532);
+    auto& app = h.engine().app;
+    app.pixelsPerPoint = 3;
+    app.safeInsets = {141, 0, 102, 0};
+    h.step();
+    auto& pause = find("pauseButton");
+    float top = view::screenPositionOf(pause).y + 38 * view::canvasScale();  // screen y points up
+    EXPECT_LE(top, 2532 - 141 + 0.5f) << "the pause button is below the notch";
+    Vec2 area = view::worldToScreen(h.scene().find("pauseButtonArea")->position().xy());
+    EXPECT_NEAR(area.y, view::screenPositionOf(pause).y, 0.5f) << "its touch area follows it";
+    EXPECT_GE(gripPx().y, 102 + 48 + TableLayout::kGripHalfH * TableLayout::frameFor(1170, 2532).pixelsPerUnit - 1)
+        << "the grip clears the home bar";
+    app.safeInsets = {};
+    app.pixelsPerPoint = 1;
+}
+
 TEST_F(TouchTable, TheLayoutIsTheSameAtStartAndAfterAResizeRoundTrip) {
     float start = tableWidthPx();
     EXPECT_GE(start, 405);

@@ -12,6 +12,15 @@ struct App {
     int screenWidth = 540;  // window pixels
     int screenHeight = 960;
     bool keepScreenAwake = false;
+    // What a notch, rounded corners or a home bar cover at the window's
+    // edges (window pixels), and window pixels per point (CSS pixel), so a
+    // margin can be asked for in points. The browser page fills them.
+    struct Insets {
+        float top = 0, right = 0, bottom = 0, left = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    Insets safeInsets;
+    float pixelsPerPoint = 1;
     bool quitRequested = false;
 
     void quit() { quitRequested = true; }

@@ -15,22 +15,39 @@ using platform::Vec2;
 using platform::Vec3;
 namespace view = platform::view;
 
-TableLayoutFrame TableLayout::frameFor(float width, float height) {
+TableLayoutFrame TableLayout::frameFor(float width, float height, platform::App::Insets insets, float pixelsPerPoint) {
     TableLayoutFrame f;
     if (width <= 0 || height <= 0) return f;
     float s = view::canvasScaleFor(width, height);
     Vec2 half = view::canvasHalfExtentFor(width, height);
     float byWidth = kMaxWidthShare * 2 * half.x / (2 * kTableHalfW);
-    float byHeight = (2 * half.y - kTopBand - kBottomBand) / (2 * kTableHalfH);
-    float k = std::max(0.05f, std::min(byWidth, byHeight));
+    auto byHeight = [&](float bands) { return (2 * half.y - bands) / (2 * kTableHalfH); };
+    float before = std::max(0.05f, std::min(byWidth, byHeight(kTopBand + kBottomBand)));
+    // The insets in canvas units push the bands inwards, beyond the margins
+    // the bands already keep at the window's edges.
+    float topIn = std::max(0.0f, insets.top) / s, bottomIn = std::max(0.0f, insets.bottom) / s;
+    float topPush = std::max(0.0f, topIn - kBarEdge);
+    float bottomPush = 0;
+    if (bottomIn > 0) {
+        float gripMargin = kBottomBand * 0.5f - kGripHalfH * before;  // the largest grip is the one without insets
+        bottomPush = std::max(0.0f, bottomIn + kGripAboveInset * pixelsPerPoint / s - gripMargin);
+    }
+    float topBand = kTopBand + topPush, bottomBand = kBottomBand + bottomPush;
+    float k = std::max(0.05f, std::min(byWidth, byHeight(topBand + bottomBand)));
+    if (topPush + bottomPush > 0 && k < before)
+        k = std::max(k, std::min(before, byHeight(topBand - kBarGap + bottomBand - kGripGap)));
     f.canvasPerUnit = k;
     f.pixelsPerUnit = k * s;
     // The table stands in the middle of what the two bands leave; on a tall
-    // window the bands keep to the edges, under the thumbs.
-    float tableCanvasY = (kBottomBand - kTopBand) * 0.5f;
+    // window the bands keep to the edges, under the thumbs. A table taller
+    // than that space takes from both gaps alike.
+    float spaceTop = half.y - topBand, spaceBottom = -half.y + bottomBand;
+    float over = std::max(0.0f, 2 * kTableHalfH * k - (spaceTop - spaceBottom));
+    float gaps = kBarGap + kGripGap;
+    float tableCanvasY = (spaceTop + over * kBarGap / gaps + spaceBottom - over * kGripGap / gaps) * 0.5f;
     f.cameraY = -tableCanvasY / k;
-    f.topBarY = half.y - kTopBand * 0.5f;
-    f.rulerY = f.cameraY + (-half.y + kBottomBand * 0.5f) / k;
+    f.topBarY = half.y - topPush - kTopBand * 0.5f;
+    f.rulerY = f.cameraY + (-half.y + bottomPush + kBottomBand * 0.5f) / k;
     f.gripX = (-half.x + 2 * half.x * kGripShare) / k;
     f.trackEndX = (half.x - 12) / k;
     return f;
@@ -43,7 +60,8 @@ void TableLayout::update() {
     float zoom = 1;
     if (camera)
         if (auto c = camera->get<platform::Camera>()) zoom = c->zoom;
-    if (app.screenWidth != width_ || app.screenHeight != height_ || zoom != zoom_) apply();
+    if (app.screenWidth != width_ || app.screenHeight != height_ || zoom != zoom_ || !(app.safeInsets == insets_))
+        apply();
 }
 
 namespace {
@@ -68,7 +86,8 @@ void TableLayout::apply() {
     auto& app = platform::Engine::get().app;
     width_ = app.screenWidth;
     height_ = app.screenHeight;
-    frame = frameFor(static_cast<float>(width_), static_cast<float>(height_));
+    insets_ = app.safeInsets;
+    frame = frameFor(static_cast<float>(width_), static_cast<float>(height_), insets_, app.pixelsPerPoint);
 
     zoom_ = 1;
     if (camera) {

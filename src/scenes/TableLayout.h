@@ -9,6 +9,13 @@
 // phone about four fifths of the width, on a taller one nearly all of it,
 // with the bar and the ruler at the window's edges. The ruler's grip sits
 // near the left edge, so a drag across the screen reaches the keys' range.
+//
+// A phone's notch and home bar (the safe-area insets) push the bar down and
+// the ruler up: the bar starts below the top inset, the grip sits at least
+// 16 points above the bottom inset. The table keeps the width it has without
+// insets as long as the window's height holds it, also by closing the gaps
+// between the table and the bands; only then does it shrink.
+#include "platform/App.h"
 #include "platform/Math.h"
 
 namespace platform {
@@ -34,12 +41,18 @@ struct TableLayout {
     static constexpr float kTableHalfW = 300, kTableHalfH = 537;
     // Canvas units kept for the head-up bar above and the ruler below.
     static constexpr float kTopBand = 104, kBottomBand = 120;
+    // Inside the bands: the bar's margin above it and its gap to the table;
+    // the gap between the grip's top and the table.
+    static constexpr float kBarEdge = 6, kBarGap = 6, kGripGap = 30;
+    // The grip's half height (world units) and its clearance above a bottom inset (points).
+    static constexpr float kGripHalfH = 26, kGripAboveInset = 16;
     // The table may take this much of the width at most.
     static constexpr float kMaxWidthShare = 0.96f;
     // The grip's centre this far across the window from the left edge.
     static constexpr float kGripShare = 0.075f;
 
-    static TableLayoutFrame frameFor(float width, float height);
+    static TableLayoutFrame frameFor(float width, float height, platform::App::Insets insets = {},
+                                     float pixelsPerPoint = 1);
 
     platform::GameObject* camera = nullptr;
     platform::GameObject* ruler = nullptr;       // "lineika": its x stays the touch part's
@@ -64,5 +77,6 @@ struct TableLayout {
 
 private:
     int width_ = 0, height_ = 0;
+    platform::App::Insets insets_;
     float zoom_ = 0;
 };
