@@ -1,21 +1,32 @@
 // A small static server for the web build: the right types (wasm must be
 // application/wasm to stream), the gzip copies scripts/build-web makes when
-// the browser takes them, and no caching by the browser's HTTP cache (the
-// service worker keeps the offline copy). Used by scripts/serve-web and by
-// the browser test.
+// the browser takes them, files named with a content hash cached for good
+// and the page and the worker revalidated each time, and the page's own
+// Content-Security-Policy sent as a header too, with frame-ancestors (which
+// only a header can carry). Used by scripts/serve-web and by the browser test.
 import { createServer } from 'node:http';
-import { createReadStream, statSync } from 'node:fs';
+import { createReadStream, statSync, readFileSync } from 'node:fs';
 import { join, normalize, extname, sep } from 'node:path';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
   '.webmanifest': 'application/manifest+json', '.json': 'application/json', '.txt': 'text/plain; charset=utf-8',
-  '.script': 'text/plain; charset=utf-8',
+  '.script': 'text/plain; charset=utf-8', '.css': 'text/css; charset=utf-8', '.ttf': 'font/ttf',
 };
 
+// name.0123456789abcdef.ext: the same name always holds the same bytes.
+const HASHED = /\.[0-9a-f]{16}\.[a-z0-9]+$/;
+
+// The policy the page carries in its meta element, and what a header adds.
+function pagePolicy(file) {
+  const m = /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(readFileSync(file, 'utf8'));
+  return (m ? m[1] + '; ' : '') + "frame-ancestors 'none'";
+}
+
 // mounts: { '/': '/abs/build-web', '/tests/': '/abs/tests/scripts' }; the longest prefix wins.
-export function startServer({ mounts, host = '127.0.0.1', port = 0, log = () => {} }) {
+// maxAge: send Cache-Control: max-age=N for every file instead (a host that caches long).
+export function startServer({ mounts, host = '127.0.0.1', port = 0, log = () => {}, maxAge = null }) {
   const prefixes = Object.keys(mounts).sort((a, b) => b.length - a.length);
   const stats = { requests: 0, bytes: 0 };
   const server = createServer((req, res) => {
@@ -45,17 +56,23 @@ export function startServer({ mounts, host = '127.0.0.1', port = 0, log = () => 
     }
     // Revalidation is cheap: the service worker's first fill costs no second download.
     const etag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+    const caching = maxAge !== null ? `max-age=${maxAge}` : HASHED.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache';
     if (req.headers['if-none-match'] === etag) {
-      res.writeHead(304, { ETag: etag, 'Cache-Control': 'no-cache' }).end();
+      res.writeHead(304, { ETag: etag, 'Cache-Control': caching }).end();
       log(`${req.method} ${req.url} 304`);
       return;
     }
     const headers = {
       ETag: etag,
       'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-cache',
+      'Cache-Control': caching,
       'X-Content-Type-Options': 'nosniff',
+      'Referrer-Policy': 'no-referrer',
     };
+    if (extname(file) === '.html') {
+      headers['Content-Security-Policy'] = pagePolicy(file);
+      headers['X-Frame-Options'] = 'DENY';
+    }
     let body = file, size = info.size;
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
       try {

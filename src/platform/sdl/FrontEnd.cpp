@@ -83,7 +83,11 @@ bool FrontEnd::open() {
             log::info("open " + url);  // no browser for a run without a display
             return;
         }
+#ifdef __EMSCRIPTEN__
+        web::openLink(url);  // in a tab of its own that cannot reach back into the game's
+#else
         if (SDL_OpenURL(url.c_str()) != 0) log::error("cannot open " + url + ": " + SDL_GetError());
+#endif
     };
     e.useSimulatedWallClock(options_.fast || options_.headless);
 #ifdef __EMSCRIPTEN__

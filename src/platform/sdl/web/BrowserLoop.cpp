@@ -97,6 +97,14 @@ int runInBrowser(FrontEnd& frontEnd, bool fast) {
     return 0;
 }
 
+void openLink(const std::string& url) {
+    EM_ASM({
+        const url = UTF8ToString($0);
+        if (Module.sixpocketsOpen) Module.sixpocketsOpen(url);
+        else window.open(url, '_blank', 'noopener,noreferrer');
+    }, url.c_str());
+}
+
 void syncFiles() {
     EM_ASM({
         if (Module.sixpocketsSync) Module.sixpocketsSync();
@@ -113,6 +121,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_wake() {
 // The page is put away (hidden, or left): a phone may end it without another
 // word, so the game keeps what it must now, as on its own way out.
 extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_leave() { platform::Engine::get().app.leave(); }
+
+// The page's safe-area insets in points (CSS pixels): into window pixels by
+// the canvas's own ratio, for the table's layout.
+extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_safe_insets(double top, double right, double bottom, double left,
+                                                            double pixelsPerPoint) {
+    auto& app = platform::Engine::get().app;
+    auto px = [&](double v) { return static_cast<float>(std::max(0.0, v) * pixelsPerPoint); };
+    app.safeInsets = {px(top), px(right), px(bottom), px(left)};
+    app.pixelsPerPoint = pixelsPerPoint > 0 ? static_cast<float>(pixelsPerPoint) : 1.0f;
+    sixpockets_wake();
+}
 
 // The page's back button: the game's back key, as a phone's back key gives it.
 extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_back() {

@@ -8,6 +8,8 @@
 // Also the file seam: every write to the data directory (an IndexedDB
 // mount, set up by pre.js before main) is followed by a sync to the
 // browser's storage.
+#include <string>
+
 namespace platform::sdl {
 class FrontEnd;
 }
@@ -18,5 +20,9 @@ int runInBrowser(FrontEnd& frontEnd, bool fast);
 
 // Asks the page to copy the data directory to IndexedDB (batched by pre.js).
 void syncFiles();
+
+// Opens an address in a new tab with no way back to this page (no opener,
+// no referrer).
+void openLink(const std::string& url);
 
 }  // namespace platform::sdl::web

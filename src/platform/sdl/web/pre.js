@@ -1,6 +1,7 @@
 // Runs in the game's module before main(): command line from the page's
-// address, the data directory on IndexedDB, files fetched for a scripted
-// run, and the file sync the C++ side asks for after each write.
+// address, the data directory on IndexedDB (read once this tab may play),
+// the fonts the page fetched, files fetched for a scripted run, and the file
+// sync the C++ side asks for after each write.
 /* global Module, FS, IDBFS, ENV, addRunDependency, removeRunDependency */
 (function () {
   'use strict';
@@ -14,13 +15,33 @@
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     ENV.SIXPOCKETS_DATA_DIR = DATA;
+    // The banner server this build's page may talk to (its policy allows no other).
+    if (Module.sixpocketsBannerServer) ENV.SIXPOCKETS_SERVER_HOST = Module.sixpocketsBannerServer;
     FS.mkdir(DATA);
     FS.mount(IDBFS, {}, DATA);
+    // The files are read only once this tab is the one that plays (the page's
+    // lock), so a second tab never works on a copy the first one outdates.
     addRunDependency('sixpockets-data');
-    FS.syncfs(true, function (err) {
-      if (err) console.error('sixpockets: cannot read saved files:', err);
-      removeRunDependency('sixpockets-data');
+    (Module.sixpocketsTurn || Promise.resolve()).then(function () {
+      FS.syncfs(true, function (err) {
+        if (err) console.error('sixpockets: cannot read saved files:', err);
+        removeRunDependency('sixpockets-data');
+      });
     });
+    // The fonts come as plain files beside the game (the page fetched them).
+    if (Module.sixpocketsFonts) {
+      addRunDependency('sixpockets-fonts');
+      Module.sixpocketsFonts.then(function (fonts) {
+        fonts.forEach(function (font) {
+          FS.mkdirTree(font.path.slice(0, font.path.lastIndexOf('/')));
+          FS.writeFile(font.path, font.bytes);
+        });
+      }).catch(function (err) {
+        console.error('sixpockets: no fonts: ' + err);
+      }).finally(function () {
+        removeRunDependency('sixpockets-fonts');
+      });
+    }
     // ?file=URL: fetched into /in/NAME before main (scripts of a test run).
     var files = query.getAll('file');
     if (files.length) FS.mkdir('/in');
@@ -42,18 +63,39 @@
 
   // One sync at a time; a write during a sync is caught by the next one,
   // and whoever asked hears when a sync that began after the asking ends.
+  // Once another tab has taken over (Module.sixpocketsStopped) nothing more
+  // is written: that tab's files are the newer ones.
   var syncing = false, again = false, waiting = [], next = [];
   Module.sixpocketsSyncs = 0;
+  function copyOut(done) {
+    FS.syncfs(false, function (err) {
+      if (!err) return done(null);
+      // Site data cleared under an open page closes its database for good:
+      // open it afresh (empty) and write every file again, once.
+      var db = IDBFS.dbs && IDBFS.dbs[DATA];
+      if (db) { try { db.close(); } catch (e) { /* closed already */ } delete IDBFS.dbs[DATA]; }
+      FS.syncfs(false, done);
+    });
+  }
   Module.sixpocketsSync = function (done) {
     if (done) next.push(done);
+    if (Module.sixpocketsStopped) {
+      var skipped = next;
+      next = [];
+      skipped.forEach(function (f) { f(); });
+      return;
+    }
     if (syncing) { again = true; return; }
     syncing = true;
     waiting = next;
     next = [];
-    FS.syncfs(false, function (err) {
+    copyOut(function (err) {
       syncing = false;
       Module.sixpocketsSyncs++;
-      if (err) console.error('sixpockets: cannot save files:', err);
+      if (err) {
+        console.error('sixpockets: cannot save files:', err);
+        if (Module.sixpocketsSaveFailed) Module.sixpocketsSaveFailed(err);
+      }
       var told = waiting;
       waiting = [];
       told.forEach(function (f) { f(); });
@@ -64,7 +106,7 @@
   // keeps on its way out (the settings), then everything is saved.
   if (typeof document !== 'undefined') {
     var leave = function () {
-      if (!Module.calledRun) return;
+      if (!Module.calledRun || Module.sixpocketsStopped) return;  // another tab plays now
       if (Module._sixpockets_leave) Module._sixpockets_leave();
       Module.sixpocketsSync();
     };
