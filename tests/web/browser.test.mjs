@@ -1,21 +1,25 @@
 // Six Pockets as a web page, in headless Chromium driven over the DevTools
 // protocol: a whole game by touch, seeded scripts against the native binary
-// (same log, same files, same final picture), files across a reload, and a
-// start with the network gone after one visit. Also measures what a player
-// feels (printed, and written to build-web/measures.json for
-// docs/performance.md); the figures are not pass marks.
+// (same log, same files, same final picture), files across a reload, a start
+// with the network gone after one visit, two tabs, links, the page's policy,
+// failed saves, safe areas, the fonts' characters and updates behind a host
+// that caches long. Also measures what a player feels (printed, and written
+// to build-web/measures.json for docs/performance.md): cold and warm visits
+// under a mid-range phone's profile and the frame rate at high pixel ratios;
+// the figures are not pass marks.
 //
 //   WEB_BUILD_DIR (default build-web), SIXPOCKETS_BINARY (default build/sixpockets),
 //   CHROMIUM (default: chromium on PATH)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync, execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync, existsSync, cpSync, appendFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname, basename } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { startServer } from '../../scripts/web-server.mjs';
+import { publish } from '../../scripts/web-publish.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const WEB = resolve(process.env.WEB_BUILD_DIR || join(ROOT, 'build-web'));
@@ -48,8 +52,35 @@ async function phonePage(browser, { width = 540, height = 960, scale = 1 } = {})
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
   page.on('pageerror', (e) => console.log('page error:', e.message));
+  // Whatever the page's policy blocks, for the tests that look.
+  await page.evaluateOnNewDocument(() => {
+    window.policyViolations = [];
+    document.addEventListener('securitypolicyviolation', (e) => window.policyViolations.push(`${e.violatedDirective} ${e.blockedURI}`));
+  });
   return page;
 }
+
+// The names a published build's page loads, read from its index.html.
+function buildOf(dir) {
+  const html = readFileSync(join(dir, 'index.html'), 'utf8');
+  const id = /data-build="([0-9a-f]+)"/.exec(html)[1];
+  const files = readdirSync(dir).filter((f) => /\.[0-9a-f]{16}\.[a-z0-9]+$/.test(f));
+  return { id, files, html };
+}
+
+// A second build of the same game: the same code, other bytes (a comment in
+// the script, a custom section in the wasm), so every hashed name differs.
+function anotherBuild(stage, out, mark) {
+  const dir = mkdtempSync(join(scratch, 'stage-'));
+  cpSync(stage, dir, { recursive: true });
+  appendFileSync(join(dir, 'sixpockets.js'), `\n// build ${mark}\n`);
+  appendFileSync(join(dir, 'boot.js'), `\n// build ${mark}\n`);
+  const name = Buffer.from('build'), payload = Buffer.from(mark);
+  appendFileSync(join(dir, 'sixpockets.wasm'), Buffer.concat([Buffer.from([0, 1 + name.length + payload.length, name.length]), name, payload]));
+  return publish({ stage: dir, out });
+}
+
+const STAGE = join(WEB, 'obj/stage');
 
 const sceneDrawn = (page, scene, count = 1, timeout = 30000) =>
   page.waitForFunction((s, n) => (globalThis.Module?.sixpocketsScenes || []).filter((x) => x.scene === s).length >= n,
@@ -163,9 +194,17 @@ test('first visit: the menu draws, on a phone-shaped page that fills the screen 
     measures.firstFrameMs = Math.round(shown.firstFrameAt);
     measures.menuSceneMs = Math.round(shown.menuAt);
     measures.firstVisitBytes = stats.bytes - before;
-    const manifest = await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
+    const manifest = await page.evaluate(() => fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()));
     assert.equal(manifest.orientation, 'portrait');
     assert.ok(manifest.icons.some((i) => i.sizes === '512x512'));
+    // Nothing inline, nothing blocked, and the page cannot be framed.
+    assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
+    const html = readFileSync(join(WEB, 'index.html'), 'utf8');
+    assert.doesNotMatch(html, /<style|<script(?![^>]*\bsrc=)|\son[a-z]+=/i, 'no inline script, style or handler');
+    const headers = await page.evaluate(() => fetch('./', { cache: 'no-store' }).then((r) => r.headers.get('content-security-policy')));
+    assert.match(headers, /frame-ancestors 'none'/);
+    assert.match(headers, /script-src 'self' 'wasm-unsafe-eval'/);
+    assert.doesNotMatch(headers, /unsafe-inline/);
   } finally {
     await browser.close();
   }
@@ -335,6 +374,11 @@ test('banner requests keep the game\'s rules in the browser', { timeout: 120000 
   });
   await new Promise((r) => banners.listen(0, '127.0.0.1', r));
   const host = `http://127.0.0.1:${banners.address().port}`;
+  // This build's banner server is that one: its page's policy lets it in.
+  const dir = mkdtempSync(join(scratch, 'banner-build-'));
+  publish({ stage: STAGE, out: dir, bannerServer: host });
+  const own = await startServer({ mounts: { '/': dir } });
+  const port = own.port;
   const browser = await launch();
   try {
     const cases = [['ok', null], ['refused', '[info] HTTP 500'], ['huge', '[info] body too large'],
@@ -355,10 +399,23 @@ test('banner requests keep the game\'s rules in the browser', { timeout: 120000 
       await page.close();
     }
     assert.ok(seen.includes('POST ok'), seen.join(', '));
+
+    // Another server than the build's: the policy keeps the request in, and
+    // start-up goes on as after a network error.
+    const other = createServer((req, res) => { seen.push(`${req.method} other`); res.writeHead(200, { 'Access-Control-Allow-Origin': '*' }).end(''); });
+    await new Promise((r) => other.listen(0, '127.0.0.1', r));
+    const page = await phonePage(browser);
+    await page.goto(pageAddress(port, ['--headless', '--server-host', `http://127.0.0.1:${other.address().port}/x`]));
+    await sceneDrawn(page, 1);
+    assert.ok(!seen.some((l) => l.endsWith(' other')), 'nothing reached the other server');
+    assert.ok((await page.evaluate(() => window.policyViolations)).some((v) => v.startsWith('connect-src')));
+    other.close();
   } finally {
     await browser.close();
     banners.closeAllConnections();
     banners.close();
+    own.server.closeAllConnections();
+    own.server.close();
   }
 });
 
@@ -379,5 +436,236 @@ test('after one visit the page starts with the network gone', { timeout: 90000 }
     assert.equal(own.stats.requests, served, 'nothing reached the server');
   } finally {
     await browser.close();
+  }
+});
+
+// The page's files of the data folder, as the game sees them.
+const dataFiles = (page) => page.evaluate(() => {
+  const files = {};
+  for (const f of FS.readdir('/data')) if (f !== '.' && f !== '..') files[f] = FS.readFile('/data/' + f, { encoding: 'utf8' });
+  return files;
+});
+// What IndexedDB holds for the data folder (what the next visit reads).
+const storedFiles = (page) => page.evaluate(() => new Promise((done, fail) => {
+  const open = indexedDB.open('/data');
+  open.onerror = () => fail(open.error);
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); done({}); return; }
+    const all = {};
+    const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+    cursor.onsuccess = () => {
+      const c = cursor.result;
+      if (!c) { db.close(); done(all); return; }
+      if (c.value.contents) all[c.key.split('/').pop()] = new TextDecoder().decode(c.value.contents);
+      c.continue();
+    };
+  };
+}));
+const noteText = (page) => page.$eval('#note', (n) => (n.hidden ? '' : document.getElementById('note-text').textContent));
+
+test('two tabs: the second offers to take over, and no tab writes over the other\'s rows', { timeout: 300000 }, async () => {
+  const browser = await launch();
+  try {
+    // Tab A idles in the menu.
+    const a = await phonePage(browser);
+    await a.goto(`http://127.0.0.1:${port}/`);
+    await sceneDrawn(a, 1);
+    // Tab B: told in both languages that the game is open elsewhere; it has not started.
+    const b = await phonePage(browser);
+    await b.goto(pageAddress(port, ['--headless', '--fast', '--seed', '1', '--script', '/in/menu-road-1.script', '--screenshots', '/shots'],
+      ['/tests/menu-road-1.script']));
+    await b.waitForFunction(() => /another tab/.test(document.getElementById('note-text').textContent), { timeout: 30000 });
+    const told = await noteText(b);
+    assert.match(told, /open in another tab/);
+    assert.match(told, /открыта в другой вкладке/);
+    assert.equal(await b.evaluate(() => Module.sixpocketsScenes.length), 0, 'the second tab does not play');
+    // "Play here": A saves and stops, B plays a whole game and adds a row.
+    await b.tap('#again');
+    await b.waitForFunction(() => window.sixpocketsSaved === true, { timeout: 240000, polling: 200 });
+    assert.match(await noteText(a), /now open in another tab/);
+    const written = await dataFiles(b);
+    const rows = (written['topdata_v3.svd'] || '').trim().split('\n');
+    assert.ok(rows.length >= 2, `the bot row and B's game: ${rows.join(' | ')}`);
+    // A is hidden (it would save on the way out) and closed; B closes.
+    await a.evaluate(() => new Promise((done) => Module.sixpocketsSync(done)));
+    await a.close();
+    await b.close();
+    // A new tab reads what B wrote, every row of it.
+    const c = await phonePage(browser);
+    await c.goto(`http://127.0.0.1:${port}/`);
+    await sceneDrawn(c, 1);
+    assert.deepEqual(await dataFiles(c), written);
+    assert.deepEqual(await storedFiles(c), written);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('links open in a tab of their own that cannot reach back into the game', { timeout: 120000 }, async () => {
+  const own = mkdtempSync(join(scratch, 'scripts-'));
+  writeFileSync(join(own, 'privacy.script'), 'at 3.0 tap setting\nat 4.5 tap privacyPolicy\nat 6.0 screenshot after\n');
+  const server = await startServer({ mounts: { '/': WEB, '/own/': own } });
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser);
+    await page.evaluateOnNewDocument(() => {
+      const open = window.open;
+      window.opened = [];
+      window.open = function (...args) { window.opened.push(args); return open.apply(this, args); };
+    });
+    const created = new Promise((resolve) => browser.on('targetcreated', (t) => { if (t.type() === 'page') resolve(t); }));
+    await page.goto(pageAddress(server.port, ['--fast', '--script', '/in/privacy.script'], ['/own/privacy.script']));
+    const target = await Promise.race([created, sleep(30000).then(() => null)]);
+    assert.ok(target, 'the privacy page opened');
+    const session = await browser.target().createCDPSession();
+    const { targetInfos } = await session.send('Target.getTargets');
+    const info = targetInfos.find((t) => t.type === 'page' && /Privacy_Policy/.test(t.url));
+    assert.ok(info, JSON.stringify(targetInfos.map((t) => t.url)));
+    assert.equal(info.canAccessOpener, false, 'the opened page cannot reach the game\'s tab');
+    const opened = await page.evaluate(() => window.opened);
+    assert.equal(opened.length, 1);
+    assert.match(opened[0][0], /^https:\/\/.*\/Privacy_Policy\//);
+    assert.deepEqual(opened[0].slice(1), ['_blank', 'noopener,noreferrer']);
+  } finally {
+    await browser.close();
+    server.server.closeAllConnections();
+    server.server.close();
+  }
+});
+
+test('a failed save is told once, and cleared site data is written afresh', { timeout: 120000 }, async () => {
+  const browser = await launch();
+  try {
+    // Site data cleared under an open tab: the next save writes every file again.
+    const page = await phonePage(browser);
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await sceneDrawn(page, 1);
+    await page.waitForFunction(() => Module.sixpocketsSyncs > 0, { timeout: 20000 });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Storage.clearDataForOrigin', { origin: `http://127.0.0.1:${port}`, storageTypes: 'indexeddb' });
+    assert.deepEqual(await storedFiles(page), {});
+    await page.evaluate(() => new Promise((done) => { FS.writeFile('/data/probe.txt', 'x'); Module.sixpocketsSync(done); }));
+    const stored = await storedFiles(page);
+    assert.deepEqual(Object.keys(stored).sort(), Object.keys(await dataFiles(page)).sort());
+    assert.equal(await page.$eval('#notice', (n) => n.hidden), true, 'nothing to tell: the save went through');
+    await page.close();
+
+    // A storage that refuses every write, as a full quota does (Chromium's
+    // own quota override ends the page instead): the player hears it once,
+    // in both languages, however many saves fail.
+    const full = await phonePage(browser);
+    await full.goto(`http://127.0.0.1:${port}/`);
+    await sceneDrawn(full, 1);
+    await full.evaluate(() => {
+      const refuse = () => { throw new DOMException('Quota exceeded', 'QuotaExceededError'); };
+      IDBDatabase.prototype.transaction = refuse;
+      IDBFactory.prototype.open = refuse;
+    });
+    const save = (text) => full.evaluate((t) => new Promise((done) => { FS.writeFile('/data/probe.txt', t.repeat(4096)); Module.sixpocketsSync(done); }), text);
+    await save('y');
+    const text = await full.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
+    assert.match(text, /could not be saved/);
+    assert.match(text, /Не удалось сохранить/);
+    await full.evaluate(() => { document.getElementById('notice').hidden = true; });
+    await save('z');
+    assert.ok(await full.evaluate(() => window.sixpocketsSaveFailures) >= 2);
+    assert.equal(await full.$eval('#notice', (n) => n.hidden), true, 'told once only');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('with a notch and a home bar the grip moves up out of the gesture zone', { timeout: 120000 }, async () => {
+  // 390 x 844 with insets of 47 (top) and 34 (bottom): the grip's centre is
+  // about 66 px above the bottom; without insets it was 32.
+  const own = mkdtempSync(join(scratch, 'scripts-'));
+  const drag = (at, y) => [`at ${at} touch down 40 ${y}`, ...[60, 80, 100, 110].map((x, i) => `at ${(at + 0.06 * (i + 1)).toFixed(2)} touch move ${x} ${y}`),
+    `at ${(at + 0.36).toFixed(2)} touch up`];
+  writeFileSync(join(own, 'insets.script'), ['at 4 tap NewGame', 'at 6 tap FBRating', ...drag(13, 812), ...drag(22, 778), 'at 34 quit', ''].join('\n'));
+  const server = await startServer({ mounts: { '/': WEB, '/own/': own } });
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser, { width: 390, height: 844 });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+    await page.goto(pageAddress(server.port, ['--fast', '--seed', '1', '--script', '/in/insets.script'], ['/own/insets.script']));
+    await page.waitForFunction(() => window.sixpocketsSaved === true, { timeout: 120000, polling: 200 });
+    const insets = await page.$eval('#safe-area', (e) => [getComputedStyle(e).paddingTop, getComputedStyle(e).paddingBottom]);
+    assert.deepEqual(insets, ['47px', '34px']);
+    const log = gameLog(await page.evaluate(() => window.sixpocketsLog));
+    // One strike: the drag in the home bar's zone found no grip, the one above it did.
+    const shots = log.filter((l) => l === '[info] небыло удара' || l === '[info] Потеря шара в лузе');
+    assert.equal(shots.length, 1, log.join('\n'));
+  } finally {
+    await browser.close();
+    server.server.closeAllConnections();
+    server.server.close();
+  }
+});
+
+test('the fonts hold every character of the text tables', () => {
+  // The texts as the sources hold them: every string literal of the tables.
+  const source = readFileSync(join(ROOT, 'src/game/TextTables.cpp'), 'utf8');
+  const texts = [...source.matchAll(/"((?:[^"\\\n]|\\.)*)"/g)].map((m) => JSON.parse(`"${m[1]}"`));
+  const needed = new Set([...texts.join('')].filter((ch) => ch !== '\n'));
+  assert.ok([...needed].some((ch) => ch >= 'А' && ch <= 'я'), 'Cyrillic is among them');
+  for (const f of readdirSync(WEB).filter((n) => /^DejaVuSans.*\.ttf$/.test(n))) {
+    const r = spawnSync('/usr/bin/python3', ['-c',
+      'import sys; from fontTools.ttLib import TTFont; print("".join(chr(c) for c in TTFont(sys.argv[1]).getBestCmap()))',
+      join(WEB, f)], { encoding: 'utf8' });
+    assert.equal(r.status, 0, r.stderr);
+    const has = new Set([...r.stdout.replace(/\n$/, '')]);
+    const missing = [...needed].filter((ch) => !has.has(ch));
+    assert.deepEqual(missing, [], f);
+    assert.ok(has.size < 600, `${f}: ${has.size} characters, a subset`);
+  }
+});
+
+test('behind a host that caches for ten minutes a visit never runs two builds at once, and the next one gets the new build', { timeout: 180000 }, async () => {
+  const live = mkdtempSync(join(scratch, 'host-'));
+  const first = anotherBuild(STAGE, live, 'A');
+  const mounts = { '/': live };
+  const host = await startServer({ mounts, maxAge: 600 });
+  const browser = await launch();
+  // What a visit ran: the page's build and every hashed file it loaded.
+  const visit = async (page) => {
+    await page.reload();
+    await sceneDrawn(page, 1);
+    return page.evaluate(() => ({
+      build: Module.sixpocketsBuild,
+      loaded: performance.getEntriesByType('resource').map((e) => e.name.split('/').pop().split('?')[0])
+        .filter((n) => /\.[0-9a-f]{16}\.[a-z0-9]+$/.test(n)),
+    }));
+  };
+  try {
+    const page = await phonePage(browser);
+    await page.goto(`http://127.0.0.1:${host.port}/`);
+    await sceneDrawn(page, 1);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+    const filesOf = { [first.build]: new Set(Object.values(first.names)) };
+    // A new build is published over the old one.
+    const second = anotherBuild(STAGE, live, 'B');
+    filesOf[second.build] = new Set(Object.values(second.names));
+    assert.notEqual(first.build, second.build);
+    for (let n = 0; n < 3; n++) {
+      const seen = await visit(page);
+      assert.ok(filesOf[seen.build], `visit ${n + 1}: a build of ours`);
+      for (const f of seen.loaded) assert.ok(filesOf[seen.build].has(f), `visit ${n + 1}: ${f} is of build ${seen.build}`);
+      assert.equal(seen.build, second.build, `visit ${n + 1} after publishing runs the new build`);
+    }
+    // The worker keeps the new build whole, and only it.
+    await page.waitForFunction((id) => caches.keys().then((k) => k.length === 1 && k[0] === 'sixpockets-' + id), { timeout: 30000 }, second.build);
+    const kept = await page.evaluate((id) => caches.open('sixpockets-' + id).then((c) => c.keys()).then((k) => k.map((r) => r.url.split('/').pop())), second.build);
+    for (const f of kept.filter((n) => n !== 'index.html')) assert.ok(filesOf[second.build].has(f), f);
+    // Offline, the new build starts.
+    host.server.closeAllConnections();
+    host.server.close();
+    const offline = await visit(page);
+    assert.equal(offline.build, second.build);
+  } finally {
+    await browser.close();
+    host.server.closeAllConnections();
+    host.server.close();
   }
 });

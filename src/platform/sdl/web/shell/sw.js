@@ -59,7 +59,7 @@ self.addEventListener('fetch', (event) => {
     return;
   }
   event.respondWith((async () => {
-    const hit = await caches.match(url.pathname.slice(url.pathname.lastIndexOf('/') + 1), { cacheName: CACHE });
+    const hit = await caches.match(request, { cacheName: CACHE, ignoreSearch: true });
     return hit || fetch(request);
   })());
 });
