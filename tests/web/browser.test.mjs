@@ -446,7 +446,17 @@ const dataFiles = (page) => page.evaluate(() => {
   return files;
 });
 // What IndexedDB holds for the data folder (what the next visit reads).
-const storedFiles = (page) => page.evaluate(() => new Promise((done, fail) => {
+const storedFiles = async (page, tries = 5) => {
+  try {
+    return await storedFilesOnce(page);
+  } catch (e) {
+    // Clearing site data closes connections a moment later too.
+    if (tries <= 1 || !/closed/i.test(String(e))) throw e;
+    await sleep(300);
+    return storedFiles(page, tries - 1);
+  }
+};
+const storedFilesOnce = (page) => page.evaluate(() => new Promise((done, fail) => {
   const open = indexedDB.open('/data');
   open.onerror = () => fail(open.error);
   open.onsuccess = () => {
