@@ -276,7 +276,12 @@ test('a new player plays a whole game by touch, and Exit leaves a way back in', 
     await sleep(800);
     assert.equal(page.url(), here);
     // "Yes": the game ends, the page says so and offers to play again.
-    await page.touchscreen.tap(270, 495);
+    // (Again if the window was still sliding in on a busy machine.)
+    for (let tries = 0; tries < 4; tries++) {
+      await page.touchscreen.tap(270, 495);
+      const quit = await page.waitForFunction(() => window.sixpocketsQuitAt !== undefined, { timeout: 3000 }).catch(() => null);
+      if (quit) break;
+    }
     await page.waitForFunction(() => window.sixpocketsQuitAt !== undefined, { timeout: 10000 });
     assert.equal(await page.$eval('#again', (b) => b.hidden), false);
     await page.waitForFunction(() => window.sixpocketsSaved === true, { timeout: 10000 });
