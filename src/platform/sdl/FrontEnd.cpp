@@ -250,6 +250,9 @@ double FrontEnd::restLeft() const { return restUntil_ > 0 ? std::max(0.0, restUn
 void FrontEnd::wait() {
     if (options_.fast) return;
     auto& e = Engine::get();
+    // Frames that run with nothing to hear (the help arrow bobbing) let the
+    // sound device sleep as well as a rest does.
+    audio_.sleepIfSilent(seconds());
     double rest = restFor();
     if (rest >= kShortestRest) {
         if (!restedOnce_) {
@@ -259,7 +262,6 @@ void FrontEnd::wait() {
                           e.unscaledTime(), longestFrame_ * 1000.0);
             log::info(line);
         }
-        audio_.sleepIfSilent(seconds());
         pacer_->rest(rest, [this](int ms) { return waitForEvent(ms); });
         return;
     }
