@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Network.h"
 #include "platform/Picture.h"
+#include "platform/Worker.h"
 #include "table/screens/BannerPictures.h"
 #include "table/screens/BannerWindow.h"
 #include "platform/Widgets.h"
@@ -72,7 +73,9 @@ protected:
     }
     // Steps frames with real time for the network until nothing is left to do.
     void settle() {
-        for (int i = 0; i < 3000 && (platform::network().pending() > 0 || h.engine().runningSequences() > 0); ++i) {
+        for (int i = 0; i < 3000 && (platform::network().pending() > 0 || h.engine().runningSequences() > 0 ||
+                                     platform::worker::pending() > 0);
+             ++i) {
             h.step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -102,6 +105,8 @@ TEST_F(BannerPictures, DownloadsOnceCachesTheBytesAndUsesTheCacheNextRun) {
     b.sprite.reset();
     server.stop();
     promo::prepareCurrentBanner(*owner);
+    EXPECT_FALSE(b.sprite) << "read and decoded off the frame";
+    settle();
     ASSERT_TRUE(b.sprite);
     EXPECT_EQ(b.sprite->height, 20);
 }

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -114,7 +115,10 @@ TEST_P(HostileServer, ReachesTheMenuAndTheTableWithBoundedMemoryAndWritesOnlyIts
     ASSERT_GT(pid, 0);
 
     // Enough level ends that a picture per level would have piled up.
-    const int wantLevelEnds = mode == "many_large" ? 30 : mode == "svg_in_jpeg" || mode.rfind("name_", 0) == 0 ? 10 : 3;
+    const int wantLevelEnds = mode == "many_large"                                      ? 30
+                              : mode == "hand_made"                                     ? 12
+                              : mode == "svg_in_jpeg" || mode.rfind("name_", 0) == 0 ? 10
+                                                                                        : 3;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     int levelEnds = 0;
     bool played = false;
@@ -168,6 +172,26 @@ TEST_P(HostileServer, ReachesTheMenuAndTheTableWithBoundedMemoryAndWritesOnlyIts
     if (mode.rfind("name_", 0) == 0) {
         EXPECT_EQ(hostile->pictureRequests(), 1) << "only the plain name is downloaded";
         EXPECT_EQ(output.find("banner picture does not decode"), std::string::npos) << "nothing else is read as a picture";
+    }
+    // Pictures decode on the worker thread: the frame never waits for one.
+    // The game's own log says how long its longest frame took.
+    if (mode == "many_large" || mode == "scan_bomb" || mode == "hand_made") {
+        const size_t at = output.rfind("longest frame ");
+        ASSERT_NE(at, std::string::npos) << output.substr(0, 4000);
+        const double ms = std::atof(output.c_str() + at + 14);
+        std::printf("%s: longest frame %.1f ms\n", mode.c_str(), ms);
+#ifndef SIXPOCKETS_ASAN
+        EXPECT_LT(ms, 100.0) << output.substr(at, 80);
+#endif
+    }
+    if (mode == "scan_bomb") {
+        EXPECT_NE(output.find("banner picture does not decode: too many scans: 20001"), std::string::npos);
+        EXPECT_EQ(hostile->pictureRequests(), 1) << "refused once, not fetched again";
+    }
+    if (mode == "hand_made") {
+        EXPECT_GE(hostile->pictureRequests(), 5);
+        EXPECT_GE(count(output, "\n[info] 525\n") + count(output, "\n[info] 435\n") + count(output, "\n[info] 16\n"), 3)
+            << "pictures decoded and shown";
     }
     if (mode == "svg_in_jpeg") {
         // Each broken file is tried once, not again at every level end.

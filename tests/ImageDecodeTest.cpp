@@ -6,12 +6,14 @@
 #include <SDL_image.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../tools/promo-server/PngEncoder.h"
 #include "platform/ImageDecode.h"
+#include "support/HostilePictures.h"
 
 using platform::decodeImage;
 using platform::DecodedImage;
@@ -303,6 +305,67 @@ TEST(ImageDecodeTest, ShrinkingAveragesTheCoveredPixels) {
     const std::uint8_t rgb[12] = {30, 60, 90, 60, 90, 120, 90, 120, 150, 0xEE, 0xEE, 0xEE};
     platform::shrinkRgba(rgb, 3, 1, 12, 3, out, 1, 1);
     EXPECT_EQ(std::vector<int>(out, out + 4), (std::vector<int>{60, 90, 120, 255}));
+}
+
+Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// Each scan is a pass over the whole picture: a progressive file that repeats
+// its last scan is refused unread once it has more than 100, and decodes up
+// to that (one DC scan and 99 AC scans here).
+TEST(ImageDecodeTest, AJpegWithMoreThanAHundredScansIsRefusedUnread) {
+    struct Case {
+        int side, acScans;
+        bool ok;
+    };
+    const Case cases[] = {{64, 1, true}, {64, 99, true}, {64, 100, false}, {2048, 20000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.side) + " side, AC scans " + std::to_string(c.acScans));
+        const Bytes jpeg = bytesOf(support::pictures::progressiveJpeg(c.side, c.acScans));
+        EXPECT_EQ(platform::jpegScanCount(jpeg), c.acScans + 1);
+        DecodedImage image;
+        std::string error;
+        ASSERT_EQ(decodeImage(jpeg, image, 4096, 4096, &error), c.ok) << error;
+        if (c.ok) {
+            ASSERT_EQ(image.w, c.side);
+            EXPECT_NEAR(image.rgba[0], 128, 2) << "mid grey";
+        } else {
+            EXPECT_EQ(error, "too many scans: " + std::to_string(c.acScans + 1));
+            EXPECT_TRUE(image.rgba.empty());
+        }
+    }
+    // Fill bytes before a marker do not hide it.
+    EXPECT_EQ(platform::jpegScanCount(Bytes{0xFF, 0xD8, 0xFF, 0xFF, 0xFF, 0xDA, 0x00, 0xFF, 0x00, 0xFF, 0xDA}), 2);
+}
+
+// The other hand-made pictures: each decodes to a picture inside the box or
+// is refused with a reason; the side chunks and the image data that inflate
+// to hundreds of megabytes cost no more than the picture the header states.
+TEST(ImageDecodeTest, HandMadeHostilePicturesDecodeWithinTheBoxOrAreRefused) {
+    for (const auto& p : support::pictures::all(false)) {
+        SCOPED_TRACE(p.name);
+        DecodedImage image;
+        std::string error;
+        const bool ok = decodeImage(bytesOf(p.bytes), image, platform::DecodeLimits{2048, 2048, 435, 525}, &error);
+        const std::string name = p.name;
+        const bool mustDecode = name == "scans_100.jpg" || name == "cmyk.jpg" || name == "interlaced.png" ||
+                                name == "png16.png" || name == "palette_trns.png";
+        if (mustDecode) {
+            EXPECT_TRUE(ok) << error;
+        }
+        if (ok) {
+            EXPECT_GE(image.w, 1);
+            EXPECT_LE(image.w, 435);
+            EXPECT_LE(image.h, 525);
+            EXPECT_EQ(image.rgba.size(), std::size_t(image.w) * image.h * 4);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+        std::printf("%s: %zu bytes, %s\n", p.name, p.bytes.size(),
+                    ok ? (std::to_string(image.w) + "x" + std::to_string(image.h)).c_str() : error.c_str());
+        if (name == "palette_trns.png" && ok) {
+            EXPECT_EQ(image.rgba[3], 0) << "the first palette entry is transparent";
+        }
+    }
 }
 
 }  // namespace

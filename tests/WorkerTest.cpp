@@ -91,7 +91,7 @@ TEST(Worker, WithoutTheThreadAFrameRunsOneJobAndQuitKeepsOnlyWrites) {
     EXPECT_EQ(done, std::vector<int>{0});
     worker::finish();
     EXPECT_EQ(ran, (std::vector<int>{0, 1}));
-    EXPECT_EQ(done, (std::vector<int>{0, 1}));
+    EXPECT_EQ(done, (std::vector<int>{0, 1, 2})) << "a dropped job is still told";
     EXPECT_EQ(worker::pending(), 0);
 }
 

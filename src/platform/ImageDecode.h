@@ -29,6 +29,13 @@ ImageFormat imageFormat(const std::vector<std::uint8_t>& bytes);
 // missing, truncated or malformed.
 bool imageHeaderSize(const std::vector<std::uint8_t>& bytes, int& w, int& h);
 
+// How many scans a JPEG has: every start-of-scan marker in its bytes. Each
+// scan is another pass over the whole picture, so a progressive file that
+// repeats its last scan thousands of times costs seconds of decoding in a
+// few kilobytes. A marker is found wherever the decoder would find one (the
+// coded data never holds FF DA), so the count is never below the decoder's.
+int jpegScanCount(const std::vector<std::uint8_t>& bytes);
+
 struct DecodeLimits {
     // Larger pictures are refused before any pixel is decoded.
     int maxW = 4096, maxH = 4096;
@@ -36,6 +43,8 @@ struct DecodeLimits {
     // ratio, to fit inside fitW x fitH: what is kept is no larger than what
     // is shown.
     int fitW = 0, fitH = 0;
+    // A progressive JPEG has about ten scans; more than this is refused unread.
+    int maxScans = 100;
 };
 
 // Needs no SDL_Init. On failure `out` is left empty and `error` says why.

@@ -72,6 +72,18 @@ ImageFormat imageFormat(const Bytes& bytes) {
     return ImageFormat::Unknown;
 }
 
+int jpegScanCount(const Bytes& b) {
+    int scans = 0;
+    for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+        if (b[i] != 0xFF) continue;
+        std::size_t j = i + 1;
+        while (j < b.size() && b[j] == 0xFF) ++j;  // fill bytes before a marker
+        if (j < b.size() && b[j] == 0xDA) ++scans;
+        i = j - 1;
+    }
+    return scans;
+}
+
 bool imageHeaderSize(const Bytes& bytes, int& w, int& h) {
     switch (imageFormat(bytes)) {
         case ImageFormat::Png: return pngSize(bytes, w, h);

@@ -27,6 +27,7 @@ struct State {
     bool stopping = false;
     bool dropOptional = false;
     int pending = 0;  // main thread only
+    void (*atEnd)() = nullptr;
 };
 State& state() {
     static State s;
@@ -38,14 +39,16 @@ void loop() {
     std::unique_lock lock(s.m);
     for (;;) {
         s.wake.wait(lock, [&] { return s.stopping || !s.queue.empty(); });
-        if (s.queue.empty()) return;  // stopping, nothing left
+        if (s.queue.empty()) {  // stopping, nothing left
+            if (s.atEnd) s.atEnd();
+            return;
+        }
         Job job = std::move(s.queue.front());
         s.queue.pop_front();
         const bool run = !(s.dropOptional && job.kind == Kind::MayDrop);
         lock.unlock();
         if (run && job.work) job.work();
         job.work = nullptr;
-        if (!run) job.done = nullptr;
         lock.lock();
         s.finished.push_back(std::move(job));
     }
@@ -132,6 +135,15 @@ void poll() {
 
 int pending() { return state().pending; }
 
+void setAtThreadEnd(void (*hook)()) {
+#ifndef __EMSCRIPTEN__
+    std::lock_guard lock(state().m);
+    state().atEnd = hook;
+#else
+    (void)hook;
+#endif
+}
+
 void finish() {
     auto& s = state();
 #ifndef __EMSCRIPTEN__
@@ -151,11 +163,7 @@ void finish() {
             left.swap(s.queue);
         }
         for (auto& j : left) {
-            if (j.kind == Kind::MustRun) {
-                if (j.work) j.work();
-            } else {
-                j.done = nullptr;
-            }
+            if (j.kind == Kind::MustRun && j.work) j.work();
             j.work = nullptr;
             std::lock_guard lock(s.m);
             s.finished.push_back(std::move(j));

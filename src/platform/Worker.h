@@ -5,7 +5,8 @@
 //
 // A job runs on the worker; its `done` runs afterwards on the main thread,
 // from poll(), which the engine calls once a frame. A job must not touch the
-// game, the engine or the log: it hands its result to `done`.
+// game or the engine: it hands its result to `done`. A job dropped at quit
+// still gets its `done`, with its result untouched.
 //
 // Before start() (tests, and always in the browser build, which has no
 // threads) jobs wait for poll() and run there, one a call, so a frame does
@@ -32,5 +33,9 @@ void post(std::function<void()> job, std::function<void()> done = {}, Kind kind 
 void poll();
 // Jobs posted whose completion has not run yet.
 int pending();
+
+// Run on the worker thread as it ends: the front end frees what its
+// libraries keep for each thread there (SDL's error text).
+void setAtThreadEnd(void (*hook)());
 
 }  // namespace platform::worker

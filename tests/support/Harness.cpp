@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/UiEvents.h"
 #include "platform/View.h"
+#include "platform/Worker.h"
 #include "support/GameReset.h"
 
 namespace support {
@@ -29,6 +30,8 @@ Harness::Harness() {
 }
 
 Harness::~Harness() {
+    // What a test left for the worker ends with it, as at quit.
+    platform::worker::finish();
     engine().reset();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);

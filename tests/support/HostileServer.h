@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "HostilePictures.h"
+
 namespace support::hostile {
 
 inline constexpr const char* kListPath = "/Velmora/php/getstatistic.php";
@@ -49,6 +51,9 @@ inline constexpr Mode kModes[] = {
     {"name_control", "a banner name with a control character after a plain one"},
     {"picture_hang", "a picture that never comes"},
     {"picture_drip", "a picture that comes one byte every 300 ms"},
+    {"scan_bomb", "one banner: a 2048 x 2048 progressive JPEG whose last scan repeats 20,000 times (360 KB)"},
+    {"hand_made", "a banner per hand-made picture: the scan bomb, 100 scans, CMYK, huge iCCP and zTXt chunks, "
+                  "interlaced, 16-bit, palette with tRNS, image data that inflates to 100 MB"},
     {"small", "one small banner: the reference for time and memory"},
 };
 
@@ -89,6 +94,8 @@ public:
         large_ = solidPicture(2048, 2048, true, 30, 140, 200);
         small_ = solidPicture(240, 300, true, 200, 120, 30);
         svg_ = svgInJpeg();
+        // Made only where used: deflating the bombs takes a second.
+        if (mode_ == "scan_bomb" || mode_ == "hand_made") handMade_ = pictures::all(false);
         http.Post(kListPath, [this](const httplib::Request&, httplib::Response& r) { list(r); });
         http.Get(R"(/pics/(.+))", [this](const httplib::Request& q, httplib::Response& r) { picture(q.matches[1], r); });
     }
@@ -158,6 +165,12 @@ private:
                                : mode_ == "name_own_file" ? std::string("topdata_v3.svd\0", 15)
                                                           : "ctrl\x01" + token_;
             r.set_content(entry("plain-" + token_, "small.png") + ";" + entry(name, "small.png"), "text/plain");
+        } else if (mode_ == "scan_bomb") {
+            r.set_content(entry("bomb-" + token_, "scan_bomb.jpg"), "text/plain");
+        } else if (mode_ == "hand_made") {
+            std::string reply;
+            for (const auto& p : handMade_) reply += (reply.empty() ? "" : ";") + entry(std::string("made-") + p.name, p.name);
+            r.set_content(reply, "text/plain");
         } else if (mode_ == "picture_hang") {
             r.set_content(entry("hang-" + token_, "hang.png"), "text/plain");
         } else if (mode_ == "picture_drip") {
@@ -172,6 +185,7 @@ private:
         if (file == "large.png") r.set_content(large_, "image/png");
         else if (file == "small.png") r.set_content(small_, "image/png");
         else if (file == "svg.jpg") r.set_content(svg_, "image/jpeg");
+        else if (const auto* made = handMade(file)) r.set_content(made->bytes, "application/octet-stream");
         else if (file == "hang.png") {
             waitOrStop(std::chrono::seconds(30));
             r.status = 404;
@@ -195,6 +209,12 @@ private:
         });
     }
 
+    const pictures::Named* handMade(const std::string& file) const {
+        for (const auto& p : handMade_)
+            if (file == p.name) return &p;
+        return nullptr;
+    }
+
     // False when stopped early.
     template <class Duration>
     bool waitOrStop(Duration d) {
@@ -208,6 +228,7 @@ private:
 
     std::string mode_, base_, token_;
     std::string large_, small_, svg_;
+    std::vector<pictures::Named> handMade_;
     std::atomic<bool> stopping_{false};
     std::atomic<int> lists_{0}, pictures_{0};
 };

@@ -3,10 +3,13 @@
 // it by hand or from bench/hostile-banners.sh. Listens on 127.0.0.1 only.
 //
 //   hostile-server --mode many_large [--port N]
+//   hostile-server --write-pictures DIR [--small]   the hand-made pictures as files
+//                                                   (--small: each under 64 KiB, for fuzz/corpus/picture)
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -22,15 +25,26 @@ void onSignal(int) {
 int main(int argc, char** argv) {
     std::string mode = "many_large";
     int port = 0;
+    std::string picturesDir;
+    bool small = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--mode" && i + 1 < argc) mode = argv[++i];
+        else if (a == "--write-pictures" && i + 1 < argc) picturesDir = argv[++i];
+        else if (a == "--small") small = true;
         else if (a == "--port" && i + 1 < argc) port = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: hostile-server --mode MODE [--port N]\nmodes:\n");
+            std::fprintf(stderr, "usage: hostile-server --mode MODE [--port N] | --write-pictures DIR [--small]\nmodes:\n");
             for (const auto& m : support::hostile::kModes) std::fprintf(stderr, "  %-14s %s\n", m.name, m.what);
             return 2;
         }
+    }
+    if (!picturesDir.empty()) {
+        for (const auto& p : support::pictures::all(small)) {
+            std::ofstream(picturesDir + "/" + p.name, std::ios::binary) << p.bytes;
+            std::printf("%s/%s %zu bytes\n", picturesDir.c_str(), p.name, p.bytes.size());
+        }
+        return 0;
     }
     httplib::Server http;
     http.set_keep_alive_max_count(1);

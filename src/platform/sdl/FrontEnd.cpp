@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Picture.h"
+#include "platform/Worker.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/sdl/web/BrowserLoop.h"
 #endif
@@ -90,6 +91,8 @@ bool FrontEnd::open() {
 #endif
     };
     e.useSimulatedWallClock(options_.fast || options_.headless);
+    // Decodes on the worker leave SDL's per-thread error text behind.
+    worker::setAtThreadEnd([] { SDL_TLSCleanup(); });
 #ifdef __EMSCRIPTEN__
     files::setAfterWrite(web::syncFiles);
 #endif
@@ -119,6 +122,12 @@ int FrontEnd::run() {
     return web::runInBrowser(*this, options_.fast);
 #else
     while (step()) wait();
+    {
+        // The run's worst frame, --fast runs too: what a slow disk or decoder would show.
+        char line[96];
+        std::snprintf(line, sizeof line, "longest frame %.1f ms of %ld frames", longestFrame_ * 1000.0, frames_);
+        log::info(line);
+    }
     Engine::get().app.leave();
     return 0;
 #endif

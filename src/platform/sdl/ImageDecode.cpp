@@ -49,6 +49,9 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out, cons
         return fail(error, "image too large: " + std::to_string(w) + "x" + std::to_string(h));
     }
     if (bytes.size() > std::size_t(INT_MAX)) return fail(error, "image file too large");
+    if (format == ImageFormat::Jpeg)
+        if (int scans = jpegScanCount(bytes); scans > limits.maxScans)
+            return fail(error, "too many scans: " + std::to_string(scans));
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (rw == nullptr) return fail(error, SDL_GetError());

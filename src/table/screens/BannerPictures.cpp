@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "game/GameRecord.h"
 #include "platform/Engine.h"
@@ -12,6 +15,7 @@
 #include "platform/Network.h"
 #include "platform/Picture.h"
 #include "platform/View.h"
+#include "platform/Worker.h"
 #include "table/screens/BannerWindow.h"
 
 namespace promo {
@@ -38,22 +42,59 @@ struct DownloadSlot {
     DownloadSlot& operator=(const DownloadSlot&) = delete;
 };
 
-std::shared_ptr<platform::Picture> decode(const std::vector<std::uint8_t>& bytes) {
-    platform::DecodedImage img;
-    platform::DecodeLimits limits;
-    limits.maxW = limits.maxH = kMaxSide;
-    pictureBox(limits.fitW, limits.fitH);
+// Pictures decode on the worker thread, one at a time: a level end never
+// waits for a decoder, and a hostile file costs the worker, not the frame.
+bool decodeRunning = false;
+
+struct Decoded {
+    platform::DecodedImage image;
     std::string error;
-    if (!platform::decodeImage(bytes, img, limits, &error)) {
-        platform::log::info("banner picture does not decode: " + error);
+    bool ran = false;  // false when the game quit first
+    bool ok = false;
+};
+
+platform::DecodeLimits limits() {
+    platform::DecodeLimits l;
+    l.maxW = l.maxH = kMaxSide;
+    pictureBox(l.fitW, l.fitH);  // the window's scale: read here, on the main thread
+    return l;
+}
+
+std::shared_ptr<platform::Picture> toPicture(Decoded& d) {
+    if (!d.ok) {
+        platform::log::info("banner picture does not decode: " + d.error);
         return nullptr;
     }
     auto pic = std::make_shared<platform::Picture>();
-    pic->width = img.w;
-    pic->height = img.h;
-    pic->rgba = std::move(img.rgba);
+    pic->width = d.image.w;
+    pic->height = d.image.h;
+    pic->rgba = std::move(d.image.rgba);
     pic->pivotX = pic->pivotY = 0.5f;
     return pic;
+}
+
+// `bytes` gives the picture's bytes on the worker (a file read there, or a
+// download's body); `then` gets the picture, or null, on the main thread.
+void decodeOnWorker(std::function<std::optional<std::vector<std::uint8_t>>()> bytes,
+                    std::function<void(std::shared_ptr<platform::Picture>)> then) {
+    decodeRunning = true;
+    auto result = std::make_shared<Decoded>();
+    const platform::DecodeLimits l = limits();
+    platform::worker::post(
+        [result, l, bytes = std::move(bytes)] {
+            result->ran = true;
+            auto b = bytes();
+            if (!b) {
+                result->error = "unreadable file";
+                return;
+            }
+            result->ok = platform::decodeImage(*b, result->image, l, &result->error);
+        },
+        [result, then = std::move(then)] {
+            decodeRunning = false;
+            if (result->ran) then(toPicture(*result));
+        },
+        platform::worker::Kind::MayDrop);
 }
 
 // True for the banner whose turn it is and the one after it.
@@ -82,19 +123,30 @@ platform::Task downloadAndSave(size_t index, std::string url, std::string file) 
         platform::log::error("Ошибка: " + request->errorText);
         co_return;
     }
-    auto& list = GameRecord::get().banners;
-    auto pic = decode(request->body);
-    // Only a picture goes to the cache: a 2xx page that is not one (a Wi-Fi
-    // login page) would otherwise stand in for the banner in every later run.
-    if (pic) platform::files::writeBytes(file, request->body);
-    if (index >= list.size()) co_return;
-    if (pic) {
-        platform::log::info(std::to_string(pic->height));
-        // The turn may have moved on meanwhile; the file waits for the next one.
-        if (keptDecoded(index)) list[index].sprite = pic;
-    } else {
-        list[index].undecodable = true;  // not asked again in this run; the next run asks again
-    }
+    // The decode may outlive this sequence (the scene ends): it owns what it needs.
+    auto body = std::make_shared<const std::vector<std::uint8_t>>(std::move(request->body));
+    auto landed = std::make_shared<bool>(false);
+    decodeOnWorker([body] { return std::optional(*body); },
+                   [index, file, body, landed](std::shared_ptr<platform::Picture> pic) {
+                       *landed = true;
+                       // Only a picture goes to the cache: a 2xx page that is not one (a
+                       // Wi-Fi login page) would otherwise stand in for the banner in
+                       // every later run.
+                       if (pic) platform::files::writeBytes(file, *body);
+                       auto& list = GameRecord::get().banners;
+                       if (index >= list.size()) return;
+                       if (pic) {
+                           platform::log::info(std::to_string(pic->height));
+                           // The turn may have moved on meanwhile; the file waits for the next one.
+                           if (keptDecoded(index)) list[index].sprite = pic;
+                       } else {
+                           list[index].undecodable = true;  // not asked again in this run; the next run asks again
+                       }
+                   });
+    // The download counts as running until its picture is in. The wait holds
+    // a plain pointer, as the one above: the local keeps the flag alive.
+    const bool* in = landed.get();
+    co_await platform::until([in] { return *in; });
 }
 }  // namespace
 
@@ -125,13 +177,19 @@ void prepareCurrentBanner(platform::GameObject& owner) {
     if (banner.sprite || banner.undecodable) return;
     std::string file = cacheFile(banner.name);
     if (file.empty()) return;
+    if (decodeRunning) return;  // the next level end tries again
     if (!platform::files::exists(file)) {
         if (downloadsRunning == 0) platform::startSequence(owner, downloadAndSave(index, banner.pic, file));
         return;
     }
-    auto bytes = platform::files::readBytes(file, kMaxFileBytes);
-    if (bytes) banner.sprite = decode(*bytes);
-    if (!banner.sprite) banner.undecodable = true;
+    // Read on the worker too: a cached picture may be 2 MiB on a slow disk.
+    decodeOnWorker([file] { return platform::files::readBytes(file, kMaxFileBytes); },
+                   [index](std::shared_ptr<platform::Picture> pic) {
+                       auto& list = GameRecord::get().banners;
+                       if (index >= list.size()) return;
+                       if (!pic) list[index].undecodable = true;
+                       else if (keptDecoded(index)) list[index].sprite = pic;
+                   });
 }
 
 }  // namespace promo
