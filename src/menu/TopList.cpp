@@ -68,8 +68,10 @@ void TopList::setQuit() { platform::engine().app.quit(); }
 
 std::string TopList::botLine() { return topListFile::botLine(GameRecord::get()); }
 
-void TopList::writeRecordFile(const std::vector<std::string>& lines) {
-    if (!topListFile::write(fileRecord, lines)) platform::log::info("record file not written");
+bool TopList::writeRecordFile(const std::vector<std::string>& lines) {
+    if (topListFile::write(fileRecord, lines)) return true;
+    platform::log::info("record file not written");
+    return false;
 }
 
 void TopList::loadListRecord() {
@@ -149,7 +151,8 @@ void TopList::newRecord() {
     arrayData.push_back(*line);
     arrayData = topListFile::ranked(arrayData);
     if (recordUnreadable_ || !files::exists(fileRecord)) return;
-    writeRecordFile(arrayData);
+    // A finished game's trace: a test counts these against the file's lines.
+    if (writeRecordFile(arrayData)) platform::log::info("record added: " + std::to_string(arrayData.size()) + " lines");
     platform::invoke(*this, "listParsing", 0.5f);
 }
 

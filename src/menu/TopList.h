@@ -96,7 +96,7 @@ struct TopList {
 
 private:
     void buildPaths();
-    void writeRecordFile(const std::vector<std::string>& lines);
+    bool writeRecordFile(const std::vector<std::string>& lines);
     void layoutRows();
 
     bool recordUnreadable_ = false;

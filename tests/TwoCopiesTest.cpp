@@ -1,0 +1,174 @@
+// Two real copies of the game on one data folder, both playing whole games
+// on their own: the first holds the folder and every game it finishes is a
+// line of the top list; the second plays, says it saves nothing, and never
+// touches a file, also while the first is stopped or killed at random.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/Format.h"
+#include "support/GameProcess.h"
+#include "support/Harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace fmt = platform::format;
+using namespace std::chrono_literals;
+
+constexpr const char* kFiles[] = {"vardata_v3.svd", "topdata_v3.svd", "gamedata_v3.svd"};
+
+std::string read(const fs::path& p) {
+    std::FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f) return {};
+    std::string s;
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// Lines of the top list other than the bot's.
+int playerLines(const fs::path& dir) {
+    int n = 0;
+    for (const auto& line : fmt::split(read(dir / "topdata_v3.svd"), '\n'))
+        if (line.find("&Player&") != std::string::npos) ++n;
+    return n;
+}
+
+pid_t start(const fs::path& dir, int seed, const fs::path& log) {
+    return support::spawnGame({{"--headless", "--fast", "--autoplay", "--seed", std::to_string(seed), "--data-dir",
+                                dir.string()},
+                               {},
+                               {},
+                               {},
+                               log.string()});
+}
+
+// Until the copy has taken the folder (or found it taken) and opened its window.
+void waitForStart(const fs::path& log) {
+    for (int i = 0; i < 500 && read(log).find("renderer ") == std::string::npos; ++i)
+        std::this_thread::sleep_for(10ms);
+}
+
+// Content and change time of each file, to see that nobody wrote.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> s;
+    for (const char* name : kFiles) {
+        struct stat st{};
+        const std::string p = (dir / name).string();
+        if (::stat(p.c_str(), &st) == 0)
+            s[name] = std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" + read(p);
+    }
+    return s;
+}
+
+TEST(TwoCopies, OneFolderLosesNoFinishedGameAndTheSecondCopySavesNothing) {
+    support::Harness h;
+    const fs::path dir = fs::path(h.dataDir()) / "data";
+    fs::create_directories(dir);
+    const fs::path logA = fs::path(h.dataDir()) / "a.log", logB = fs::path(h.dataDir()) / "b.log";
+    const pid_t a = start(dir, 1, logA);
+    ASSERT_GT(a, 0);
+    waitForStart(logA);
+    const pid_t b = start(dir, 2, logB);
+    ASSERT_GT(b, 0);
+    std::this_thread::sleep_for(8s);
+
+    // The writer stopped: whatever the other copy plays, no file changes.
+    ASSERT_EQ(::kill(a, SIGSTOP), 0);
+    std::this_thread::sleep_for(300ms);  // a write the worker had started lands
+    const auto before = snapshot(dir);
+    const int refusedBefore = count(read(logB), "not saved: ");
+    std::this_thread::sleep_for(4s);
+    EXPECT_EQ(snapshot(dir), before) << "the second copy wrote";
+    EXPECT_GT(count(read(logB), "not saved: "), refusedBefore) << "the second copy went on playing";
+    ASSERT_EQ(::kill(a, SIGCONT), 0);
+    std::this_thread::sleep_for(4s);
+
+    ::kill(a, SIGTERM);
+    ::kill(b, SIGTERM);
+    const auto exitA = support::waitGame(a), exitB = support::waitGame(b);
+    EXPECT_TRUE(exitA.exited && exitA.code == 0);
+    EXPECT_TRUE(exitB.exited && exitB.code == 0);
+    const std::string outA = read(logA), outB = read(logB);
+
+    EXPECT_EQ(outA.find("another copy"), std::string::npos);
+    EXPECT_NE(outB.find("another copy of the game uses " + dir.string() + ": this one saves nothing"), std::string::npos);
+    EXPECT_EQ(count(outB, "record added"), 0);
+    EXPECT_GT(count(outB, "not saved: " + (dir / "topdata_v3.svd").string()), 0) << "the second copy finished games";
+
+    // Every game the writer finished is in the file, none of the other's.
+    const int added = count(outA, "record added");
+    EXPECT_GT(added, 3);
+    EXPECT_EQ(playerLines(dir), added);
+    std::printf("two copies: the writer finished %d games, the file holds %d; the other was refused %d writes\n",
+                added, playerLines(dir), count(outB, "not saved: "));
+    // The saved game is the writer's: a whole line, "0" at a game's end.
+    const std::string saved = read(dir / "gamedata_v3.svd");
+    EXPECT_TRUE(saved == "0\n" || std::count(saved.begin(), saved.end(), '&') == 49) << saved;
+}
+
+// The writer killed at random, again and again, while the second copy plays
+// on: each kill may lose the game it was ending, never one written before.
+TEST(TwoCopies, WithTheWriterKilledAtRandomNoEarlierGameIsLost) {
+    support::Harness h;
+    const fs::path dir = fs::path(h.dataDir()) / "data";
+    fs::create_directories(dir);
+    const unsigned seed = std::getenv("SIXPOCKETS_KILL_SEED") ? unsigned(std::atoi(std::getenv("SIXPOCKETS_KILL_SEED")))
+                                                             : static_cast<unsigned>(::getpid());
+    std::printf("kill seed %u (SIXPOCKETS_KILL_SEED)\n", seed);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> lifeMs(300, 2500);
+
+    const fs::path logB = fs::path(h.dataDir()) / "b.log";
+    pid_t b = -1;
+    int lines = 0, added = 0, lost = 0;
+    constexpr int kKills = 12;
+    for (int i = 0; i < kKills; ++i) {
+        const fs::path logA = fs::path(h.dataDir()) / ("a" + std::to_string(i) + ".log");
+        const pid_t a = start(dir, int(rng() % 1000), logA);
+        ASSERT_GT(a, 0);
+        waitForStart(logA);
+        if (b < 0) b = start(dir, 7, logB);  // after the first writer has the folder
+        std::this_thread::sleep_for(std::chrono::milliseconds(lifeMs(rng)));
+        ASSERT_EQ(::kill(a, SIGKILL), 0);
+        support::waitGame(a);
+        const int now = playerLines(dir), addedNow = count(read(logA), "record added");
+        EXPECT_GE(now, lines) << "a kill lost an earlier game";
+        // Only the last game's write can still have been on its way.
+        EXPECT_GE(now, lines + addedNow - 1);
+        lost += lines + addedNow - now;
+        added += addedNow;
+        lines = now;
+        EXPECT_EQ(read(logA).find("another copy"), std::string::npos) << "the killed writer's lock went with it";
+    }
+    ::kill(b, SIGTERM);
+    const auto exitB = support::waitGame(b);
+    EXPECT_TRUE(exitB.exited && exitB.code == 0);
+    EXPECT_EQ(count(read(logB), "record added"), 0);
+    EXPECT_GT(added, 0);
+    std::printf("%d kills of the writer: %d games finished, %d in the file, %d lost with the kill that ended them\n",
+                kKills, added, lines, lost);
+}
+
+}  // namespace
