@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <limits>
 
@@ -31,6 +32,16 @@ constexpr double kStepTolerance = 0.0015;
 constexpr double kLongFrame = 2.0 / 60.0;
 
 double seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
+
+double threadCpuSeconds() {
+#ifndef __EMSCRIPTEN__
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+#else
+    return 0;
+#endif
+}
 
 // Taken as the program loads, before main: the start the first frame is measured from.
 const auto processStart = std::chrono::steady_clock::now();
@@ -124,8 +135,9 @@ int FrontEnd::run() {
     while (step()) wait();
     {
         // The run's worst frame, --fast runs too: what a slow disk or decoder would show.
-        char line[96];
-        std::snprintf(line, sizeof line, "longest frame %.1f ms of %ld frames", longestFrame_ * 1000.0, frames_);
+        char line[128];
+        std::snprintf(line, sizeof line, "longest frame %.1f ms (on the CPU %.1f ms) of %ld frames",
+                      longestFrame_ * 1000.0, longestFrameCpu_ * 1000.0, frames_);
         log::info(line);
     }
     Engine::get().app.leave();
@@ -136,6 +148,7 @@ int FrontEnd::run() {
 bool FrontEnd::step() {
     auto& e = Engine::get();
     double began = seconds();
+    double cpuBegan = threadCpuSeconds();
     pump_->poll();
     if (script_) script_->update(e.unscaledTime());
     double rested = 0;
@@ -175,6 +188,7 @@ bool FrontEnd::step() {
         pictureChanged_ = renderer_->signature() != lastSignature_;
         lastSignature_ = renderer_->signature();
     }
+    longestFrameCpu_ = std::max(longestFrameCpu_, threadCpuSeconds() - cpuBegan);
     noteFrameTime(seconds() - began);
     return !e.app.quitRequested;
 }

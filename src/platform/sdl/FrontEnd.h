@@ -91,6 +91,9 @@ private:
     bool restedOnce_ = false;
     double restUntil_ = 0;  // pacer seconds; 0 when not resting
     double longestFrame_ = 0;
+    // The main thread's own CPU time in its costliest frame: what it computed
+    // or decoded itself, without the time a busy machine took it away.
+    double longestFrameCpu_ = 0;
     long frames_ = 0;
 };
 
