@@ -277,6 +277,31 @@ TEST_F(TableSound, ContactsPocketsAndTheStrikeArePannedToWhereTheyHappen) {
     obj("gameLogic").send("soundPlace", -240.0f);
     snd.send("sndPocket");
     EXPECT_FLOAT_EQ(history.back().pan, -kPanWidth);
+
+    // A white ball into the bottom left pocket, the black one into the top right.
+    auto lastOf = [&](art::SoundId id) {
+        for (size_t i = history.size(); i-- > 0;)
+            if (history[i].clip == &art::sound(id)) return history[i];
+        return AudioPlay{};
+    };
+    obj("ball_2").get<Ball>()->onTriggerEnter(*obj("lunka_5").get<Collider>());
+    EXPECT_LT(lastOf(art::SoundId::Pocket).pan, -0.5f);
+    obj("BlackBall").get<Ball>()->onTriggerEnter(*obj("lunka_2").get<Collider>());
+    EXPECT_GT(lastOf(art::SoundId::Pocket).pan, 0.5f);
+    EXPECT_FLOAT_EQ(lastOf(art::SoundId::BB).pan, 0) << "the lost ball's tune is no place on the table";
+}
+
+TEST_F(TableSound, TheStrikeIsHeardWhereTheBlackBallStands) {
+    auto& history = h.engine().audio.history;
+    obj("BlackBall").setPosition(Vec3{200, -100, 0});
+    obj("gameLogic").send("setShoot", 2.0f);
+    bool found = false;
+    for (auto& p : history) {
+        if (p.clip != &art::sound(art::SoundId::Shoot)) continue;
+        found = true;
+        EXPECT_GT(p.pan, 0.5f);
+    }
+    EXPECT_TRUE(found);
 }
 
 }  // namespace
