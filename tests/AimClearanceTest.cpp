@@ -167,6 +167,27 @@ TEST_F(Clearance, APanelInViewStaysPutAndFadesWhenTheAimTurnsUnderIt) {
     EXPECT_FLOAT_EQ(opacity(obj("myPopup")), 1.0f) << "back once the aim has left it";
 }
 
+TEST_F(Clearance, ACaptionOnThePopupsHolderPinsItWhileItIsRead) {
+    // The first game's coach off: its own caption would pin the holder too.
+    obj("firstGameCoach").setActive(false);
+    obj("coachCaption").setActive(false);
+    auto& holder = *obj("myPopup").parent();
+    aim({0, -250}, {120, -380});
+    float y = holder.localPosition().y;
+    // A line that shares the popup's place (as the first game's coach puts its caption).
+    auto& note = h.scene().create("note", &holder);
+    note.add<platform::Rect>() = {560, 112};
+    note.add<platform::Opacity>();
+    note.setLocalPosition(Vec3{0, 0, 0});
+    aim({0, 250}, {-120, 380});  // now the upper half is the aim's
+    h.run(0.5f);
+    EXPECT_EQ(holder.localPosition().y, y) << "no jump under a line being read";
+    EXPECT_LE(note.get<platform::Opacity>()->value, AimClearance::kFaded + 1e-4f);
+    note.setActive(false);
+    h.step(2);
+    EXPECT_NE(holder.localPosition().y, y) << "hidden, it lets the holder go where the table is free";
+}
+
 TEST_F(Clearance, ThePointsOverThePocketTheGuideRunsToFadeAndComeBack) {
     b.gameType[static_cast<size_t>(b.numLevel)] = 1;
     aim({0, 250}, {-120, 380});  // to pocket 1

@@ -115,7 +115,9 @@ void AimClearance::start() {
     for (auto o : faders)
         if (o && !o->get<platform::Opacity>()) o->add<platform::Opacity>();
     for (auto& s : sliders)
-        if (s.panel && !s.panel->get<platform::Opacity>()) s.panel->add<platform::Opacity>();
+        if (s.holder)
+            for (auto part : s.holder->children())
+                if (part->get<platform::Rect>() && !part->get<platform::Opacity>()) part->add<platform::Opacity>();
     replace();
 }
 
@@ -184,15 +186,20 @@ void AimClearance::update() {
     Vec2 canvasHalf = platform::view::canvasHalfExtent();
     for (auto& s : sliders) {
         if (!s.panel || !s.holder) continue;
+        // Whatever rides on the holder (the panel, a caption that shares its
+        // place) pins it while in view: a part being read never jumps.
+        auto inView = [&](const platform::GameObject& o) {
+            auto r = o.get<platform::Rect>();
+            return r && o.activeSelf() && std::fabs(o.localPosition().x) <= canvasHalf.x + r->width * 0.5f;
+        };
+        bool pinned = false;
+        for (auto part : s.holder->children()) pinned = pinned || inView(*part);
         auto r = s.panel->get<platform::Rect>();
-        // Out of view: free to move to the place the aim leaves free.
-        float x = s.panel->localPosition().x;
-        bool outOfView = !r || std::fabs(x) > canvasHalf.x + r->width * 0.5f;
-        if (outOfView && !aim && s.place != 0) {
+        if (!pinned && !aim && s.place != 0) {
             // No aim to keep clear: the scene's own place.
             s.place = 0;
             placeHolder(s);
-        } else if (outOfView && aim && r) {
+        } else if (!pinned && aim && r) {
             // Where the panel will stand once in: the holder's x, at the candidate heights.
             Vec2 a = platform::view::canvasToWorld(Vec2{s.holder->position().x - r->width * 0.5f, 0});
             Vec2 b = platform::view::canvasToWorld(Vec2{s.holder->position().x + r->width * 0.5f, r->height});
@@ -204,7 +211,8 @@ void AimClearance::update() {
                 placeHolder(s);
             }
         }
-        fade(s.panel, aim && !outOfView && boxOf(*s.panel, lo, hi) && k.meets(lo, hi), dt);
+        for (auto part : s.holder->children())
+            fade(part, aim && inView(*part) && boxOf(*part, lo, hi) && k.meets(lo, hi), dt);
     }
     for (auto o : faders) {
         if (!o) continue;

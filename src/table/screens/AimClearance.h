@@ -64,7 +64,8 @@ struct AimClearance {
 
     // A panel that slides in on local x inside its holder: the holder's
     // canvas y is chosen among the world heights `places` (the first is the
-    // one for a table with no aim).
+    // one for a table with no aim), while nothing on the holder is in view.
+    // Whatever else rides on the holder fades over the aim like the panel.
     struct Slider {
         platform::GameObject* holder = nullptr;
         platform::GameObject* panel = nullptr;
