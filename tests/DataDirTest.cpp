@@ -18,6 +18,7 @@
 #include "platform/DataLock.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "support/GameProcess.h"
 #include "support/Harness.h"
 
 namespace {
@@ -153,6 +154,29 @@ TEST(DataDir, APlantedLinkNeverRedirectsAWrite) {
             EXPECT_TRUE(e.is_symlink()) << n << " left behind";
         }
     }
+}
+
+// The same with the real binary playing whole games: its start-up clean-up
+// and every write pass the planted links by.
+TEST(DataDir, TheGameWritesNothingThroughLinksPlantedInItsFolder) {
+    support::Harness h;
+    const std::string dir = h.file("data");
+    std::filesystem::create_directories(dir);
+    h.writeFile("elsewhere", "precious\n");
+    for (const char* name : {"vardata_v3.svd", "topdata_v3.svd", "gamedata_v3.svd"})
+        ASSERT_EQ(::symlink(h.file("elsewhere").c_str(), (dir + "/" + name + ".tmp").c_str()), 0);
+    const pid_t pid = support::spawnGame(
+        {{"--headless", "--fast", "--autoplay", "--seed", "4", "--quit-after", "2000", "--data-dir", dir}, {}, {}, {}, {}});
+    ASSERT_GT(pid, 0);
+    const auto exit = support::waitGame(pid);
+    EXPECT_TRUE(exit.exited && exit.code == 0);
+    EXPECT_EQ(h.readFile("elsewhere"), "precious\n");
+    for (const char* name : {"vardata_v3.svd", "topdata_v3.svd", "gamedata_v3.svd"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir + "/" + name + ".tmp"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir + "/" + name)));
+    }
+    EXPECT_NE(h.readFile("data/topdata_v3.svd").find("&Player&"), std::string::npos) << "a game was played and written";
 }
 
 TEST(DataDir, ASecondCopyOnTheFolderFindsTheLockTaken) {

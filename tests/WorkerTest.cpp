@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +59,37 @@ TEST(Worker, WritesLandInOrderWithTheLatestContentAndReadsSeeThemAtOnce) {
     EXPECT_EQ(worker::pending(), 0);
     for (auto& e : std::filesystem::directory_iterator(h.dataDir()))
         EXPECT_FALSE(files::isTemporaryName(e.path().filename().string())) << e.path();
+}
+
+// A decode waiting in the queue lets the writes behind it go first: a
+// hostile picture that takes seconds never holds back a finished game.
+TEST(Worker, WritesGoBeforeWaitingDecodesAndKeepTheirOrder) {
+    support::Harness h;
+    std::vector<std::string> order;
+    std::mutex m;
+    auto note = [&](std::string what) {
+        return [&, what] {
+            std::lock_guard lock(m);
+            order.push_back(what);
+        };
+    };
+    {
+        WorkerThread thread;
+        std::atomic<bool> release{false};
+        worker::post([&] {
+            while (!release) std::this_thread::yield();
+        });
+        worker::post(note("decode 1"), {}, worker::Kind::MayDrop);
+        worker::post(note("write 1"));
+        worker::post(note("decode 2"), {}, worker::Kind::MayDrop);
+        worker::post(note("write 2"));
+        release = true;
+        for (int i = 0; i < 2000 && worker::pending() > 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            worker::poll();
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"write 1", "write 2", "decode 1", "decode 2"}));
 }
 
 TEST(Worker, AWriteThatFailsOnTheWorkerIsLoggedOnTheMainThread) {

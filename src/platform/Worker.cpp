@@ -43,8 +43,17 @@ void loop() {
             if (s.atEnd) s.atEnd();
             return;
         }
-        Job job = std::move(s.queue.front());
-        s.queue.pop_front();
+        // A write goes before a decode that waits: a hostile picture may keep
+        // the worker busy for seconds, a finished game must not wait for it.
+        // Writes keep their order among themselves.
+        auto next = s.queue.begin();
+        for (auto it = s.queue.begin(); it != s.queue.end(); ++it)
+            if (it->kind == Kind::MustRun) {
+                next = it;
+                break;
+            }
+        Job job = std::move(*next);
+        s.queue.erase(next);
         const bool run = !(s.dropOptional && job.kind == Kind::MayDrop);
         lock.unlock();
         if (run && job.work) job.work();

@@ -1,7 +1,9 @@
 #pragma once
 // The game's one helper thread: file writes and picture decodes run there,
-// in the order they were posted, so a frame never waits for a disk or a
-// decoder. Everything else, game logic included, stays on the main thread.
+// so a frame never waits for a disk or a decoder. Writes run in the order
+// they were posted, each before any decode still waiting; decodes in their
+// order after them. Everything else, game logic included, stays on the main
+// thread.
 //
 // A job runs on the worker; its `done` runs afterwards on the main thread,
 // from poll(), which the engine calls once a frame. A job must not touch the
