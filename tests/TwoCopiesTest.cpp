@@ -138,7 +138,7 @@ TEST(TwoCopies, WithTheWriterKilledAtRandomNoEarlierGameIsLost) {
                                                              : static_cast<unsigned>(::getpid());
     std::printf("kill seed %u (SIXPOCKETS_KILL_SEED)\n", seed);
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> lifeMs(300, 2500);
+    std::uniform_int_distribution<int> lifeMs(0, 1500);
 
     const fs::path logB = fs::path(h.dataDir()) / "b.log";
     pid_t b = -1;
@@ -150,6 +150,9 @@ TEST(TwoCopies, WithTheWriterKilledAtRandomNoEarlierGameIsLost) {
         ASSERT_GT(a, 0);
         waitForStart(logA);
         if (b < 0) b = start(dir, 7, logB);  // after the first writer has the folder
+        // Killed at a random moment once it has written a game (a slower
+        // sanitizer build takes longer to get there).
+        for (int w = 0; w < 6000 && count(read(logA), "record added") == 0; ++w) std::this_thread::sleep_for(10ms);
         std::this_thread::sleep_for(std::chrono::milliseconds(lifeMs(rng)));
         ASSERT_EQ(::kill(a, SIGKILL), 0);
         support::waitGame(a);
