@@ -2,6 +2,7 @@
 // contact sounds and capture by a pocket.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -46,17 +47,17 @@ TEST_F(BallRules, TheBreakScattersEachWhiteBallOncePerSetBallOn) {
     b.numShoot = 1;
     alone({0, 0});
     body(1).setVelocity({0, -200});
-    ball(1).update();
+    ball(1).fixedUpdate();
     Vec2 v = body(1).velocity();
     EXPECT_TRUE(ball(1).firstShoot);
     EXPECT_GE(v.x, 0);
     EXPECT_GE(v.y, 0);
     EXPECT_NEAR(v.length(), 200, 0.01) << "same speed, new direction";
     body(1).setVelocity({-150, 0});
-    ball(1).update();
+    ball(1).fixedUpdate();
     EXPECT_EQ(body(1).velocity(), (Vec2{-150, 0})) << "scattered once only";
     ball(1).setBallOn();
-    ball(1).update();
+    ball(1).fixedUpdate();
     EXPECT_GE(body(1).velocity().x, 0);
 }
 
@@ -70,16 +71,16 @@ TEST_F(BallRules, NoAimHelpOnTheBreakAndAChanceOfHundredAlwaysHelps) {
         ball(1).onHelp = false;
         ball(1).isPause = false;
         body(1).setVelocity(Vec2{-96, 80}.normalized() * 300);
-        ball(1).update();
+        ball(1).fixedUpdate();
         Vec2 want = (target - start).normalized() * 300;
         ASSERT_NEAR(body(1).velocity().x, want.x, 0.5) << n;
         ASSERT_NEAR(body(1).velocity().y, want.y, 0.5) << n;
         EXPECT_TRUE(ball(1).onHelp);
         EXPECT_TRUE(b.firstShoot);
     }
-    // Evaluated once per contact: the next frame leaves the ball alone.
+    // Evaluated once per contact: the next step leaves the ball alone.
     body(1).setVelocity({0, 300});
-    ball(1).update();
+    ball(1).fixedUpdate();
     EXPECT_EQ(body(1).velocity(), (Vec2{0, 300}));
 }
 
@@ -101,7 +102,7 @@ TEST_F(BallRules, TheThreeHundredUnitLimitHoldsOnNormalAndHardOnly) {
         Vec2 off = (target - start).normalized();
         Vec2 v = Vec2{off.x + 0.03f, off.y}.normalized() * 300;
         body(1).setVelocity(v);
-        ball(1).update();
+        ball(1).fixedUpdate();
         ASSERT_EQ(ball(1).hit.object, &obj("lunka_1target")) << c.diff;
         bool helped = std::abs(body(1).velocity().x - off.x * 300) < 0.5f;
         EXPECT_EQ(helped, c.helped) << "difficulty " << c.diff;
@@ -131,6 +132,27 @@ TEST_F(BallRules, TheMagnetBendsAtTheFourthCushionContactEnd) {
     EXPECT_EQ(w.magnetSteps, 0);
 }
 
+TEST_F(BallRules, AStrikeMarksTheBallsWhoseCentreTheCueAimsAtWhereverTheCueWasLeft) {
+    struct Case {
+        float angle;
+        std::array<bool, 7> marked;  // [1..6]
+    } cases[] = {
+        {90, {false, true, false, false, false, false, true}},  // ball 1 and, behind it, ball 6
+        {91, {}},  // 5 units beside ball 1's centre: no mark
+        {90 - static_cast<float>(std::atan2(-20.0, 338.0) * 180 / 3.14159265358979), {false, false, false, true, false, false, false}},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.angle);
+        h.engine().loadSceneNow(game::scene::kTable);
+        h.runUntil([&] { return !b.onPause && !b.onShoot && h.engine().time() > 3; }, 5);
+        auto& cue = obj("myCue");
+        cue.setPosition(Vec3{300, 300, 0});  // left anywhere: the aim line starts at the black ball
+        cue.setAngle(c.angle);
+        obj("gameLogic").get<TableController>()->setShoot(5);
+        for (int i = 1; i <= 6; ++i) EXPECT_EQ(ball(i).isCenter, c.marked[static_cast<size_t>(i)]) << "ball " << i;
+    }
+}
+
 TEST_F(BallRules, ContactVolumeFollowsTheSpeed) {
     struct Case {
         float v, vol;
@@ -138,13 +160,17 @@ TEST_F(BallRules, ContactVolumeFollowsTheSpeed) {
     for (auto c : cases) EXPECT_NEAR(Ball::contactVolume(c.v), c.vol, 1e-4) << c.v;
 }
 
-TEST_F(BallRules, ACapturedBallIsParkedCountedOnceAndScoresWhenItsClipEnds) {
+TEST_F(BallRules, ACapturedBallIsParkedCountedOnceAndScoresInTheStepThatCapturesIt) {
     auto& hole = *obj("lunka_2").get<Collider>();
     b.numActiveBall = 6;
     b.numDoubleShoot = 0;
     b.numBlackBallContact = 0;
+    int before = b.myScore;
     ball(3).onTriggerEnter(hole);
+    EXPECT_GT(b.myScore, before) << "scored at once, not when the clip ends";
+    int scored = b.myScore;
     ball(3).onTriggerEnter(hole);
+    EXPECT_EQ(b.myScore, scored);
     EXPECT_EQ(ball(3).gameObject->position().xy(), (Vec2{-500, 150}));
     EXPECT_TRUE(body(3).isKinematic());
     EXPECT_EQ(b.numActiveBall, 5);

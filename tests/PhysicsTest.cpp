@@ -155,6 +155,33 @@ TEST(Physics, MovingAnObjectTeleportsItsBody) {
 
 // 1,000 strikes at random angles and powers up to 12 on the real table: no
 // ball ever leaves the table (or its parking spot) and every shot rests.
+TEST(Physics, TouchOnlyShapesMeetNoBallYetRaysAndOverlapsSeeThem) {
+    support::Harness h;
+    auto& ball = disc(h.scene(), "ball", {0, 0}, 10, true);
+    auto& area = disc(h.scene(), "area", {60, 0}, 20, false, true);
+    area.get<Collider>()->touchOnly = true;
+    auto& wall = disc(h.scene(), "wall", {200, 0}, 20, false);
+    auto& cue = disc(h.scene(), "cue", {0, 40}, 5, true, true);
+    cue.get<Body>()->touchOnly = true;
+    h.step();
+    // A ray sees the nearer of the two worlds' shapes, and a point inside an area finds it.
+    EXPECT_EQ(raycast({-100, 0}, {1, 0}, kRayUnbounded, &ball).object, &area);
+    EXPECT_EQ(raycast({60, 0}, {1, 0}).object, &area);
+    EXPECT_EQ(raycast({120, 0}, {1, 0}).object, &wall);
+    EXPECT_EQ(raycast({300, 0}, {-1, 0}).object, &wall) << "the balls' world wins where it is nearer";
+    EXPECT_TRUE(overlap(*cue.get<Collider>(), *cue.get<Collider>()));
+    EXPECT_FALSE(overlap(*cue.get<Collider>(), *ball.get<Collider>()));
+    cue.setPosition(Vec3{0, 10, 0});
+    EXPECT_TRUE(overlap(*cue.get<Collider>(), *ball.get<Collider>())) << "across the two worlds";
+    // The ball rolls through the area without a trigger, and the touch-only cue never pushes it.
+    ball.get<Body>()->setVelocity({300, 0});
+    h.run(1.0f);
+    for (const auto& e : ball.get<Recorder>()->log) EXPECT_EQ(e.find("area"), std::string::npos) << e;
+    for (const auto& e : ball.get<Recorder>()->log) EXPECT_EQ(e.find("cue"), std::string::npos) << e;
+    EXPECT_TRUE(area.get<Recorder>()->log.empty());
+    EXPECT_FALSE(ball.get<Recorder>()->log.empty()) << "but it meets the wall";
+}
+
 TEST(TableFeel, RandomStrikesNeverLoseABallAndAlwaysComeToRest) {
     support::Harness h;
     platform::random::seed(12345);

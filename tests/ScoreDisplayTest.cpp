@@ -220,6 +220,37 @@ TEST_F(ScoreDisplayTest, TheAppearEffectEndsTheStarShot) {
     EXPECT_FALSE(display->starOn);
 }
 
+TEST_F(ScoreDisplayTest, AStrikePlacesTheDueStarAtOnceAndItsDelayedCallThenDoesNothing) {
+    auto& b = GameRecord::get();
+    target();
+    b.randomStar = true;
+    display->randomStar();
+    EXPECT_FALSE(display->star->activeSelf()) << "due in 0.5 s";
+    display->placeDueStars();  // the strike
+    EXPECT_TRUE(display->star->activeSelf());
+    int pocket = b.starPocket;
+    EXPECT_NE(pocket, 0);
+    h.run(1);
+    EXPECT_EQ(b.starPocket, pocket);
+    EXPECT_EQ(b.starCont, 0) << "the delayed call neither draws again nor ages the star";
+    // Left alone, the next one comes in its own time.
+    display->randomStar();
+    h.run(1);
+    EXPECT_EQ(b.starCont, 1);
+}
+
+TEST_F(ScoreDisplayTest, AnAppearEffectThatEndsUnderALaterStrikeLeavesThatShotsStarHit) {
+    auto& b = GameRecord::get();
+    target();
+    b.randomStar = true;
+    display->placeRandomStar();
+    display->placeDueStars();  // a strike while the star still appears
+    display->starOn = true;    // that shot hits the star
+    h.run(1);
+    EXPECT_FALSE(display->myEffect_5->activeSelf());
+    EXPECT_TRUE(display->starOn);
+}
+
 TEST_F(ScoreDisplayTest, OnAnimateWaitsForTheEffectsNotForTheText) {
     auto& b = GameRecord::get();
     b.onEffectScore = true;

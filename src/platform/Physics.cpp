@@ -129,6 +129,10 @@ private:
 
 struct World {
     b2World world{b2Vec2(0, 0)};
+    // Touch areas and the cue: moved by fingers and tweens at frame times.
+    // Kept out of the balls' world, so their churn never reorders the balls'
+    // broad phase and a shot rolls the same whatever the frames did.
+    b2World touch{b2Vec2(0, 0)};
     Listener listener;
     std::vector<Event> events;
     std::vector<Event> delivering;
@@ -137,6 +141,7 @@ struct World {
         delivering.reserve(256);
         listener.events = &events;
         world.SetContactListener(&listener);
+        touch.SetContactListener(&listener);
     }
 };
 
@@ -330,7 +335,8 @@ Body::Body(const Body& o)
       linearDamping(o.linearDamping),
       angularDamping(o.angularDamping),
       rollingResistance(o.rollingResistance),
-      allowSleep(o.allowSleep) {
+      allowSleep(o.allowSleep),
+      touchOnly(o.touchOnly) {
     bodies().push_back(this);
 }
 
@@ -340,7 +346,7 @@ Body::~Body() {
     // Box2D takes the fixtures of colliders hanging on this body with it.
     PhysicsAccess::detach(this);
     if (gameObject && gameObject->body == this) gameObject->body = nullptr;
-    if (body_ && worldPtr()) worldPtr()->world.DestroyBody(body_);
+    if (body_ && worldPtr()) body_->GetWorld()->DestroyBody(body_);
     body_ = nullptr;
 }
 
@@ -360,7 +366,7 @@ bool Body::ensure() {
     def.angularVelocity = pendingAngular_ * kDegToRad;
     enabled_ = activeOwner(gameObject) || !gameObject;
     def.enabled = enabled_;
-    body_ = W().world.CreateBody(&def);
+    body_ = (touchOnly ? W().touch : W().world).CreateBody(&def);
     if (gameObject && !gameObject->body) gameObject->body = this;
     applyMass();
     return true;
@@ -439,6 +445,7 @@ Collider::Collider(const Collider& o)
       loop(o.loop),
       isTrigger(o.isTrigger),
       raycastable(o.raycastable),
+      touchOnly(o.touchOnly),
       density(o.density),
       friction(o.friction),
       restitution(o.restitution),
@@ -474,6 +481,7 @@ bool Collider::ensure() {
         if (!body_) {
             ownStatic_ = new Body();
             ownStatic_->type = Body::Type::Static;
+            ownStatic_->touchOnly = touchOnly;
             ownStatic_->gameObject = gameObject;
             body_ = ownStatic_;
         }
@@ -519,6 +527,7 @@ void physicsStep(float dt) {
     physicsSync();
     applyRollingResistance(dt);
     w.world.Step(dt, 8, 3);
+    w.touch.Step(dt, 8, 3);
     writeBack();
     deliverEvents();
 }
@@ -595,6 +604,15 @@ struct InsideCb : b2QueryCallback {
 };
 }  // namespace
 
+bool overlap(const Collider& a, const Collider& b) {
+    physicsSync();
+    b2Fixture* fa = a.fixture();
+    b2Fixture* fb = b.fixture();
+    if (!fa || !fb) return false;
+    return b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, fa->GetBody()->GetTransform(),
+                         fb->GetBody()->GetTransform());
+}
+
 RaycastHit raycast(Vec2 origin, Vec2 dir, float maxDist, const GameObject* ignore) {
     RaycastHit hit;
     Vec2 n = dir.normalized();
@@ -611,6 +629,7 @@ RaycastHit raycast(Vec2 origin, Vec2 dir, float maxDist, const GameObject* ignor
     box.lowerBound = inside.p - b2Vec2(0.001f, 0.001f);
     box.upperBound = inside.p + b2Vec2(0.001f, 0.001f);
     w.world.QueryAABB(&inside, box);
+    w.touch.QueryAABB(&inside, box);
     if (inside.best) {
         hit.collider = colliderOf(inside.best);
         hit.object = hit.collider->gameObject;
@@ -621,12 +640,15 @@ RaycastHit raycast(Vec2 origin, Vec2 dir, float maxDist, const GameObject* ignor
 
     // "Unbounded" rays stop at 1 km: far beyond any table.
     float len = std::isfinite(maxDist) ? maxDist : 100000.0f;
-    RayCb cb;
-    cb.ignore = ignore;
-    cb.ignoreBody = ignoreBody;
+    RayCb cb, touchCb;
+    cb.ignore = touchCb.ignore = ignore;
+    cb.ignoreBody = touchCb.ignoreBody = ignoreBody;
     b2Vec2 p1 = toB2(origin);
     b2Vec2 p2 = toB2(origin + n * len);
     w.world.RayCast(&cb, p1, p2);
+    w.touch.RayCast(&touchCb, p1, p2);
+    // The nearer of the two worlds' hits; a tie goes to the balls' world.
+    if (touchCb.best && (!cb.best || touchCb.fraction < cb.fraction)) cb = touchCb;
     if (!cb.best) return hit;
     hit.collider = colliderOf(cb.best);
     hit.object = hit.collider->gameObject;

@@ -50,6 +50,9 @@ struct Body {
     // at a steady rate instead of creeping on. Applied as a force each step.
     float rollingResistance = 0;
     bool allowSleep = true;
+    // Meets only other touch-only bodies: made in a world of its own that
+    // rays see too (touch areas, an aiming line). Set before the first step.
+    bool touchOnly = false;
 
     Body();
     ~Body();
@@ -98,6 +101,7 @@ struct Collider {
     bool loop = true;              // chain
     bool isTrigger = false;        // sensor: reports overlaps, never pushes
     bool raycastable = true;       // false: rays pass through it
+    bool touchOnly = false;        // its own static body is touch-only (see Body)
     float density = 1;
     float friction = 0.2f;
     float restitution = 0;
@@ -117,6 +121,7 @@ struct Collider {
     Body* attachedBody() const { return body_; }
     bool ensure();
     std::uint64_t id() const { return id_; }
+    b2Fixture* fixture() const { return fixture_; }
 
 private:
     friend struct PhysicsAccess;
@@ -154,6 +159,10 @@ constexpr float kRayUnbounded = std::numeric_limits<float>::infinity();
 // the origin: a trigger before a solid shape, then the smallest), which is
 // what a touch on an area wants.
 RaycastHit raycast(Vec2 origin, Vec2 dir, float maxDist = kRayUnbounded, const GameObject* ignore = nullptr);
+
+// Whether the two colliders' shapes overlap where their objects stand now,
+// in whichever worlds they are; false for a collider not made yet.
+bool overlap(const Collider& a, const Collider& b);
 
 // One fixed step: fixedUpdate hooks have run; steps the world and delivers
 // contact and trigger callbacks after the step.

@@ -17,6 +17,8 @@ std::mt19937_64& engine() {
 
 void seed(std::uint64_t value) { engine().seed(value); }
 
+std::uint64_t draw64() { return static_cast<std::uint64_t>(engine()()); }
+
 std::uint64_t below(std::uint64_t span, std::uint64_t (*draw)()) {
     if (span <= 1) return 0;
     // Draws in the incomplete last block of `span` are thrown away, so every

@@ -8,6 +8,9 @@ namespace platform::random {
 
 void seed(std::uint64_t value);
 
+// The generator's next raw 64-bit draw (a new game's own seed is one).
+std::uint64_t draw64();
+
 // A whole number drawn uniformly from [minInclusive, maxExclusive).
 int range(int minInclusive, int maxExclusive);
 

@@ -243,6 +243,7 @@ void buildTableScene(platform::Scene& scene) {
     cueBody.inertia = 0.01f;  // a flick of ~300 units spins the cue a good part of a turn
     cueBody.angularDamping = 2.5f;
     cueBody.linearDamping = 50;
+    cueBody.touchOnly = true;  // turned at frame times: out of the balls' world
     auto& aim = box(cue, 1100, 2, true);
     aim.offset = {kBallRadius + 2 + 550, 0};
     aim.raycastable = false;
@@ -343,29 +344,30 @@ void buildTableScene(platform::Scene& scene) {
     }
 
     // Touch areas, on only between shots. The power ruler is one of them: it
-    // goes away with them while a shot runs.
+    // goes away with them while a shot runs. All are touch-only: fingers and
+    // tweens move them at frame times, which must never reach a shot.
     auto& touch = scene.create("touchColliders");
     auto& left = scene.create("turnLeft", &touch);
     left.setPosition(Vec3{-kHalfW / 2 - 30, 0, 0});
-    box(left, kHalfW + 60, 2 * kHalfH + 100, true);
+    box(left, kHalfW + 60, 2 * kHalfH + 100, true).touchOnly = true;
     auto& right = scene.create("turnRight", &touch);
     right.setPosition(Vec3{kHalfW / 2 + 30, 0, 0});
-    box(right, kHalfW + 60, 2 * kHalfH + 100, true);
+    box(right, kHalfW + 60, 2 * kHalfH + 100, true).touchOnly = true;
     auto& info = scene.create("infoText", &touch);
-    box(info, 220, 60, true);
+    box(info, 220, 60, true).touchOnly = true;
     // The ruler's carrier: its x is the coming shot's power (the touch part
     // moves it); the layout sets its y and the grip's place near the left edge.
     auto& ruler = scene.create("lineika", &touch);
     ruler.setPosition(Vec3{TouchAiming::kRulerShown, kRulerY, 0});
     auto& grip = scene.create("powerPoint", &ruler);
-    box(grip, 110, 96, true);
+    box(grip, 110, 96, true).touchOnly = true;
     // Area under the pause button: a tap there is no turn.
     auto& pauseArea = scene.create("pauseButtonArea", &touch);
-    box(pauseArea, 80, 80, true);
+    box(pauseArea, 80, 80, true).touchOnly = true;
     // Behind everything: a finger anywhere on the table side still hits an area.
     auto& pad = scene.create("touchPad", &touch);
     pad.setPosition(Vec3{0, -20, 0});
-    box(pad, 1400, 1600, true);
+    box(pad, 1400, 1600, true).touchOnly = true;
 
     // What the player sees of the ruler: above the cue, so nothing covers the grip.
     auto& band = scene.create("rulerBand", &touch);

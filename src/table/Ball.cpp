@@ -27,20 +27,20 @@ float Ball::speed() const {
     return b ? b->velocity().length() : 0.0f;
 }
 
+// Every rule that changes a ball's course runs here, once per physics step,
+// never per frame: a shot then rolls the same whatever the frame times, and a
+// replay plays back to the same score.
 void Ball::fixedUpdate() {
     if (myNumber < 1) return;
     auto& bal = GameRecord::get();
     if (speed() > 0 && bal.numBlackBallContact <= 0) bal.numBlackBallContact += 10;
-}
-
-void Ball::update() {
-    if (myNumber < 1) return;
+    if (pauseSteps > 0 && --pauseSteps == 0) isPause = false;
+    if (centreSteps > 0 && --centreSteps == 0) isCenter = false;
     auto b = body();
     if (!b) return;
     Vec2 v = b->velocity();
     float s = v.length();
     if (!(s > 0)) return;
-    auto& bal = GameRecord::get();
 
     // Break scatter: the direction is drawn in the quarter between +x and +y.
     if (bal.numShoot == 1 && !firstShoot) {
@@ -61,7 +61,7 @@ void Ball::aimHelp(Vec2 v) {
     Vec2 pos = gameObject->position().xy();
     hit = platform::raycast(pos, v, platform::kRayUnbounded, gameObject);
     if (hit && hit.object && hit.object->tag == "Target") {
-        if (isCenter) platform::invoke(*this, "resetIsCenter", 0.4f);
+        if (isCenter && centreSteps == 0) centreSteps = kCentreSteps;
         int r = platform::random::range(0, 100);
         if (r >= bal.chance[static_cast<size_t>(bal.numLevel)] || (isCenter && !bal.onCenter)) {
             platform::log::info("noCance or isCenter");
@@ -76,7 +76,7 @@ void Ball::aimHelp(Vec2 v) {
                 b->setVelocity((aim - pos).normalized() * s);
                 if (bal.setHelpPause) {
                     isPause = true;
-                    platform::invoke(*this, "clearPause", 0.05f);
+                    pauseSteps = kPauseSteps;
                 }
             }
         }
@@ -150,7 +150,10 @@ void Ball::onTriggerEnter(platform::Collider& other) {
             }
             ballOff = true;
             if (bal.numBlackBallContact <= 0) bal.numBlackBallContact += 10;
-            platform::startSequence(*gameObject, AfterPlaying(animClip, pocketNumber, myNumber));
+            // Scored in the physics step that captured it, not when its clip
+            // ends: the score of a shot then never hangs on frame times.
+            if (scoreDisplay) scoreDisplay->send("setScore", pocketNumber);
+            platform::startSequence(*gameObject, AfterPlaying(animClip));
         } else {
             playClip(pocketObj ? pocketObj->myBlack : nullptr);
             ballOff = true;
@@ -177,10 +180,9 @@ void Ball::onTriggerExit(platform::Collider& other) {
     magnetSteps = 0;
 }
 
-platform::Task Ball::AfterPlaying(platform::GameObject* clip, int pocketNumber, int ballNumber) {
+platform::Task Ball::AfterPlaying(platform::GameObject* clip) {
     while (animator && animator->isPlaying()) co_await platform::nextFrame();
     if (clip) clip->setActive(false);
-    if (ballNumber != 0 && scoreDisplay) scoreDisplay->send("setScore", pocketNumber);
 }
 
 platform::Task Ball::AfterPlayingBlack(platform::GameObject* clip) {
@@ -207,5 +209,11 @@ void Ball::hideOn() {
     gameObject->setPosition(platform::Vec3{kParkX, kParkStep * static_cast<float>(myNumber), 0});
 }
 
-void Ball::clearPause() { isPause = false; }
-void Ball::resetIsCenter() { isCenter = false; }
+void Ball::clearPause() {
+    isPause = false;
+    pauseSteps = 0;
+}
+void Ball::resetIsCenter() {
+    isCenter = false;
+    centreSteps = 0;
+}

@@ -1,8 +1,8 @@
 #pragma once
 // The game's rules on top of a ball's rigid body: the contact marker (every
-// physics step), the break scatter and the aim help (every frame while it
-// rolls), the contact sounds, the magnet bend at a pocket, and the capture
-// by a pocket hole with its clip and score message. One per ball: 0 is the
+// physics step), the break scatter and the aim help (every physics step while
+// it rolls), the contact sounds, the magnet bend at a pocket, and the capture
+// by a pocket hole with its score message (at once) and clip. One per ball: 0 is the
 // black ball ("BlackBall"), 1 to 6 the white balls.
 #include "platform/AudioClip.h"
 #include "platform/Ops.h"
@@ -35,6 +35,12 @@ struct Ball {
     int magnetSteps = 0;
     bool isCenter = false;
     bool isPause = false;
+    // Steps until isPause and isCenter clear: 0.05 s and 0.4 s of 1/60 s steps,
+    // counted in steps so that frame times never change a shot.
+    static constexpr int kPauseSteps = 3;
+    static constexpr int kCentreSteps = 24;
+    int pauseSteps = 0;
+    int centreSteps = 0;
     const platform::AudioClip* SndOnBall = nullptr;
     const platform::AudioClip* SndOnCushion = nullptr;
     // The contact sounds are panned to where on the table they happen.
@@ -46,7 +52,6 @@ struct Ball {
 
     void start();
     void fixedUpdate();
-    void update();
     void onContactBegin(platform::Contact& c);
     void onContactEnd(platform::Contact& c);
     void onTriggerEnter(platform::Collider& other);
@@ -64,15 +69,13 @@ struct Ball {
 
     static constexpr auto operations = platform::ops(
         "setBallOn", &Ball::setBallOn,
-        "setIsCenter", &Ball::setIsCenter,
-        "clearPause", &Ball::clearPause,
-        "resetIsCenter", &Ball::resetIsCenter);
+        "setIsCenter", &Ball::setIsCenter);
 
 private:
     platform::Body* body() const;
     float speed() const;
     void aimHelp(platform::Vec2 v);
-    platform::Task AfterPlaying(platform::GameObject* clip, int pocketNumber, int ballNumber);
+    platform::Task AfterPlaying(platform::GameObject* clip);
     platform::Task AfterPlayingBlack(platform::GameObject* clip);
     void playClip(platform::GameObject* clip);
 };

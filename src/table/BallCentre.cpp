@@ -3,14 +3,10 @@
 #include "table/Ball.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
-#include "game/GameRecord.h"
 
-void BallCentre::mark(platform::Collider& other, bool on) {
-    auto& b = GameRecord::get();
-    if (b.onPause || b.onShoot) return;
-    if (!other.gameObject || other.gameObject->tag != "myCue" || !myBall) return;
-    if (auto ball = myBall->get<Ball>()) ball->isCenter = on;
+void BallCentre::markFrom(const platform::Collider& aim) {
+    if (!myBall || !gameObject) return;
+    auto ball = myBall->get<Ball>();
+    auto centre = gameObject->get<platform::Collider>();
+    if (ball && centre) ball->isCenter = platform::overlap(aim, *centre);
 }
-
-void BallCentre::onTriggerEnter(platform::Collider& other) { mark(other, true); }
-void BallCentre::onTriggerExit(platform::Collider& other) { mark(other, false); }

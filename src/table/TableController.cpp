@@ -4,6 +4,7 @@
 #include <string>
 
 #include "table/Ball.h"
+#include "table/BallCentre.h"
 #include "table/Pocket.h"
 #include "table/screens/ScoreDisplay.h"
 #include "table/screens/GameOverScreen.h"
@@ -21,6 +22,7 @@
 #include "game/GameRecord.h"
 #include "game/SettingsFile.h"
 #include "game/SavedGame.h"
+#include "game/ReplayRecorder.h"
 #include "game/TopListFile.h"
 #include "game/Scoring.h"
 
@@ -108,6 +110,7 @@ void TableController::start() {
         b.onShoot = false;
         b.onPower = false;
         lastScore = b.myScore;
+        replayRecorder::dropGame();
     } else {
         ballArrayFirst = rack;
         ballArrayCr = rack;
@@ -119,6 +122,7 @@ void TableController::start() {
         b.contPlay += 1;
         b.myScore = 0;
         b.myScoreStat = 0;
+        replayRecorder::beginGame(b);
     }
 
     for (int i = 0; i < 7; ++i) {
@@ -290,6 +294,7 @@ void TableController::setShoot(float power) {
         setStop();
         return;
     }
+    send(scoreDisplay, "placeDueStars");
     if (blackBall) soundPlace(blackBall->position().x);
     send(effects, "sndShoot");
     show(cushionColliders, true);
@@ -299,6 +304,8 @@ void TableController::setShoot(float power) {
             if (auto ball = o->get<Ball>()) ball->setShot();
     b.numShoot += 1;
     float angle = myCue ? myCue->angle() : 90.0f;
+    replayRecorder::strike(angle, power);
+    markCentres();
     if (blackBall) blackBall->setAngle(angle);
     if (blackBallShadows) blackBallShadows->setAngle(0);
     if (blackBall)
@@ -319,6 +326,18 @@ void TableController::setShoot(float power) {
         }
         arrowHint->setActive(false);
     }
+}
+
+void TableController::markCentres() {
+    auto aim = myCue ? myCue->get<platform::Collider>() : nullptr;
+    if (!aim || !blackBall) return;
+    // The aim line starts at the black ball, wherever the cue was left.
+    Vec3 p = blackBall->position();
+    myCue->setPosition(Vec3{p.x, p.y, myCue->position().z});
+    for (int i = 1; i <= 6; ++i)
+        if (auto o = balls[static_cast<size_t>(i)])
+            for (auto child : o->children())
+                if (auto c = child->get<BallCentre>()) c->markFrom(*aim);
 }
 
 bool TableController::scoreEffectDone() {
@@ -480,6 +499,7 @@ void TableController::setGameOverTV() {
 void TableController::setGameOver() {
     auto& b = GameRecord::get();
     b.onContinue = false;
+    replayRecorder::finishGame(b.myScore);
     if (b.myScore > 0 && topListFile::wouldKeep(b)) {
         b.onSaveTop = "onsave";
         (*b.levelStat)[static_cast<size_t>(b.numLevel)] = b.myScoreStat;

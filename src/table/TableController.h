@@ -193,4 +193,6 @@ private:
     void placeBall(int i, platform::Vec2 p);
     void send(platform::GameObject* to, const char* op);
     bool scoreEffectDone();
+    // Each white ball's centre mark, from where the cue points at the strike.
+    void markCentres();
 };

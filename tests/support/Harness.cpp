@@ -38,7 +38,7 @@ Harness::~Harness() {
 }
 
 void Harness::step(int frames) {
-    for (int i = 0; i < frames; ++i) engine().frame(kFrame);
+    for (int i = 0; i < frames; ++i) engine().frame(frameTime_ ? frameTime_() : kFrame);
 }
 
 void Harness::run(float seconds) {

@@ -2,6 +2,7 @@
 // Boots the platform headless for a test: a fresh engine, a temporary data
 // directory, the simulated wall clock, the log kept quiet but readable.
 // Frames advance 1/60 s of game time each.
+#include <functional>
 #include <string>
 
 #include "platform/Engine.h"
@@ -18,6 +19,9 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void step(int frames = 1);
+    // Each frame's real delta from now on: a game in a real window, whose
+    // frames come late or early. Empty: back to kFrame.
+    void setFrameTimes(std::function<float()> next) { frameTime_ = std::move(next); }
     // Steps whole frames until `seconds` of unscaled time have passed.
     void run(float seconds);
     // Steps until pred() holds or maxSeconds pass; true when it held.
@@ -49,6 +53,7 @@ public:
 
 private:
     std::string dataDir_;
+    std::function<float()> frameTime_;
 };
 
 }  // namespace support

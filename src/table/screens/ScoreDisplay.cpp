@@ -189,7 +189,21 @@ platform::Task ScoreDisplay::fadeText(GameObject* textObj) {
     textObj->setLocalScale(platform::Vec3{0, 0, 0});
 }
 
-void ScoreDisplay::randomStar() { platform::invoke(*this, "placeRandomStar", 0.5f); }
+void ScoreDisplay::randomStar() { platform::invoke(*this, "placeStarDue", 0.5f, ++starAsked_); }
+
+void ScoreDisplay::placeStarDue(int ticket) {
+    if (ticket <= starPlaced_) return;  // a strike placed it already
+    starPlaced_ = ticket;
+    placeRandomStar();
+}
+
+void ScoreDisplay::placeDueStars() {
+    while (starPlaced_ < starAsked_) {
+        ++starPlaced_;
+        placeRandomStar();
+    }
+    ++strikes_;
+}
 
 void ScoreDisplay::placeRandomStar() {
     auto& b = GameRecord::get();
@@ -216,7 +230,7 @@ void ScoreDisplay::placeRandomStar() {
             auto player = myEffect_5->get<platform::SpriteAnim>();
             if (player) player->play();
             myEffect_5->setActive(true);
-            if (player) platform::startSequence(*gameObject, AfterPlayingEffect(player));
+            if (player) platform::startSequence(*gameObject, AfterPlayingEffect(player, strikes_));
         }
         b.randomStar = false;
     } else if (shown(star)) {
@@ -229,10 +243,12 @@ void ScoreDisplay::placeRandomStar() {
     }
 }
 
-platform::Task ScoreDisplay::AfterPlayingEffect(platform::SpriteAnim* player) {
+platform::Task ScoreDisplay::AfterPlayingEffect(platform::SpriteAnim* player, int strikesAtStart) {
     while (player->isPlaying()) co_await platform::nextFrame();
     if (myEffect_5) myEffect_5->setActive(false);
-    starOn = false;
+    // Under a shot struck since, the star hit of that shot stands: clearing
+    // it at a frame's time would make the shot's score hang on frame times.
+    if (strikes_ == strikesAtStart) starOn = false;
 }
 
 void ScoreDisplay::clearStar() { starOn = false; }

@@ -62,6 +62,12 @@ struct ScoreDisplay {
     void refreshBlackBalls();
     void randomStar();
     void placeRandomStar();
+    // The star randomStar asked for, 0.5 s on, unless a strike placed it first.
+    void placeStarDue(int ticket);
+    // A strike places every star still due at once: a star that appeared
+    // under rolling balls would make the shot's score hang on frame times.
+    // The table controller sends it at every strike.
+    void placeDueStars();
     void clearStar();
     void placeStar();
     // True once every started score effect has finished (clears onEffectScore).
@@ -74,13 +80,17 @@ struct ScoreDisplay {
         "setEffect", &ScoreDisplay::setEffect,
         "refreshBlackBalls", &ScoreDisplay::refreshBlackBalls,
         "randomStar", &ScoreDisplay::randomStar,
-        "placeRandomStar", &ScoreDisplay::placeRandomStar,
+        "placeStarDue", &ScoreDisplay::placeStarDue,
+        "placeDueStars", &ScoreDisplay::placeDueStars,
         "clearStar", &ScoreDisplay::clearStar,
         "placeStar", &ScoreDisplay::placeStar);
 
 private:
     int writtenScore_ = -1;  // the figure last written on the bar
+    int starAsked_ = 0;   // randomStar's tickets, in order
+    int starPlaced_ = 0;  // the last ticket placed
+    int strikes_ = 0;     // strikes seen (placeDueStars runs at each)
     void placeAtAnchor(platform::GameObject* effect, const char* anchor);
     platform::Task fadeText(platform::GameObject* text);
-    platform::Task AfterPlayingEffect(platform::SpriteAnim* player);
+    platform::Task AfterPlayingEffect(platform::SpriteAnim* player, int strikesAtStart);
 };

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
+#include "game/ReplayRecorder.h"
 #include "table/TableController.h"
 
 using platform::show;
@@ -34,6 +35,7 @@ void VideoOfferWindow::addBalls() {
     // under the game-over screen.
     if (auto logic = myLogic ? myLogic->get<TableController>() : nullptr; logic && logic->isEnd) return;
     b.numBlackBall = 1;
+    replayRecorder::videoBall();
     setExit();
 }
 

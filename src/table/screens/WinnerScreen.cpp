@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "game/GameRecord.h"
+#include "game/ReplayRecorder.h"
 #include "game/ScoreText.h"
 #include "game/Scoring.h"
 
@@ -59,6 +60,7 @@ void WinnerScreen::bookBonus() {
     int bonus = scoring::winBonus(b.numBlackBall, b.winBonus);
     scoring::addPoints(b.myScore, bonus);
     (*b.levelStat)[10] = bonus;
+    replayRecorder::finishGame(b.myScore);
     endScreen::showScore(infoText, b.myScore);
 }
 

@@ -1,0 +1,157 @@
+#include "app/ReplayPlayer.h"
+
+#include <chrono>
+#include <variant>
+
+#include "game/GameRecord.h"
+#include "game/LevelTables.h"
+#include "game/ReplayRecorder.h"
+#include "game/SceneIds.h"
+#include "game/Version.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/UiEvents.h"
+#include "platform/View.h"
+#include "platform/Widgets.h"
+#include "scenes/Scenes.h"
+#include "table/TableController.h"
+#include "table/screens/LevelChart.h"
+#include "table/screens/VideoOfferWindow.h"
+
+namespace app {
+namespace {
+
+using platform::Engine;
+using platform::GameObject;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+template <class T>
+T* findComponent() {
+    for (auto& o : Engine::get().scene().objects())
+        if (auto c = o->get<T>()) return c;
+    return nullptr;
+}
+
+// A touch on a button that is in view, as a player's finger gives it.
+bool tap(const char* name) {
+    GameObject* o = Engine::get().scene().findActive(name);
+    if (!o || !platform::view::visible(*o)) return false;
+    if (auto b = o->get<platform::Button>(); b && !b->interactable) return false;
+    platform::Vec2 p = platform::view::screenPositionOf(*o);
+    auto& app = Engine::get().app;
+    if (p.x < 0 || p.y < 0 || p.x > app.screenWidth || p.y > app.screenHeight) return false;
+    Engine::get().input.pointerDown(0, p);
+    Engine::get().input.pointerUp(0, p);
+    return true;
+}
+
+// What the difficulty and bonus type give; a replay that claims other help
+// or other level types was not recorded by this game.
+std::string settingsError(const replay::Replay& r) {
+    GameRecord b;
+    b.isDiff = r.difficulty;
+    b.setDiff();
+    if (r.aimHelpPause != b.setHelpPause || r.centreHelp != b.onCenter || !r.magnet)
+        return "aim help or magnet differ from the difficulty's";
+    if (r.levelTypes.size() != static_cast<size_t>(replay::kLevels)) return "level types missing";
+    if (r.bonusType != levelTables::typeRandom) {
+        b.setTypeGame(r.bonusType);
+        for (int i = 1; i <= replay::kLevels; ++i)
+            if (b.gameType[static_cast<size_t>(i)] != r.levelTypes[static_cast<size_t>(i - 1)])
+                return "level types differ from the bonus type's";
+    } else {
+        // Random: the first two levels and the last two always show both types.
+        if (r.levelTypes[0] == r.levelTypes[1] || r.levelTypes[5] == r.levelTypes[6])
+            return "level types are not a random game's";
+    }
+    return {};
+}
+
+ReplayOutcome fail(ReplayOutcome out, std::string why) {
+    out.played = false;
+    out.error = std::move(why);
+    Engine::get().reset();
+    GameRecord::get().reinit();
+    replayRecorder::reset();
+    return out;
+}
+
+}  // namespace
+
+ReplayOutcome playReplay(const replay::Replay& r, const ReplayLimits& limits) {
+    ReplayOutcome out;
+    if (r.continued) return fail(out, "a continued game is not rated");
+    if (r.version != game::kVersion) return fail(out, "recorded by version " + r.version + ", not " + game::kVersion);
+    if (auto e = settingsError(r); !e.empty()) return fail(out, e);
+
+    auto started = std::chrono::steady_clock::now();
+    auto& e = Engine::get();
+    e.reset();
+    e.useSimulatedWallClock(true);
+    platform::ui::install();
+    auto& b = GameRecord::get();
+    b.reinit();
+    b.isDiff = r.difficulty;
+    b.setDiff();
+    b.setTypeGame(r.bonusType);
+    for (int i = 1; i <= replay::kLevels; ++i) b.gameType[static_cast<size_t>(i)] = r.levelTypes[static_cast<size_t>(i - 1)];
+    b.isSound = false;
+    b.isMusic = false;
+    b.firstHelp = true;
+    replayRecorder::reset();
+    replayRecorder::useSeed(r.seed);
+    scenes::registerScenes();
+    e.loadSceneNow(game::scene::kTable);
+    if (!replayRecorder::recording()) return fail(out, "the table did not start a game");
+
+    size_t next = 0;
+    const long long maxFrames = static_cast<long long>(limits.maxGameSeconds / kFrame);
+    for (long long frame = 0;; ++frame) {
+        if (!replayRecorder::recording()) break;  // the game has ended
+        if (frame >= maxFrames) return fail(out, "the game does not end in time");
+        if (limits.maxWallSeconds > 0 && (frame & 255) == 0 &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > limits.maxWallSeconds)
+            return fail(out, "playing took too long");
+        if (e.sceneIndex() != game::scene::kTable) return fail(out, "the table closed before the game ended");
+        e.frame(kFrame);
+
+        auto table = findComponent<TableController>();
+        if (!table) continue;
+        // The screens between levels, as a player closes them.
+        if (auto chart = findComponent<LevelChart>(); chart && !chart->setPause && tap("closeStat")) continue;
+        if (tap("closeBut")) continue;
+
+        bool moreMoves = next < r.moves.size();
+        if (moreMoves && std::holds_alternative<replay::VideoBall>(r.moves[next])) {
+            auto offer = table->videoCanvas ? table->videoCanvas->get<platform::Canvas>() : nullptr;
+            if (offer && offer->enabled) {
+                if (auto w = table->videoCanvas->get<VideoOfferWindow>()) w->addBalls();
+                ++next;
+            }
+            continue;
+        }
+        if (b.onPause || b.onShoot || b.onPower || table->pauseChanged || table->loading || !table->changeStop())
+            continue;
+        if (b.numBlackBall <= 0 || b.numActiveBall <= 0) continue;
+        if (!moreMoves) return fail(out, "the replay ends before the game does");
+        auto s = std::get<replay::Strike>(r.moves[next++]);
+        if (table->myCue) table->myCue->setAngle(s.angle());
+        table->setShoot(s.power());
+        ++out.strikes;
+    }
+    if (next < r.moves.size()) return fail(out, "moves left after the end of the game");
+
+    out.played = true;
+    for (int i = 1; i <= replay::kLevels; ++i) out.levelScores[static_cast<size_t>(i)] = (*b.levelStat)[static_cast<size_t>(i)];
+    out.winBonus = (*b.levelStat)[10];
+    out.total = b.myScore;
+    out.gameSeconds = e.time();
+    out.recorded = replayRecorder::finished();
+    e.reset();
+    b.reinit();
+    replayRecorder::reset();
+    return out;
+}
+
+}  // namespace app

@@ -1,0 +1,82 @@
+#include "game/ReplayRecorder.h"
+
+#include "game/GameRecord.h"
+#include "game/Version.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+
+namespace replayRecorder {
+namespace {
+
+struct State {
+    bool recording = false;
+    bool tooLong = false;
+    replay::Replay current;
+    std::string finished;
+    std::optional<std::uint64_t> nextSeed;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+void beginGame(const GameRecord& b) {
+    auto& s = state();
+    std::uint64_t seed = s.nextSeed ? *s.nextSeed : platform::random::draw64();
+    s.nextSeed.reset();
+    platform::random::seed(seed);
+    s.recording = true;
+    s.tooLong = false;
+    s.current = replay::Replay{};
+    auto& r = s.current;
+    r.version = game::kVersion;
+    r.seed = seed;
+    r.difficulty = b.isDiff;
+    r.bonusType = b.typeGame;
+    for (int i = 1; i <= replay::kLevels; ++i) r.levelTypes.push_back(b.gameType[static_cast<size_t>(i)]);
+    r.aimHelpPause = b.setHelpPause;
+    r.centreHelp = b.onCenter;
+    r.magnet = true;
+}
+
+void dropGame() {
+    auto& s = state();
+    s.recording = false;
+    s.current = replay::Replay{};
+}
+
+namespace {
+void add(replay::Move m) {
+    auto& s = state();
+    if (!s.recording) return;
+    if (s.current.moves.size() >= replay::kMaxMoves) {
+        if (!s.tooLong) platform::log::info("replay: too many moves, this game is not recorded");
+        s.tooLong = true;
+        return;
+    }
+    s.current.moves.push_back(m);
+}
+}  // namespace
+
+void strike(float cueAngle, float power) { add(replay::Strike::of(cueAngle, power)); }
+void videoBall() { add(replay::VideoBall{}); }
+
+void finishGame(long long score) {
+    auto& s = state();
+    if (!s.recording) return;
+    s.recording = false;
+    s.current.score = score;
+    s.finished = s.tooLong ? std::string() : replay::write(s.current);
+    if (s.finished.size() > replay::kMaxBytes) s.finished.clear();
+}
+
+bool recording() { return state().recording; }
+const std::string& finished() { return state().finished; }
+const replay::Replay& current() { return state().current; }
+void useSeed(std::uint64_t seed) { state().nextSeed = seed; }
+void reset() { state() = State{}; }
+
+}  // namespace replayRecorder
