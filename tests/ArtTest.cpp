@@ -373,6 +373,17 @@ TEST(HelpPictures, FourDistinctPanelsWithClearRoundedCorners) {
     }
 }
 
+TEST(HelpPictures, TheirSizeIsKnownWithoutDrawingThem) {
+    for (float scale : {1.0f, 1.5f, 2.0f, 2.5f}) {
+        SCOPED_TRACE(scale);
+        int w = 0, h = 0;
+        art::helpPictureSize(scale, w, h);
+        Image drawn = art::helpPicture(art::HelpGesture::SmallTurn, scale);
+        EXPECT_EQ(w, drawn.w);
+        EXPECT_EQ(h, drawn.h);
+    }
+}
+
 TEST(HelpPictures, DrawnAtTwiceTheScaleAreTheSamePictureSharper) {
     Image one = art::helpPicture(art::HelpGesture::Shot);
     Image two = art::helpPicture(art::HelpGesture::Shot, 2);

@@ -19,6 +19,7 @@
 #include "game/GameRecord.h"
 #include "game/TextTables.h"
 #include "platform/Files.h"
+#include "platform/Picture.h"
 #include "support/Harness.h"
 #include "game/Version.h"
 
@@ -62,6 +63,20 @@ protected:
     support::Harness h;
     MenuController* m = nullptr;
 };
+
+// The help pages' pictures are the largest the menu holds: building the menu
+// does not wait for them, the help window's first showing draws them.
+TEST_F(Menu, HelpPicturesAreDrawnWhenFirstShownNotWhenTheMenuIsBuilt) {
+    platform::pictures::clear();
+    open();
+    for (const char* name : {"helpPicture01", "helpPicture04"}) {
+        SCOPED_TRACE(name);
+        auto picture = h.scene().find(name)->get<platform::Image>()->picture;
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(picture->rgba.empty()) << "not drawn yet";
+        EXPECT_EQ(picture->pixels().size(), static_cast<size_t>(picture->width) * picture->height * 4);
+    }
+}
 
 TEST_F(Menu, OpensOnTheMainWindowOneSecondAfterTheStartWithoutSliding) {
     h.engine().loadSceneNow(game::scene::kMenu);

@@ -55,9 +55,13 @@ float ellipse(Vec p, Vec c, Vec radii, float angle) {
 
 Canvas::Canvas(int w, int h) : Canvas(w, h, 1.0f) {}
 
+int Canvas::pixelsFor(int units, float scale) {
+    return std::max(1, static_cast<int>(std::lround(std::max(1, units) * std::max(scale, 0.01f))));
+}
+
 Canvas::Canvas(int w, int h, float scale)
-    : w_(std::max(1, static_cast<int>(std::lround(std::max(1, w) * std::max(scale, 0.01f))))),
-      h_(std::max(1, static_cast<int>(std::lround(std::max(1, h) * std::max(scale, 0.01f))))),
+    : w_(pixelsFor(w, scale)),
+      h_(pixelsFor(h, scale)),
       lw_(std::max(1, w)),
       lh_(std::max(1, h)),
       scale_(std::max(scale, 0.01f)),

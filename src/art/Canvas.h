@@ -73,6 +73,8 @@ public:
     Canvas(int w, int h);
     // Drawn in w x h units at `scale` pixels a unit: the same picture, sharper.
     Canvas(int w, int h, float scale);
+    // The pixels `units` come to at `scale` pixels a unit (each side of a canvas).
+    static int pixelsFor(int units, float scale);
 
     int width() const { return lw_; }
     int height() const { return lh_; }

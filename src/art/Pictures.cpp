@@ -773,6 +773,11 @@ Image shot(float scale) {
 
 }  // namespace
 
+void helpPictureSize(float scale, int& width, int& height) {
+    width = Canvas::pixelsFor(kHelpW, scale);
+    height = Canvas::pixelsFor(kHelpH, scale);
+}
+
 Image helpPicture(HelpGesture gesture, float scale) {
     switch (gesture) {
         case HelpGesture::SmallTurn: return smallTurn(scale);

@@ -82,6 +82,8 @@ enum class HelpGesture {
 // `scale` pixels a unit: 2 gives a 1024 x 768 picture of the same drawing,
 // for windows that show it larger than 512 pixels wide.
 Image helpPicture(HelpGesture gesture, float scale = 1);
+// Its size in pixels, known without drawing it.
+void helpPictureSize(float scale, int& width, int& height);
 
 // --- The application's icon -------------------------------------------------
 // A rounded square of cloth with the rack's white balls and the black ball,

@@ -32,6 +32,22 @@ platform::PictureRef picture(const std::string& name, const std::function<art::I
     return platform::pictures::get(name);
 }
 
+platform::PictureRef pictureWhenShown(const std::string& name, int width, int height,
+                                      const std::function<art::Image()>& draw) {
+    if (auto p = platform::pictures::get(name)) return p;
+    platform::Picture pic;
+    pic.width = width;
+    pic.height = height;
+    pic.redraw = [draw] { return convert(draw()).rgba; };
+    platform::pictures::add(name, std::move(pic));
+    return platform::pictures::get(name);
+}
+
+void drawnNow(const platform::PictureRef& picture) {
+    // A run that draws nothing keeps no bytes ahead either.
+    if (picture && !platform::pictures::releasesOnAdd()) picture->pixels();
+}
+
 std::vector<platform::PictureRef> pictures(const std::string& name,
                                            const std::function<std::vector<art::Image>()>& draw) {
     static std::unordered_map<std::string, std::vector<platform::PictureRef>> cache;

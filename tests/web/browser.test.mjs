@@ -56,6 +56,12 @@ async function phonePage(browser, { width = 540, height = 960, scale = 1 } = {})
   await page.evaluateOnNewDocument(() => {
     window.policyViolations = [];
     document.addEventListener('securitypolicyviolation', (e) => window.policyViolations.push(`${e.violatedDirective} ${e.blockedURI}`));
+    // Main-thread tasks over 50 ms, for the blocking time and the longest task.
+    window.longTasks = [];
+    try {
+      new PerformanceObserver((list) => { for (const e of list.getEntries()) window.longTasks.push([e.startTime, e.duration]); })
+        .observe({ type: 'longtask', buffered: true });
+    } catch { /* no long-task timing here */ }
   });
   return page;
 }
@@ -166,6 +172,15 @@ after(() => {
   rmSync(scratch, { recursive: true, force: true });
 });
 
+// From the start to the menu: total blocking time (the part of each task
+// beyond 50 ms) and the longest task, in ms.
+const blocking = (page) => page.evaluate(() => {
+  const menuAt = Module.sixpocketsScenes.find((s) => s.scene === 1).at;
+  const tasks = window.longTasks.filter(([start]) => start < menuAt);
+  return { tbt: Math.round(tasks.reduce((sum, [, d]) => sum + Math.max(0, d - 50), 0)),
+    longest: Math.round(Math.max(0, ...tasks.map(([, d]) => d))) };
+});
+
 test('first visit: the menu draws, on a phone-shaped page that fills the screen at the pixel ratio', { timeout: 90000 }, async () => {
   const browser = await launch();
   try {
@@ -183,7 +198,10 @@ test('first visit: the menu draws, on a phone-shaped page that fills the screen 
       userSelect: getComputedStyle(document.body).userSelect,
       zoomable: document.querySelector('meta[name=viewport]').content,
     }));
-    assert.deepEqual(shown.canvas, [390 * 3, 844 * 3]);
+    // Drawn at most a million pixels, scaled up to the screen by the browser.
+    const [cw, ch] = shown.canvas;
+    assert.ok(cw * ch <= 1.01e6 && cw * ch >= 0.95e6, `${cw} x ${ch}`);
+    assert.ok(Math.abs(cw / ch - 390 / 844) < 0.01, `${cw} x ${ch} keeps the screen's shape`);
     assert.deepEqual(shown.scroll, shown.viewport, 'the page does not scroll');
     assert.equal(shown.touchAction, 'none');
     assert.equal(shown.userSelect, 'none');
@@ -194,6 +212,9 @@ test('first visit: the menu draws, on a phone-shaped page that fills the screen 
     measures.firstFrameMs = Math.round(shown.firstFrameAt);
     measures.menuSceneMs = Math.round(shown.menuAt);
     measures.firstVisitBytes = stats.bytes - before;
+    const b = await blocking(page);
+    measures.unthrottledBlockingMs = b.tbt;
+    measures.unthrottledLongestTaskMs = b.longest;
     const manifest = await page.evaluate(() => fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()));
     assert.equal(manifest.orientation, 'portrait');
     assert.ok(manifest.icons.some((i) => i.sizes === '512x512'));
@@ -682,5 +703,79 @@ test('behind a host that caches for ten minutes a visit never runs two builds at
     await browser.close();
     host.server.closeAllConnections();
     host.server.close();
+  }
+});
+
+// A mid-range phone as phone-page audits take it: 4x CPU slow-down, about
+// 1.6 Mbit/s down, 150 ms round trip, 750 kbit/s up, 412 x 915 at 2.6.
+async function phoneProfile(page) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  return cdp;
+}
+
+test('measures: cold and warm visits on a mid-range phone, and the frame rate while balls roll at 3x', { timeout: 300000 }, async () => {
+  const own = await startServer({ mounts: { '/': WEB } });
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser, { width: 412, height: 915, scale: 2.6 });
+    await phoneProfile(page);
+    const visit = async (kind, go) => {
+      const before = own.stats.bytes;
+      await go();
+      await sceneDrawn(page, 1, 1, 120000);
+      const at = await page.evaluate(() => ({ first: Module.sixpocketsScenes[0].at, menu: Module.sixpocketsScenes.find((s) => s.scene === 1).at }));
+      if (kind === 'cold') {
+        // Everything a first visit downloads, the worker's share included.
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
+        await sleep(1000);
+      }
+      const b = await blocking(page);
+      measures[`${kind}FirstFrameMs`] = Math.round(at.first);
+      measures[`${kind}MenuMs`] = Math.round(at.menu);
+      measures[`${kind}Bytes`] = own.stats.bytes - before;
+      measures[`${kind}BlockingMs`] = b.tbt;
+      measures[`${kind}LongestTaskMs`] = b.longest;
+    };
+    await visit('cold', () => page.goto(`http://127.0.0.1:${own.port}/`));
+    await visit('warm', () => page.reload());
+    await page.close();
+
+    // Balls rolling after a break, 390 x 844 at 3x with the CPU as it is:
+    // at the page's own cap, and at the full ratio for comparison.
+    const scripts = mkdtempSync(join(scratch, 'scripts-'));
+    writeFileSync(join(scripts, 'break.script'), 'at 3.5 tap NewGame\nat 5.0 tap FBRating\nat 10.0 key Keypad9\nat 10.2 key Space\n');
+    const srv = await startServer({ mounts: { '/': WEB, '/own/': scripts } });
+    for (const [name, ratio] of [['rollingFps3xCapped', null], ['rollingFps3xFull', 3]]) {
+      const p = await phonePage(browser, { width: 390, height: 844, scale: 3 });
+      const q = new URLSearchParams();
+      for (const a of ['--seed', '1', '--script', '/in/break.script']) q.append('arg', a);
+      q.append('file', '/own/break.script');
+      if (ratio) q.append('ratio', String(ratio));
+      await p.goto(`http://127.0.0.1:${srv.port}/?${q}`);
+      await sceneDrawn(p, 2, 1, 30000);
+      const fps = await p.evaluate(() => new Promise((done) => {
+        const from = Module.sixpocketsScenes[0].at + 10500;
+        const t = [];
+        const f = (now) => {
+          if (now >= from) t.push(now);
+          if (t.length < 2 || now - t[0] < 2000) requestAnimationFrame(f); else done({ t, canvas: Module.canvas.width });
+        };
+        requestAnimationFrame(f);
+      }));
+      const gaps = fps.t.slice(1).map((v, i) => v - fps.t[i]);
+      measures[name] = Math.round((gaps.length / ((fps.t.at(-1) - fps.t[0]) / 1000)) * 10) / 10;
+      measures[name.replace('Fps', 'CanvasWidth')] = fps.canvas;
+      await p.close();
+    }
+    srv.server.closeAllConnections();
+    srv.server.close();
+  } finally {
+    await browser.close();
+    own.server.closeAllConnections();
+    own.server.close();
   }
 });

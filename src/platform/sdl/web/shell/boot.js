@@ -6,6 +6,21 @@
 // started hands what it fetched to the service worker's cache of this build.
 'use strict';
 (function () {
+  // The canvas holds at most this many pixels, the browser scales it up to
+  // the screen: at a phone's full pixel ratio (3) balls rolled at a third of
+  // the frame rate, and this is the most that kept 60 (docs/performance.md).
+  // ?ratio=N draws at N (at most the screen's), for measuring.
+  var PIXELS = 1.0e6;
+  var own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+    Object.getOwnPropertyDescriptor(Object.getPrototypeOf(window), 'devicePixelRatio');
+  var fixedRatio = Number(new URLSearchParams(location.search).get('ratio'));
+  function screenRatio() { return (own && own.get ? own.get.call(window) : own && own.value) || 1; }
+  function drawnRatio() {
+    var limit = fixedRatio > 0 ? fixedRatio : Math.sqrt(PIXELS / Math.max(1, innerWidth * innerHeight));
+    return Math.min(screenRatio(), Math.max(1, limit));
+  }
+  if (own) Object.defineProperty(window, 'devicePixelRatio', { configurable: true, get: drawnRatio });
+
   var boot = document.getElementById('boot');
   var BUILD = boot.dataset.build;
   var files = { game: boot.dataset.game, wasm: boot.dataset.wasm, fonts: boot.dataset.fonts.split(' ') };
