@@ -98,7 +98,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 function gameLog(lines) {
   return lines
     .filter((l) => /^\[(info|error)\] /.test(l))
-    .filter((l) => !/^\[info\] (data directory|renderer|first frame presented|long frame|at rest after) /.test(l))
+    .filter((l) => !/^\[info\] (data directory|renderer|first frame presented|long frame|longest frame|at rest after) /.test(l))
     .map((l) => l.replace(/^(\[info\] screenshot ).*\/([^/]+)$/, '$1$2'));
 }
 
