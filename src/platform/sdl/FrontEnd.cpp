@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/Engine.h"
+#include "platform/FreeMemory.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Picture.h"
@@ -30,6 +31,9 @@ constexpr double kShortestRest = 1.5 / 60.0;
 constexpr double kStepTolerance = 0.0015;
 // Frames longer than this are logged: two frames' time at 60 a second.
 constexpr double kLongFrame = 2.0 / 60.0;
+// Past the renderer's own letting go: dead pictures every 60 frames, scaled
+// copies and texts unused for 60 and 120.
+constexpr long kReturnMemoryFrames = 150;
 
 double seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
 
@@ -122,6 +126,14 @@ bool FrontEnd::open() {
         };
     }
     pacer_ = std::make_unique<FramePacer>(options_.fast);
+    // After a scene load the renderer lets the old scene's textures go within
+    // about two seconds (dead pictures, scaled copies, unused texts): then the
+    // heap's free pages go back, so a long run does not keep its highest mark.
+    auto previous = e.onSceneLoaded;
+    e.onSceneLoaded = [this, previous](int index) {
+        if (previous) previous(index);
+        returnMemoryAt_ = frames_ + kReturnMemoryFrames;
+    };
     // Live frames come a little early or late; exact ones (--fast) need no slack.
     e.stepTolerance = options_.fast ? 0 : kStepTolerance;
     return true;
@@ -190,6 +202,14 @@ bool FrontEnd::step() {
     }
     longestFrameCpu_ = std::max(longestFrameCpu_, threadCpuSeconds() - cpuBegan);
     noteFrameTime(seconds() - began);
+    if (returnMemoryAt_ >= 0 && frames_ >= returnMemoryAt_) {
+        returnMemoryAt_ = -1;
+        double from = seconds();
+        bool returned = returnFreeMemory();
+        char line[96];
+        std::snprintf(line, sizeof line, "free memory %s in %.2f ms", returned ? "returned" : "kept", (seconds() - from) * 1000.0);
+        log::debug(line);
+    }
     return !e.app.quitRequested;
 }
 

@@ -95,6 +95,7 @@ private:
     // or decoded itself, without the time a busy machine took it away.
     double longestFrameCpu_ = 0;
     long frames_ = 0;
+    long returnMemoryAt_ = -1;  // the frame that gives the old scene's freed memory back
 };
 
 }  // namespace platform::sdl
