@@ -345,6 +345,37 @@ TEST_F(PromoServer, SlowAndIdleConnectionsCannotStopIt) {
     EXPECT_LT(statusMiB(pid_, "VmHWM"), kMemoryBoundMiB);
 }
 
+// Clients that ask for a picture and never read it: when every connection
+// is an answer left untaken, the oldest of those makes room for a new client.
+TEST_F(PromoServer, ClientsThatNeverReadCannotStopIt) {
+    {
+        std::ofstream big(dir_ / "pics" / "big.png", std::ios::binary);
+        big << std::string(16 * 1024 * 1024, 'p');  // more than any socket buffer holds
+    }
+    start({"--dir", (dir_ / "pics").string(), "--max-connections", "10"});
+    const std::string get = "GET /pics/big.png HTTP/1.1\r\nHost: t\r\n\r\n";
+    std::vector<int> stalled;
+    for (int i = 0; i < 30; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        const int small = 4096;  // a window the answer cannot pass
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(std::uint16_t(port_));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_TRUE(sendAll(fd, get));
+        stalled.push_back(fd);
+        if (i % 10 == 9) {
+            EXPECT_TRUE(probe()) << "after " << i + 1 << " clients that never read";
+        }
+    }
+    EXPECT_TRUE(probe());
+    EXPECT_LT(statusMiB(pid_, "VmHWM"), kMemoryBoundMiB);
+    for (int fd : stalled) close(fd);
+}
+
 // Several 200 MB bodies at once, over and over, framed every way: memory stays
 // bounded and a new client is still answered within a second.
 TEST_F(PromoServer, HugeBodiesCannotStopIt) {

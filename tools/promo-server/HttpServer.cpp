@@ -189,10 +189,7 @@ void HttpServer::acceptAll(Clock::time_point now) {
             }
             return;  // EAGAIN, or a connection that went away before accept
         }
-        if (connections_.size() >= limits_.maxConnections && !dropOldestWaiting()) {
-            close(fd);  // every open connection is being answered: this one must come again
-            continue;
-        }
+        if (connections_.size() >= limits_.maxConnections) dropOldestWaiting();
         Connection& c = connections_.emplace_back();
         c.fd = fd;
         c.peer = peerOf(addr);
@@ -201,14 +198,21 @@ void HttpServer::acceptAll(Clock::time_point now) {
 }
 
 bool HttpServer::dropOldestWaiting() {
+    auto drop = connections_.end();
     for (auto it = connections_.begin(); it != connections_.end(); ++it) {
         if (reading(it->state)) {
-            closeConnection(*it);
-            connections_.erase(it);
-            return true;
+            drop = it;
+            break;
         }
+        // Failing that, the answer that has been waiting longest for its
+        // client to take it: clients that ask and never read cannot lock
+        // everyone out either.
+        if (drop == connections_.end() || it->deadline < drop->deadline) drop = it;
     }
-    return false;
+    if (drop == connections_.end()) return false;
+    closeConnection(*drop);
+    connections_.erase(drop);
+    return true;
 }
 
 void HttpServer::startWaiting(Connection& c, Clock::time_point now) {

@@ -8,8 +8,9 @@
 //   for it, and a whole response must be taken within 10 s: a client that
 //   trickles bytes is dropped at its deadline, not kept alive by each byte.
 // - At most 100 connections are open. When one more comes, the connection that
-//   has waited longest for a request is dropped, so connections that are
-//   opened and never used cannot lock anyone out.
+//   has waited longest for a request is dropped (or, when every one is being
+//   answered, the answer its client has left untaken longest), so connections
+//   that are opened and never used, or never read, cannot lock anyone out.
 // - Bodies are never logged. Log lines hold only what LogText lets through.
 // Pictures are streamed from their file with sendfile(), never read whole.
 #include <sys/types.h>
