@@ -3,6 +3,7 @@
 // first strike ending it, and a still table once it is over.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,41 @@ TEST_F(Coach, TheLessonWaitsForTheLevelMessageAndTheFirstStrikeEndsIt) {
     ASSERT_TRUE(h.runUntil([&] { return !b.onShoot; }, 30));
     h.step(60);
     EXPECT_FALSE(fingerShown());
+}
+
+// A quick player (or the Space key) strikes while the level's message is
+// still in: the lesson never starts, during the shot or after it.
+TEST_F(Coach, AStrikeBeforeTheLessonBeganEndsIt) {
+    b.contPlay = 0;
+    load();
+    ASSERT_TRUE(h.runUntil([&] { return !b.onPause && logic().myCue && logic().myCue->activeInHierarchy(); }, 15));
+    ASSERT_EQ(coach().step, FirstGameCoach::Step::Waiting) << "the level's message is still in";
+    logic().setShoot(2);
+    bool shown = false;
+    h.runUntil([&] {
+        shown = shown || fingerShown();
+        return false;
+    }, 25);
+    EXPECT_FALSE(shown) << "no lesson after the player has struck";
+    EXPECT_EQ(coach().step, FirstGameCoach::Step::Done);
+}
+
+// The information panel stands where the caption goes: the caption makes way
+// and the lesson waits until the panel has gone.
+TEST_F(Coach, TheCaptionMakesWayForTheLevelInformationPanel) {
+    b.contPlay = 0;
+    load();
+    ASSERT_TRUE(h.runUntil([&] { return coach().step == FirstGameCoach::Step::Drag; }, 15));
+    auto caption = h.scene().find("coachCaption");
+    ASSERT_TRUE(caption->activeInHierarchy());
+    logic().showInfo();
+    h.run(1);
+    ASSERT_LT(std::abs(h.scene().find("levelInfo")->localPosition().x), 900) << "the panel is in";
+    EXPECT_FALSE(caption->activeInHierarchy());
+    h.run(5);
+    EXPECT_EQ(coach().step, FirstGameCoach::Step::Drag) << "the lesson waits while the panel is in";
+    h.scene().find("levelInfo")->send("showOff");
+    EXPECT_TRUE(h.runUntil([&] { return caption->activeInHierarchy(); }, 3));
 }
 
 TEST_F(Coach, NoCoachOnALaterGame) {

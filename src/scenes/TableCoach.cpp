@@ -34,13 +34,14 @@ void sprite(GameObject& o, platform::PictureRef pic, float w, float h, int order
 }  // namespace
 
 void buildTableCoach(platform::Scene& scene, TableController& logic, AimGuide& guide, GameObject* grip,
-                     GameObject* popupHolder, GameObject* popup) {
+                     GameObject* popupHolder, GameObject* popup, GameObject* infoPanel) {
     auto& carrier = scene.create("firstGameCoach");
     auto& coach = carrier.add<FirstGameCoach>();
     coach.logic = &logic;
     coach.aimGuide = &guide;
     coach.grip = grip;
     coach.popup = popup;
+    coach.infoPanel = infoPanel;
 
     auto& press = scene.create("coachPress", &carrier);
     sprite(press, picture("coach.press", [] { return art::ring(48, 7, 0xFFFFFFFF); }), 52, 52, kFingerOrder - 1,

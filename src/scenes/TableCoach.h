@@ -11,5 +11,6 @@ struct AimGuide;
 
 namespace scenes {
 void buildTableCoach(platform::Scene& scene, TableController& logic, AimGuide& guide, platform::GameObject* grip,
-                     platform::GameObject* popupHolder, platform::GameObject* popup);
+                     platform::GameObject* popupHolder, platform::GameObject* popup,
+                     platform::GameObject* infoPanel);
 }  // namespace scenes

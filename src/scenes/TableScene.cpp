@@ -466,7 +466,7 @@ void buildTableScene(platform::Scene& scene) {
         clearance.faders.push_back(display->myEffect_5);
     }
     // The coach's caption rides on the popup's holder: where the table is free.
-    buildTableCoach(scene, logic, ml, &grip, hud.popupHolder, hud.myPopup);
+    buildTableCoach(scene, logic, ml, &grip, hud.popupHolder, hud.myPopup, hud.levelInfo);
 
     // Last: the layout places what the parts above built, at start and on every resize.
     auto& layout = scene.create("tableLayout").add<TableLayout>();

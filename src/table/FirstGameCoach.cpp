@@ -64,9 +64,16 @@ void FirstGameCoach::update() {
     auto message = popup ? popup->get<MessagePopup>() : nullptr;
     bool popupIn = popup && popup->activeInHierarchy() &&
                    ((message && message->isOn) || std::fabs(popup->localPosition().x) < 900);
+    // The information panel slides in from x 1000 and out to -1000.
+    if (infoPanel && infoPanel->activeInHierarchy() && std::fabs(infoPanel->localPosition().x) < 900) popupIn = true;
     if (step == Step::Waiting) {
+        // A strike before the lesson began: the player needs no lesson.
+        if (b.onShoot) {
+            end();
+            return;
+        }
         // Once the level is in play, its message gone, and the first shot still to come.
-        if (b.onPause || b.onShoot || popupIn || !logic->myCue || !logic->myCue->activeInHierarchy()) return;
+        if (b.onPause || popupIn || !logic->myCue || !logic->myCue->activeInHierarchy()) return;
         if (!logic->firstGameEver) {
             end();
             return;

@@ -2,7 +2,9 @@
 // The first game's coach: on the first game ever (the settings counted no
 // game before it) an animated finger shows, once each and in turn, the
 // ghost-ball drag, a tap on a side and the ruler, with a line of text for
-// each. The first strike ends it at once; so does the end of the third.
+// each. The first strike ends it at once, also one struck before the lesson
+// began (a quick player, the Space key); so does the end of the third. The
+// caption makes way for the message popup and the level information panel.
 // It only shows: the finger touches nothing, and while it plays it keeps
 // the game awake (it animates), then never again.
 #include <array>
@@ -26,6 +28,7 @@ struct FirstGameCoach {
     platform::GameObject* captionText = nullptr;
     platform::GameObject* grip = nullptr;     // "powerPoint"
     platform::GameObject* popup = nullptr;    // the message popup: the caption waits while it is in
+    platform::GameObject* infoPanel = nullptr;  // the level information panel: so does it for this
 
     // Seconds of game time each gesture is shown.
     static constexpr float kStepTime = 2.6f;
