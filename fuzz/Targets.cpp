@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/GameRecord.h"
+#include "game/Replay.h"
 #include "game/Limits.h"
 #include "game/SavedGame.h"
 #include "game/Scoring.h"
@@ -214,6 +215,23 @@ int picture(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(image.w >= 1 && image.h >= 1 && image.w <= 435 && image.h <= 525,
                std::to_string(image.w) + "x" + std::to_string(image.h));
     FUZZ_CHECK(image.rgba.size() == std::size_t(image.w) * std::size_t(image.h) * 4, "pixel count");
+    return 0;
+}
+
+int replay(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    auto r = replay::read(text);
+    FUZZ_CHECK(r.replay.has_value() != !r.error.empty(), r.error);
+    if (!r.replay) return 0;
+    FUZZ_CHECK(r.replay->moves.size() <= replay::kMaxMoves, "");
+    for (const auto& m : r.replay->moves)
+        if (auto s = std::get_if<replay::Strike>(&m))
+            FUZZ_CHECK(s->power() > 0 && s->power() <= replay::kMaxPower, std::to_string(s->powerBits));
+    // What was read is written as the game writes it, and that reads back the same.
+    std::string again = replay::write(*r.replay);
+    FUZZ_CHECK(again.size() <= replay::kMaxBytes, std::to_string(again.size()));
+    auto back = replay::read(again);
+    FUZZ_CHECK(back.replay && *back.replay == *r.replay, back.error);
     return 0;
 }
 

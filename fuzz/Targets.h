@@ -25,10 +25,12 @@ int savedGame(const std::uint8_t* data, std::size_t size);
 int bannerReply(const std::uint8_t* data, std::size_t size);
 // Picture bytes through the header check and the decoders.
 int picture(const std::uint8_t* data, std::size_t size);
+// A replay as a player (or anyone) may send it: read, and written back the same.
+int replay(const std::uint8_t* data, std::size_t size);
 
 inline constexpr Target kTargets[] = {
     {"settings_line", settingsLine}, {"top_list", topList},   {"saved_game", savedGame},
-    {"banner_reply", bannerReply},   {"picture", picture},
+    {"banner_reply", bannerReply},   {"picture", picture},    {"replay", replay},
 };
 
 }  // namespace fuzz

@@ -16,40 +16,13 @@
 #include "platform/Random.h"
 #include "scenes/Scenes.h"
 #include "support/Harness.h"
+#include "support/RecordedGames.h"
 #include "table/TableController.h"
 
 namespace {
 
-struct Recorded {
-    std::string json;
-    GameRecord::LevelScores stat{};
-    int total = 0;
-    int shots = 0;
-};
-
-// One whole game by the built-in player at the table, on the
-// given settings, with these frame times (empty: even 1/60 s frames).
-Recorded recordGame(int difficulty, int bonusType, std::uint64_t seed, std::function<float()> frames = {}) {
-    support::Harness h;
-    game::BuildSettings::get().serverHost.clear();
-    platform::random::seed(seed);
-    scenes::registerScenes();
-    app::installAutoplay();
-    auto& b = GameRecord::get();
-    b.isDiff = difficulty;
-    b.setDiff();
-    b.setTypeGame(bonusType);
-    h.setFrameTimes(std::move(frames));
-    h.engine().loadSceneNow(game::scene::kTable);
-    Recorded r;
-    bool ended = h.runUntil([] { return !replayRecorder::finished().empty(); }, 4 * 3600);
-    EXPECT_TRUE(ended) << "no game ended; shots " << app::autoplayStats().shots;
-    r.json = replayRecorder::finished();
-    r.stat = *GameRecord::get().levelStat;
-    r.total = GameRecord::get().myScore;
-    r.shots = app::autoplayStats().shots;
-    return r;
-}
+using Recorded = support::RecordedGame;
+using support::recordGame;
 
 app::ReplayOutcome playBack(const std::string& json) {
     support::Harness h;  // a data directory of its own

@@ -1,0 +1,44 @@
+#pragma once
+// Where the rating keeps its games: every accepted game, and each install's
+// best per difficulty, ranked. The server holds no other state, so several
+// copies can share one database. SqliteStore is the default.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rating {
+
+struct Game {
+    std::string installId;
+    std::string name;
+    int difficulty = 0;
+    long long score = 0;
+    std::string date;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+    std::string address;
+    std::string replayJson;
+};
+
+struct TopEntry {
+    int rank = 0;
+    std::string name;
+    long long score = 0;
+    std::string date;
+};
+
+class RatingStore {
+public:
+    virtual ~RatingStore() = default;
+    // Stores the game and, when it beats the install's best on its
+    // difficulty, makes it the best. Answers the install's rank there
+    // (1 + installs with a better best), or 0 when the store failed.
+    virtual int add(const Game& g) = 0;
+    // Best first, one entry per install; ties go to the earlier game.
+    virtual std::vector<TopEntry> top(int difficulty, int limit) = 0;
+    // How many games are stored (the tests' way of seeing that nothing was).
+    virtual long long gameCount() = 0;
+};
+
+// "sqlite:PATH"; empty with an error for anything it cannot open.
+std::unique_ptr<RatingStore> openStore(const std::string& spec, std::string& error);
+
+}  // namespace rating

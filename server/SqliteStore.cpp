@@ -1,0 +1,168 @@
+#include "SqliteStore.h"
+
+#include <sqlite3.h>
+
+namespace rating {
+namespace {
+
+// Each install's best per difficulty is kept apart, so the top list and a
+// rank are an index range, not a scan of every game.
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS games (
+  id INTEGER PRIMARY KEY,
+  install_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  difficulty INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  created TEXT NOT NULL,
+  address TEXT NOT NULL,
+  replay TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS best (
+  install_id TEXT NOT NULL,
+  difficulty INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  created TEXT NOT NULL,
+  PRIMARY KEY (install_id, difficulty)
+);
+CREATE INDEX IF NOT EXISTS best_rank ON best (difficulty, score DESC, created);
+)";
+
+// A prepared statement that finalises itself.
+struct Statement {
+    sqlite3_stmt* s = nullptr;
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
+    ~Statement() { sqlite3_finalize(s); }
+    explicit operator bool() const { return s != nullptr; }
+    void text(int i, const std::string& v) { sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+    void integer(int i, long long v) { sqlite3_bind_int64(s, i, v); }
+    int step() { return sqlite3_step(s); }
+    std::string column(int i) {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, i))) : std::string();
+    }
+};
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        error_ = db_ ? sqlite3_errmsg(db_) : "cannot open";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    if (!exec("PRAGMA journal_mode=WAL;") || !exec("PRAGMA synchronous=NORMAL;") || !exec(kSchema)) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+}
+
+SqliteStore::~SqliteStore() { sqlite3_close(db_); }
+
+bool SqliteStore::exec(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    error_ = message ? message : "sqlite error";
+    sqlite3_free(message);
+    return false;
+}
+
+int SqliteStore::add(const Game& g) {
+    std::lock_guard lock(mutex_);
+    if (!db_ || !exec("BEGIN IMMEDIATE;")) return 0;
+    bool done = false;
+    {
+        Statement ins(db_,
+                      "INSERT INTO games (install_id, name, difficulty, score, created, address, replay) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        Statement best(db_,
+                       "INSERT INTO best (install_id, difficulty, name, score, created) VALUES (?1, ?2, ?3, ?4, ?5) "
+                       "ON CONFLICT (install_id, difficulty) DO UPDATE SET name = excluded.name, "
+                       "score = excluded.score, created = excluded.created WHERE excluded.score > best.score");
+        if (ins && best) {
+            ins.text(1, g.installId);
+            ins.text(2, g.name);
+            ins.integer(3, g.difficulty);
+            ins.integer(4, g.score);
+            ins.text(5, g.date);
+            ins.text(6, g.address);
+            ins.text(7, g.replayJson);
+            best.text(1, g.installId);
+            best.integer(2, g.difficulty);
+            best.text(3, g.name);
+            best.integer(4, g.score);
+            best.text(5, g.date);
+            done = ins.step() == SQLITE_DONE && best.step() == SQLITE_DONE;
+        }
+    }
+    if (!done) {
+        error_ = sqlite3_errmsg(db_);
+        exec("ROLLBACK;");
+        return 0;
+    }
+    int rank = 0;
+    {
+        Statement q(db_,
+                    "SELECT 1 + (SELECT COUNT(*) FROM best WHERE difficulty = ?1 AND score > b.score) "
+                    "FROM best b WHERE b.install_id = ?2 AND b.difficulty = ?1");
+        if (q) {
+            q.integer(1, g.difficulty);
+            q.text(2, g.installId);
+            if (q.step() == SQLITE_ROW) rank = sqlite3_column_int(q.s, 0);
+        }
+    }
+    if (!exec("COMMIT;")) {
+        exec("ROLLBACK;");
+        return 0;
+    }
+    return rank;
+}
+
+std::vector<TopEntry> SqliteStore::top(int difficulty, int limit) {
+    std::lock_guard lock(mutex_);
+    std::vector<TopEntry> out;
+    if (!db_) return out;
+    Statement q(db_,
+                "SELECT name, score, created, "
+                "1 + (SELECT COUNT(*) FROM best o WHERE o.difficulty = b.difficulty AND o.score > b.score) "
+                "FROM best b WHERE difficulty = ?1 ORDER BY score DESC, created LIMIT ?2");
+    if (!q) return out;
+    q.integer(1, difficulty);
+    q.integer(2, limit);
+    while (q.step() == SQLITE_ROW) {
+        TopEntry e;
+        e.name = q.column(0);
+        e.score = sqlite3_column_int64(q.s, 1);
+        e.date = q.column(2);
+        e.rank = sqlite3_column_int(q.s, 3);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+long long SqliteStore::gameCount() {
+    std::lock_guard lock(mutex_);
+    if (!db_) return -1;
+    Statement q(db_, "SELECT COUNT(*) FROM games");
+    return q && q.step() == SQLITE_ROW ? sqlite3_column_int64(q.s, 0) : -1;
+}
+
+std::unique_ptr<RatingStore> openStore(const std::string& spec, std::string& error) {
+    const std::string sqlite = "sqlite:";
+    if (spec.rfind(sqlite, 0) == 0 && spec.size() > sqlite.size()) {
+        auto s = std::make_unique<SqliteStore>(spec.substr(sqlite.size()));
+        if (!s->ok()) {
+            error = "cannot open " + spec + ": " + s->error();
+            return nullptr;
+        }
+        return s;
+    }
+    error = "unknown database " + spec + " (sqlite:PATH)";
+    return nullptr;
+}
+
+}  // namespace rating

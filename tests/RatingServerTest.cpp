@@ -1,0 +1,311 @@
+// The rating server, the real binary on 127.0.0.1 with its SQLite file:
+// autoplay games are played again, stored and ranked by the score the server
+// computed; forged and hostile submissions are refused and nothing of them
+// is stored.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SqliteStore.h"
+#include "Submission.h"
+#include "game/Replay.h"
+#include "support/RecordedGames.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string envelope(const std::string& name, const std::string& id, const std::string& replay) {
+    return "{\"name\":" + rating::jsonString(name) + ",\"installId\":\"" + id + "\",\"replay\":" + replay + "}";
+}
+
+// A few games recorded once for the whole file.
+const std::vector<support::RecordedGame>& games() {
+    static std::vector<support::RecordedGame> g = [] {
+        std::vector<support::RecordedGame> v;
+        for (std::uint64_t seed : {41u, 42u, 43u}) v.push_back(support::recordGame(0, 0, seed));
+        return v;
+    }();
+    return g;
+}
+
+class RatingServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/rating-test-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        db_ = dir_ / "rating.sqlite";
+    }
+    void TearDown() override {
+        stop();
+        fs::remove_all(dir_);
+    }
+
+    void start(std::vector<std::string> args = {}) {
+        log_ = dir_ / "server.log";
+        pid_ = fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            FILE* out = std::fopen(log_.c_str(), "w");
+            if (!out) _exit(126);
+            dup2(fileno(out), STDOUT_FILENO);
+            dup2(fileno(out), STDERR_FILENO);
+            std::string db = "sqlite:" + db_.string();
+            std::vector<std::string> all = {SIXPOCKETS_RATING_SERVER, "--port", "0", "--db", db,
+                                            "--origin", "http://page.test"};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (auto& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(SIXPOCKETS_RATING_SERVER, argv.data());
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && port_ == 0; ++i) {
+            const std::string text = readAll(log_);
+            const auto at = text.find("listening on http://127.0.0.1:");
+            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+                port_ = std::stoi(text.substr(at + 30));
+            else
+                std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_GT(port_, 0) << readAll(log_);
+    }
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+    httplib::Result post(const std::string& body) {
+        httplib::Client c("127.0.0.1", port_);
+        c.set_read_timeout(30, 0);
+        return c.Post("/rating/v1/games", body, "application/json");
+    }
+    httplib::Result top(const std::string& query) {
+        httplib::Client c("127.0.0.1", port_);
+        return c.Get(("/rating/v1/top?" + query).c_str());
+    }
+    long long stored() {
+        rating::SqliteStore s(db_.string());
+        return s.gameCount();
+    }
+    // The answer to raw bytes on a fresh connection, within `wait`.
+    std::string raw(const std::string& bytes, std::chrono::milliseconds wait = 3000ms, bool closeWrite = false) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(port_));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return {};
+        send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (closeWrite) shutdown(fd, SHUT_WR);
+        std::string got;
+        auto until = std::chrono::steady_clock::now() + wait;
+        char buf[4096];
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            got.append(buf, static_cast<size_t>(n));
+            if (got.find("\r\n\r\n") != std::string::npos && got.find("}") != std::string::npos) break;
+        }
+        close(fd);
+        return got;
+    }
+
+    fs::path dir_, db_, log_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(RatingServer, AutoplayGamesAreRankedByTheScoreTheServerComputedOneEntryPerInstall) {
+    const auto& g = games();
+    start();
+    // Three installs, and a second, weaker game of the best one.
+    std::vector<std::pair<std::string, const support::RecordedGame*>> sent;
+    for (size_t i = 0; i < g.size(); ++i) sent.push_back({"install-000" + std::to_string(i), &g[i]});
+    for (auto& [id, game] : sent) {
+        auto res = post(envelope("Игрок " + id.substr(id.size() - 1), id, game->json));
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 201) << res->body;
+        EXPECT_NE(res->body.find("\"score\":" + std::to_string(game->total) + ","), std::string::npos) << res->body;
+    }
+    size_t best = 0, worst = 0;
+    for (size_t i = 0; i < g.size(); ++i) {
+        if (g[i].total > g[best].total) best = i;
+        if (g[i].total < g[worst].total) worst = i;
+    }
+    ASSERT_NE(best, worst) << "the seeds give games of different totals";
+    auto again = post(envelope("Second try", "install-000" + std::to_string(best), g[worst].json));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 201) << again->body;
+    EXPECT_NE(again->body.find("\"rank\":1}"), std::string::npos) << "its best still ranks first: " << again->body;
+
+    auto t = top("difficulty=0&limit=10");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->status, 200);
+    const std::string& body = t->body;
+    EXPECT_EQ(body.find("{\"entries\":[{\"rank\":1,\"name\":\"Игрок " + std::to_string(best) +
+                        "\",\"score\":" + std::to_string(g[best].total) + ",\"date\":\""),
+              0u)
+        << body;
+    EXPECT_EQ(body.find("Second try"), std::string::npos) << "one entry per install, its best";
+    size_t entries = 0;
+    for (size_t at = body.find("\"rank\""); at != std::string::npos; at = body.find("\"rank\"", at + 1)) ++entries;
+    EXPECT_EQ(entries, 3u);
+    EXPECT_EQ(stored(), 4);
+    auto other = top("difficulty=1");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->body, "{\"entries\":[]}");
+}
+
+TEST_F(RatingServer, ForgedAndHostileSubmissionsAreRefusedAndNothingIsStored) {
+    const std::string good = games()[0].json;
+    auto r = *replay::read(good).replay;
+    auto changed = [&](auto change) {
+        replay::Replay c = r;
+        change(c);
+        return replay::write(c);
+    };
+    const std::string moreScore = changed([](replay::Replay& c) { c.score += 10; });
+    const std::string otherStrike = changed([](replay::Replay& c) {
+        auto& s = std::get<replay::Strike>(c.moves[0]);
+        s = replay::Strike::of(s.angle() + 2.0f, s.power());
+    });
+    const std::string continued = changed([](replay::Replay& c) { c.continued = true; });
+    start({"--per-address", "1000"});
+    struct Case {
+        const char* what;
+        std::string body;
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a changed score", envelope("Cheat", "install-forge1", moreScore), 422, "claimed score"},
+        {"a changed strike", envelope("Cheat", "install-forge2", otherStrike), 422, ""},
+        {"a continued game", envelope("Cheat", "install-forge3", continued), 422, "continued"},
+        {"a truncated body", envelope("Cheat", "install-forge4", good).substr(0, good.size() / 2), 400, ""},
+        {"a name with a control character", envelope("Ch\x07" "eat", "install-forge5", good), 400, "control"},
+        {"an escaped control character", "{\"name\":\"a\\u0000b\",\"installId\":\"install-forge6\",\"replay\":" + good + "}",
+         400, "control"},
+        {"a name of 17 characters", envelope("abcdefghijklmnopq", "install-forge7", good), 400, "16"},
+        {"an empty name", envelope("", "install-forge8", good), 400, "empty"},
+        {"a bad install id", envelope("Name", "id;drop", good), 400, "installId"},
+        {"not JSON at all", "name=x&score=99999", 400, ""},
+        {"fields after the replay", envelope("Name", "install-forge9", good + ",\"extra\":1"), 400, "bad replay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto res = post(c.body);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status) << res->body;
+        EXPECT_NE(res->body.find("\"error\":"), std::string::npos) << res->body;
+        EXPECT_NE(res->body.find(c.reason), std::string::npos) << res->body;
+    }
+
+    // Too big is said before the body is sent.
+    std::string huge = raw("POST /rating/v1/games HTTP/1.1\r\nHost: x\r\nContent-Length: 50000000\r\n\r\n{");
+    EXPECT_EQ(huge.rfind("HTTP/1.1 413", 0), 0u) << huge;
+    // A body shorter than it said, then the sender gives up.
+    std::string body = envelope("Short", "install-forge10", good);
+    std::string cut = raw("POST /rating/v1/games HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
+                              "\r\n\r\n" + body.substr(0, 100),
+                          3000ms, true);
+    EXPECT_EQ(cut.find("HTTP/1.1 201"), std::string::npos) << cut;
+
+    auto t = top("difficulty=0");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->body, "{\"entries\":[]}");
+    EXPECT_EQ(stored(), 0);
+    // And the server still ranks an honest game.
+    auto fine = post(envelope("Honest", "install-honest", good));
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->status, 201) << fine->body;
+}
+
+TEST_F(RatingServer, SubmissionsPerAddressAndPerInstallAreLimited) {
+    start({"--per-address", "3", "--per-install", "2"});
+    const std::string good = games()[1].json;
+    std::vector<int> statuses;
+    for (int i = 0; i < 3; ++i) statuses.push_back(post(envelope("Same", "install-same1", good))->status);
+    EXPECT_EQ(statuses, (std::vector<int>{201, 201, 429})) << "the install's third within a minute";
+    auto res = post(envelope("Other", "install-other", good));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 429) << "the address's fourth within a minute";
+    EXPECT_FALSE(res->get_header_value("Retry-After").empty());
+    EXPECT_EQ(stored(), 2);
+}
+
+TEST_F(RatingServer, TheTopListChecksItsQueryAndCorsNamesOnlyThePagesOrigin) {
+    start();
+    for (const char* q : {"", "difficulty=3", "difficulty=-1", "difficulty=0&limit=0", "difficulty=0&limit=101",
+                          "difficulty=0&limit=ten", "difficulty=00000001"}) {
+        auto res = top(q);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 400) << q << " " << res->body;
+    }
+    EXPECT_EQ(top("difficulty=2&limit=100")->status, 200);
+
+    httplib::Client c("127.0.0.1", port_);
+    auto pre = c.Options("/rating/v1/games", {{"Origin", "http://page.test"},
+                                              {"Access-Control-Request-Method", "POST"}});
+    ASSERT_TRUE(pre);
+    EXPECT_EQ(pre->get_header_value("Access-Control-Allow-Origin"), "http://page.test");
+    EXPECT_NE(pre->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+    auto get = c.Get("/rating/v1/top?difficulty=0", {{"Origin", "http://page.test"}});
+    EXPECT_EQ(get->get_header_value("Access-Control-Allow-Origin"), "http://page.test");
+    auto elsewhere = c.Get("/rating/v1/top?difficulty=0", {{"Origin", "http://evil.test"}});
+    EXPECT_FALSE(elsewhere->has_header("Access-Control-Allow-Origin"));
+}
+
+TEST(RatingNames, OneToSixteenPrintableCharactersInEitherLanguage) {
+    struct Case {
+        std::string name;
+        bool ok;
+    } cases[] = {
+        {"Player", true},
+        {"Игрок", true},
+        {"ИгрокИгрокИгрокИ", true},  // 16 Cyrillic letters, 32 bytes
+        {"ИгрокИгрокИгрокИг", false},
+        {"a b", true},
+        {"", false},
+        {"   ", false},
+        {"a\tb", false},
+        {"a\x7f", false},
+        {"a\xc2\x85", false},         // C1 next line
+        {"a\xe2\x80\xae" "b", false},  // right-to-left override
+        {"a\xe2\x80\xa8", false},      // line separator
+        {"\xff\xfe", false},           // not UTF-8
+        {"\xc0\xaf", false},           // overlong
+        {"\xed\xa0\x80", false},       // a surrogate
+        {"quote\"and\\", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rating::nameError(c.name).empty(), c.ok) << c.name;
+}
+
+}  // namespace
