@@ -33,7 +33,6 @@ void add(const std::string& name, Picture pic) {
 }
 
 void setReleaseOnAdd(bool on) { releaseOnAdd = on; }
-bool releasesOnAdd() { return releaseOnAdd; }
 
 PictureRef make(Picture pic) {
     auto p = std::make_shared<const Picture>(std::move(pic));

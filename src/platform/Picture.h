@@ -38,7 +38,6 @@ void clear();
 // Whether named pictures let their bytes go as soon as they are made (a run
 // that draws nothing, or only the odd screenshot); off by default.
 void setReleaseOnAdd(bool on);
-bool releasesOnAdd();
 // A picture outside the library, under the same rule.
 PictureRef make(Picture pic);
 }  // namespace pictures

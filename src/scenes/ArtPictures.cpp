@@ -43,10 +43,6 @@ platform::PictureRef pictureWhenShown(const std::string& name, int width, int he
     return platform::pictures::get(name);
 }
 
-void drawnNow(const platform::PictureRef& picture) {
-    // A run that draws nothing keeps no bytes ahead either.
-    if (picture && !platform::pictures::releasesOnAdd()) picture->pixels();
-}
 
 std::vector<platform::PictureRef> pictures(const std::string& name,
                                            const std::function<std::vector<art::Image>()>& draw) {

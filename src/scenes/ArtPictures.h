@@ -16,13 +16,11 @@ platform::PictureRef picture(const art::Image& img);
 // kept to make the bytes again after the renderer let them go, so it must
 // own what it captures.
 platform::PictureRef picture(const std::string& name, const std::function<art::Image()>& draw);
-// The same, drawn only when first needed (uploaded, or drawnNow): for
+// The same, drawn only when the renderer first needs its bytes: for
 // pictures a scene holds but seldom shows, so building it stays quick.
 // width and height must be those `draw` gives.
 platform::PictureRef pictureWhenShown(const std::string& name, int width, int height,
                                       const std::function<art::Image()>& draw);
-// Draws a pictureWhenShown now (ahead of its first showing), if it is not drawn yet.
-void drawnNow(const platform::PictureRef& picture);
 std::vector<platform::PictureRef> pictures(const std::string& name, const std::function<std::vector<art::Image>()>& draw);
 
 }  // namespace scenes

@@ -3,7 +3,6 @@
 #include "art/Music.h"
 #include "art/Sounds.h"
 #include "platform/Engine.h"
-#include "scenes/Scenes.h"
 
 namespace scenes {
 
@@ -15,10 +14,8 @@ void ArtWarmup::warm() { platform::startSequence(*gameObject, warmUp()); }
 platform::Task ArtWarmup::warmUp() {
     while (!art::warmSounds()) co_await platform::nextFrame();
     while (!art::warmMusic()) co_await platform::nextFrame();
-    for (int page = 1; page <= kHelpPictures; ++page) {
-        co_await platform::nextFrame();
-        prepareHelpPicture(page);
-    }
+    // The help pages' pictures are not made here: each takes several frames'
+    // time at once, and the help window draws the one it shows when it shows it.
 }
 
 }  // namespace scenes

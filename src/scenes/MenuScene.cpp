@@ -82,16 +82,14 @@ platform::PictureRef helpPicture(int page) {
     // Drawn at the pixels the window shows them at (in half steps), so they
     // stay sharp on a large phone; the name keeps each size apart.
     const float scale = std::max(1.0f, std::ceil(platform::view::canvasScale() * 2) / 2);
-    // Drawn when the help window first shows it, or ahead by the warm-up:
-    // the menu's own build never waits for them.
+    // Drawn when the help window first shows it: the menu's own build never
+    // waits for them.
     int w = 0, h = 0;
     art::helpPictureSize(scale, w, h);
     return pictureWhenShown("menu.help." + std::to_string(page) + ".x" + std::to_string(static_cast<int>(scale * 2)), w,
                             h, [g, scale] { return art::helpPicture(g, scale); });
 }
 }  // namespace
-
-void prepareHelpPicture(int page) { drawnNow(helpPicture(page)); }
 
 namespace {
 

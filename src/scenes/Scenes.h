@@ -18,6 +18,5 @@ void registerScenes();
 // The help window's pictures (pages 1 to 4), drawn on the first call. The
 // start-up draws them a frame apart, so the menu's first frame need not.
 constexpr int kHelpPictures = 4;
-void prepareHelpPicture(int page);
 
 }  // namespace scenes
