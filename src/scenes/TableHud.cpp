@@ -166,21 +166,54 @@ GameObject& soundToggle(Kit& k, GameObject* parent, const std::string& name, con
     return o;
 }
 
-}  // namespace
+// The parts both end screens have alike.
+struct EndParts {
+    GameObject *screen, *panel, *burst, *score, *warning, *cont, *gplay;
+};
 
-TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
+// Builds the screen parts one at a time, in the order their objects have
+// always been made: the canvas draws its children in that order.
+struct HudBuilder {
+    HudBuilder(Scene& s, const TableHudInputs& i) : scene(s), in(i), k{{s}, i.gameLogic} {}
+
+    Scene& scene;
+    const TableHudInputs& in;
+    Kit k;
     TableHud h;
-    Kit k{{scene}, in.gameLogic};
+    GameObject* canvas = nullptr;
+    GameObject* top = nullptr;
+    ScoreDisplay* display = nullptr;
+    GameObject* popupPanel = nullptr;
 
-    auto& canvas = scene.create("tableCanvas");
-    canvas.add<Canvas>();
+    void headUpBar();
+    void scoreDisplay();
+    void infoButtonAndMarker();
+    void levelInfoPanel();
+    void levelChart();
+    void chartPlot(LevelChart& ls, GameObject& plot);
+    void loadingOverlay();
+    void messagePopup();
+    void pauseWindow();
+    EndParts endScreen(const std::string& name);
+    GameObject* busyOverlay(GameObject* screen);
+    template <class Screen>
+    void wireEnd(Screen& s, const EndParts& e);
+    void winnerScreen();
+    void gameOverScreen();
+    void bannerWindow();
+    void videoOffer();
+};
+
+void HudBuilder::headUpBar() {
+    canvas = &scene.create("tableCanvas");
+    canvas->add<Canvas>();
 
     // --- the head-up bar: pause, multiplier, running score, black balls, info.
     // Captions above their values; the layout puts the bar at the window's top.
-    auto& top = k.panel(&canvas, "hudTop", 0, 580, 704, 92, kBar, 30);
-    h.topBar = &top;
+    top = &k.panel(canvas, "hudTop", 0, 580, 704, 92, kBar, 30);
+    h.topBar = top;
     {
-        auto& pause = k.panel(&top, "pauseButton", -306, 0, 76, 76, kControl, 22);
+        auto& pause = k.panel(top, "pauseButton", -306, 0, 76, 76, kControl, 22);
         for (float dx : {-10.0f, 10.0f}) k.box(&pause, "pauseBar", dx, 0, 9, 34).add<Image>().color = kInk;
         GameObject* g = in.gameLogic;
         pause.add<Button>().onClick = [g] {
@@ -188,35 +221,38 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         };
         h.pauseButton = &pause;
     }
-    auto& bonusText = k.label(&top, "bonusText", -190, 24, 150, 30, 20, kInkDim, false);
-    auto& xBonus = k.label(&top, "xBonus", -190, -14, 150, 50, 38, kGoldFill, true);
-    auto& scoreCaption = k.label(&top, "scoreCaption", -4, 24, 190, 30, 20, kInkDim, false);
+    auto& bonusText = k.label(top, "bonusText", -190, 24, 150, 30, 20, kInkDim, false);
+    auto& xBonus = k.label(top, "xBonus", -190, -14, 150, 50, 38, kGoldFill, true);
+    auto& scoreCaption = k.label(top, "scoreCaption", -4, 24, 190, 30, 20, kInkDim, false);
     scoreCaption.get<Text>()->text = general(2);
-    auto& scoreValue = k.label(&top, "scoreValue", -4, -14, 190, 50, 40, kInk, true);
+    auto& scoreValue = k.label(top, "scoreValue", -4, -14, 190, 50, 40, kInk, true);
     scoreValue.get<Text>()->text = "0000";
-    auto& bbText = k.label(&top, "bbText", 172, 24, 170, 30, 20, kInkDim, false);
-    auto& xBBall = k.label(&top, "xBBall", 172, -14, 170, 50, 38, kInk, true);
-    k.box(&top, "myEffPos_01", -190, -14, 10, 10);
-    k.box(&top, "myEffPos_02", 172, -14, 10, 10);
+    auto& bbText = k.label(top, "bbText", 172, 24, 170, 30, 20, kInkDim, false);
+    auto& xBBall = k.label(top, "xBBall", 172, -14, 170, 50, 38, kInk, true);
+    k.box(top, "myEffPos_01", -190, -14, 10, 10);
+    k.box(top, "myEffPos_02", 172, -14, 10, 10);
 
     auto& scoreDisplayObj = scene.create("myUIX");
-    auto& display = scoreDisplayObj.add<ScoreDisplay>();
-    display.xBonus = &xBonus;
-    display.xBBall = &xBBall;
-    display.bonusText = &bonusText;
-    display.bbText = &bbText;
-    display.scoreValue = &scoreValue;
-    display.gameLogic = in.gameLogic;
-    display.effects = in.effects;
+    display = &scoreDisplayObj.add<ScoreDisplay>();
+    display->xBonus = &xBonus;
+    display->xBBall = &xBBall;
+    display->bonusText = &bonusText;
+    display->bbText = &bbText;
+    display->scoreValue = &scoreValue;
+    display->gameLogic = in.gameLogic;
+    display->effects = in.effects;
     h.scoreDisplay = &scoreDisplayObj;
+}
 
+// The points at each pocket, the counters' effects and the target star.
+void HudBuilder::scoreDisplay() {
     auto scoreFrames = clip("hud.scoreEffect", [] { return art::scoreEffectFrames(128); });
     std::array<GameObject*, 7> effects{};
     std::array<GameObject*, 7> texts{};
     for (int i = 1; i <= 6; ++i) {
         std::string n = "0" + std::to_string(i);
         effects[i] = &k.worldEffect("Effect_Score_" + n, in.pocket[i], 110, scoreFrames, 50);
-        auto& t = k.label(&canvas, "Text_Score_" + n, 0, 0, 220, 60, 40, kGoldFill, true);
+        auto& t = k.label(canvas, "Text_Score_" + n, 0, 0, 220, 60, 40, kGoldFill, true);
         t.get<Text>()->color.a = 0;
         // A dark pill under the points keeps them readable over felt, wood or
         // pocket; it fades with the text.
@@ -230,28 +266,31 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         t.setLocalScale(0.0f);
         texts[i] = &t;
     }
-    display.effectScore = effects;
-    display.textScore = texts;
+    display->effectScore = effects;
+    display->textScore = texts;
 
-    display.myEffect_1 = &k.worldEffect("myEffect_1", {}, 120,
+    display->myEffect_1 = &k.worldEffect("myEffect_1", {}, 120,
                                     clip("hud.fx.up", [] { return art::changeEffectFrames(art::ChangeKind::MultiplierUp); }), 60);
-    display.myEffect_2 = &k.worldEffect("myEffect_2", {}, 120,
+    display->myEffect_2 = &k.worldEffect("myEffect_2", {}, 120,
                                     clip("hud.fx.lost", [] { return art::changeEffectFrames(art::ChangeKind::BlackLost); }), 60);
-    display.myEffect_3 = &k.worldEffect("myEffect_3", {}, 120,
+    display->myEffect_3 = &k.worldEffect("myEffect_3", {}, 120,
                                     clip("hud.fx.gain", [] { return art::changeEffectFrames(art::ChangeKind::BlackGained); }), 60);
     // They play on the counters: drawn over the bar, which the cue goes under.
-    for (GameObject* e : {display.myEffect_1, display.myEffect_2, display.myEffect_3}) e->get<Sprite>()->overCanvas = true;
+    for (GameObject* e : {display->myEffect_1, display->myEffect_2, display->myEffect_3})
+        e->get<Sprite>()->overCanvas = true;
     auto& eff5 = k.worldEffect("myEffect_5", {}, 140,
                                clip("hud.fx.star", [] { return art::changeEffectFrames(art::ChangeKind::MultiplierUp); }), 45);
     eff5.setActive(false);
-    display.myEffect_5 = &eff5;
+    display->myEffect_5 = &eff5;
     auto& star = k.worldEffect("star", in.pocket[1], 64, pictures("hud.star", [] { return art::starFrames(32); }), 40);
     star.setActive(false);
-    display.star = &star;
+    display->star = &star;
     h.star = &star;
+}
 
+void HudBuilder::infoButtonAndMarker() {
     // --- the table's info button (on the bar), the power marker
-    auto& info = k.panel(&top, "infoText", 306, 0, 76, 76, kControl, 22);
+    auto& info = k.panel(top, "infoText", 306, 0, 76, 76, kControl, 22);
     {
         auto& t = info.add<Text>();
         t.text = "i";
@@ -261,15 +300,17 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         info.add<Button>().onClick = k.toLogic("showInfo");
     }
     h.infoText = &info;
-    auto& powerMarker = k.icon(&canvas, "ugolok", 300, -590, 36, picture("hud.ugolok", [] {
+    auto& powerMarker = k.icon(canvas, "ugolok", 300, -590, 36, picture("hud.ugolok", [] {
                               return art::arrow(56, 56, packed(kGoldFill));
                           }));
     powerMarker.setLocalAngle(90);
     powerMarker.setActive(false);
     h.powerMarker = &powerMarker;
+}
 
+void HudBuilder::levelInfoPanel() {
     // --- level information panel (slides on local x inside its holder)
-    auto& infoHolder = scene.create("levelInfoHolder", &canvas);
+    auto& infoHolder = scene.create("levelInfoHolder", canvas);
     infoHolder.setLocalPosition(Vec2{0, 60});  // mid-table, clear of the message popup at the top
     auto& infoPanel = k.panel(&infoHolder, "levelInfo", 1000, 0, 560, 330);
     infoPanel.setLocalPosition(Vec3{1000, 0, 0});
@@ -284,48 +325,17 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         infoPanel.add<Button>().onClick = [p] { p->showOff(); };
     }
     h.levelInfo = &infoPanel;
+}
 
+void HudBuilder::levelChart() {
     // --- level chart (world x: -2 on screen, parked to the right)
-    auto& chart = k.panel(&canvas, "levelStat", 1000, 40, 660, 640);
+    auto& chart = k.panel(canvas, "levelStat", 1000, 40, 660, 640);
     auto& ls = chart.add<LevelChart>();
     k.label(&chart, "Statistic", 0, 270, 560, 60, 38, kGoldFill, true);
     ls.totalScore = &k.label(&chart, "totalScore", -150, 205, 300, 50, 28, kInk, true);
     ls.bestResult = &k.label(&chart, "bestResult", 150, 205, 300, 50, 28, kGoldFill, true);
     auto& plot = k.panel(&chart, "statPlot", 0, -30, 600, 380, Color{0, 0, 0, 70}, 24);
-    {
-        constexpr float kBarW = 24, kPitch = 80, kBase = -150;
-        GameObject* bars[10] = {};
-        GameObject* tops[10] = {};
-        for (int i = 1; i <= 9; ++i) {
-            float x = -240 + (i - 1) * kPitch;
-            bool played = i <= GameRecord::get().maxNumLevel;  // bars 8 and 9 exist but are never drawn
-            auto& l = k.box(&plot, "l" + std::to_string(i), x - 13, kBase, kBarW, 0);
-            l.add<Image>() = {clear(), kPlayerBar, false};
-            barFill(k, l, kBarW);
-            auto& lt = k.box(&plot, "l" + std::to_string(i) + "t", x + 13, kBase, kBarW, 0);
-            lt.add<Image>() = {clear(), kTopBar, false};
-            barFill(k, lt, kBarW);
-            l.setActive(played);
-            lt.setActive(played);
-            if (played)
-                k.label(&plot, "levelNo" + std::to_string(i), x, kBase - 24, 60, 36, 24, kInkDim).get<Text>()->text =
-                    std::to_string(i);
-            bars[i] = &l;
-            tops[i] = &lt;
-        }
-        ls.l1 = bars[1], ls.l2 = bars[2], ls.l3 = bars[3], ls.l4 = bars[4], ls.l5 = bars[5];
-        ls.l6 = bars[6], ls.l7 = bars[7], ls.l8 = bars[8], ls.l9 = bars[9];
-        ls.l1t = tops[1], ls.l2t = tops[2], ls.l3t = tops[3], ls.l4t = tops[4], ls.l5t = tops[5];
-        ls.l6t = tops[6], ls.l7t = tops[7], ls.l8t = tops[8], ls.l9t = tops[9];
-        auto& plus = k.label(&plot, "plusText", 0, 0, 140, 40, 28, kGoldFill, true);
-        plus.setActive(false);
-        auto& fx = k.icon(&plus, "plusTextEffect", 0, 0, 90,
-                          picture("hud.recordStar", [] { return art::star(45, 5, art::kGold); }));
-        fx.setLocalScale(0.0f);
-        fx.add<Animator>().states.push_back(topAnim());
-        ls.plusText = &plus;
-        ls.plusTextEffect = &fx;
-    }
+    chartPlot(ls, plot);
     ls.maxHeight = 160;
     ls.myGameLogic = in.gameLogic;
     ls.effects = in.effects;
@@ -335,34 +345,76 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         close.get<Text>()->text = "OK";
     }
     h.levelStat = &chart;
+}
 
+// The chart's bars, the player's and the top list's for each level, and the record's pulse.
+void HudBuilder::chartPlot(LevelChart& ls, GameObject& plot) {
+    constexpr float kBarW = 24, kPitch = 80, kBase = -150;
+    GameObject* bars[10] = {};
+    GameObject* tops[10] = {};
+    for (int i = 1; i <= 9; ++i) {
+        float x = -240 + (i - 1) * kPitch;
+        bool played = i <= GameRecord::get().maxNumLevel;  // bars 8 and 9 exist but are never drawn
+        auto& l = k.box(&plot, "l" + std::to_string(i), x - 13, kBase, kBarW, 0);
+        l.add<Image>() = {clear(), kPlayerBar, false};
+        barFill(k, l, kBarW);
+        auto& lt = k.box(&plot, "l" + std::to_string(i) + "t", x + 13, kBase, kBarW, 0);
+        lt.add<Image>() = {clear(), kTopBar, false};
+        barFill(k, lt, kBarW);
+        l.setActive(played);
+        lt.setActive(played);
+        if (played)
+            k.label(&plot, "levelNo" + std::to_string(i), x, kBase - 24, 60, 36, 24, kInkDim).get<Text>()->text =
+                std::to_string(i);
+        bars[i] = &l;
+        tops[i] = &lt;
+    }
+    ls.l1 = bars[1], ls.l2 = bars[2], ls.l3 = bars[3], ls.l4 = bars[4], ls.l5 = bars[5];
+    ls.l6 = bars[6], ls.l7 = bars[7], ls.l8 = bars[8], ls.l9 = bars[9];
+    ls.l1t = tops[1], ls.l2t = tops[2], ls.l3t = tops[3], ls.l4t = tops[4], ls.l5t = tops[5];
+    ls.l6t = tops[6], ls.l7t = tops[7], ls.l8t = tops[8], ls.l9t = tops[9];
+    auto& plus = k.label(&plot, "plusText", 0, 0, 140, 40, 28, kGoldFill, true);
+    plus.setActive(false);
+    auto& fx = k.icon(&plus, "plusTextEffect", 0, 0, 90,
+                      picture("hud.recordStar", [] { return art::star(45, 5, art::kGold); }));
+    fx.setLocalScale(0.0f);
+    fx.add<Animator>().states.push_back(topAnim());
+    ls.plusText = &plus;
+    ls.plusTextEffect = &fx;
+}
+
+void HudBuilder::loadingOverlay() {
     // --- loading overlay (under the popup, so the level announcement shows)
-    auto& loadingObj = k.box(&canvas, "myLoading", 0, 0, kFullW, kFullH);
+    auto& loadingObj = k.box(canvas, "myLoading", 0, 0, kFullW, kFullH);
     loadingObj.add<Image>().color = Color{4, 24, 16, 235};
     k.icon(&loadingObj, "loadingBall", 0, 60, 120, picture("hud.loadingBall", [] {
                return art::ball(90, art::kBlackBallColor);
            }));
     k.label(&loadingObj, "loadingText", 0, -40, 400, 60, 36, kInkDim).get<Text>()->text = "...";
     h.myLoading = &loadingObj;
+}
 
+void HudBuilder::messagePopup() {
     // --- message popup (slides on local x inside its holder)
     // Its own canvas over the table's: the end screens, built later, send it
     // the win bonus and the total, which must not be read through their panels.
-    auto& popupHolder = scene.create("myPopupHolder", &canvas);
+    auto& popupHolder = scene.create("myPopupHolder", canvas);
     popupHolder.add<Canvas>().sortOrder = kPopupOrder;
     popupHolder.setLocalPosition(Vec2{0, 420});
     // Narrow enough to stand between the top pockets, over the felt.
-    auto& popupPanel = k.panel(&popupHolder, "myPopup", 1000, 0, 470, 112, kPanel, 40);
-    popupPanel.setLocalPosition(Vec3{1000, 0, 0});
-    auto& pop = popupPanel.add<MessagePopup>();
-    pop.myText = &k.label(&popupPanel, "popupText", 0, 0, 440, 100, 30, kInk, true);
+    popupPanel = &k.panel(&popupHolder, "myPopup", 1000, 0, 470, 112, kPanel, 40);
+    popupPanel->setLocalPosition(Vec3{1000, 0, 0});
+    auto& pop = popupPanel->add<MessagePopup>();
+    pop.myText = &k.label(popupPanel, "popupText", 0, 0, 440, 100, 30, kInk, true);
     pop.myText->get<Text>()->wrap = true;
     pop.myGameLogic = in.gameLogic;
-    h.myPopup = &popupPanel;
+    h.myPopup = popupPanel;
     h.popupHolder = &popupHolder;
+}
 
+void HudBuilder::pauseWindow() {
     // --- pause window
-    auto& pause = k.box(&canvas, "pauseMenu", 0, 0, kFullW, kFullH);
+    auto& pause = k.box(canvas, "pauseMenu", 0, 0, kFullW, kFullH);
     pause.add<Canvas>().sortOrder = kPauseOrder;  // still above the popup
     pause.add<Image>().color = kScrim;
     {
@@ -379,79 +431,79 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     }
     pause.setActive(false);
     h.pauseMenu = &pause;
+}
 
-    // --- the end screens share one look; the busy overlay goes on top of everything else
-    struct EndParts {
-        GameObject *screen, *panel, *burst, *score, *warning, *cont, *gplay;
-    };
-    auto endScreen = [&](const std::string& name) {
-        EndParts e{};
-        e.screen = &k.box(&canvas, name, 0, 0, kFullW, kFullH);
-        e.screen->add<Image>().color = kScrim;
-        e.panel = &k.panel(e.screen, name + "Panel", 0, 0, 620, 820);
-        e.burst = &k.icon(e.panel, name + "Effect", 0, 130, 200,
-                          picture("hud.recordStar", [] { return art::star(45, 5, art::kGold); }));
-        e.burst->setLocalScale(0.0f);
-        e.burst->add<Animator>().states.push_back(topAnim());
-        e.score = &k.label(e.panel, name + "Score", 0, 130, 560, 80, 50, kGoldFill, true);
-        e.warning = &k.label(e.panel, name + "Warning", 0, -300, 540, 140, 24, kInkDim);
-        e.warning->get<Text>()->wrap = true;
-        e.cont = &k.box(e.panel, name + "ContinueBut", 0, 0, 10, 10);
-        e.cont->add<Button>();
-        e.cont->setActive(false);
-        e.gplay = &k.box(e.panel, name + "GPlay", 0, 0, 10, 10);
-        e.gplay->add<Button>();
-        e.gplay->setActive(false);
-        return e;
-    };
-    auto busyOverlay = [&](GameObject* screen) {
-        auto& b = k.box(screen, screen->name + "Busy", 0, 0, kFullW, kFullH);
-        b.add<Image>().color = kScrim;
-        k.label(&b, screen->name + "BusyText", 0, 0, 300, 60, 40, kInk).get<Text>()->text = "...";
-        return &b;
-    };
-    // What both screens are handed alike; the busy overlay comes last, above their buttons.
-    auto wireEnd = [&](auto& s, const EndParts& e) {
-        s.continueBut = e.cont;
-        s.gPlay = e.gplay;
-        s.infoText = e.score;
-        s.warningText = e.warning;
-        s.gameLogic = in.gameLogic;
-        s.effects = in.effects;
-        s.myPopup = &popupPanel;
-        s.busyOverlay = busyOverlay(e.screen);
-        e.screen->setActive(false);
-    };
+// --- the end screens share one look; the busy overlay goes on top of everything else
+EndParts HudBuilder::endScreen(const std::string& name) {
+    EndParts e{};
+    e.screen = &k.box(canvas, name, 0, 0, kFullW, kFullH);
+    e.screen->add<Image>().color = kScrim;
+    e.panel = &k.panel(e.screen, name + "Panel", 0, 0, 620, 820);
+    e.burst = &k.icon(e.panel, name + "Effect", 0, 130, 200,
+                      picture("hud.recordStar", [] { return art::star(45, 5, art::kGold); }));
+    e.burst->setLocalScale(0.0f);
+    e.burst->add<Animator>().states.push_back(topAnim());
+    e.score = &k.label(e.panel, name + "Score", 0, 130, 560, 80, 50, kGoldFill, true);
+    e.warning = &k.label(e.panel, name + "Warning", 0, -300, 540, 140, 24, kInkDim);
+    e.warning->get<Text>()->wrap = true;
+    e.cont = &k.box(e.panel, name + "ContinueBut", 0, 0, 10, 10);
+    e.cont->add<Button>();
+    e.cont->setActive(false);
+    e.gplay = &k.box(e.panel, name + "GPlay", 0, 0, 10, 10);
+    e.gplay->add<Button>();
+    e.gplay->setActive(false);
+    return e;
+}
 
-    // Winner
-    {
-        EndParts e = endScreen("winner");
-        auto& w = e.screen->add<WinnerScreen>();
-        k.icon(e.panel, "winnerCup", 0, 290, 130, picture("hud.winStar", [] { return art::star(100, 5, art::kGold); }));
-        k.label(e.panel, "Winner", 0, 200, 560, 70, 46, kInk, true);
-        k.label(e.panel, "ContinueFon", 3, -43, 460, 92, 36, kShadow, true);
-        WinnerScreen* g = &w;
-        w.backBut = &k.button(e.panel, "Continue", 0, -40, [g] { g->yesSaveRecord(); }, true);
-        w.plusTextEffect = e.burst;
-        wireEnd(w, e);
-        h.winner = e.screen;
-    }
+GameObject* HudBuilder::busyOverlay(GameObject* screen) {
+    auto& b = k.box(screen, screen->name + "Busy", 0, 0, kFullW, kFullH);
+    b.add<Image>().color = kScrim;
+    k.label(&b, screen->name + "BusyText", 0, 0, 300, 60, 40, kInk).get<Text>()->text = "...";
+    return &b;
+}
 
-    // Game over
-    {
-        EndParts e = endScreen("gameOverObj");
-        auto& o = e.screen->add<GameOverScreen>();
-        k.label(e.panel, "gameOverTitle", 0, 260, 560, 80, 52, kInk, true).get<Text>()->text = general(17);
-        GameOverScreen* g = &o;
-        k.label(e.panel, "Continue_Sfon", 3, -33, 460, 92, 34, kShadow, true);
-        auto& send = k.button(e.panel, "Continue_S", 0, -30, [g] { g->sendRecord(); }, true);
-        send.get<Text>()->size = 34;
-        k.button(e.panel, "MainMenu_S", 0, -150, [g] { g->yesSaveRecord(); });
-        o.backBut = &send;
-        wireEnd(o, e);
-        h.gameOverObj = e.screen;
-    }
+// What both screens are handed alike; the busy overlay comes last, above their buttons.
+template <class Screen>
+void HudBuilder::wireEnd(Screen& s, const EndParts& e) {
+    s.continueBut = e.cont;
+    s.gPlay = e.gplay;
+    s.infoText = e.score;
+    s.warningText = e.warning;
+    s.gameLogic = in.gameLogic;
+    s.effects = in.effects;
+    s.myPopup = popupPanel;
+    s.busyOverlay = busyOverlay(e.screen);
+    e.screen->setActive(false);
+}
 
+void HudBuilder::winnerScreen() {
+    EndParts e = endScreen("winner");
+    auto& w = e.screen->add<WinnerScreen>();
+    k.icon(e.panel, "winnerCup", 0, 290, 130, picture("hud.winStar", [] { return art::star(100, 5, art::kGold); }));
+    k.label(e.panel, "Winner", 0, 200, 560, 70, 46, kInk, true);
+    k.label(e.panel, "ContinueFon", 3, -43, 460, 92, 36, kShadow, true);
+    WinnerScreen* g = &w;
+    w.backBut = &k.button(e.panel, "Continue", 0, -40, [g] { g->yesSaveRecord(); }, true);
+    w.plusTextEffect = e.burst;
+    wireEnd(w, e);
+    h.winner = e.screen;
+}
+
+void HudBuilder::gameOverScreen() {
+    EndParts e = endScreen("gameOverObj");
+    auto& o = e.screen->add<GameOverScreen>();
+    k.label(e.panel, "gameOverTitle", 0, 260, 560, 80, 52, kInk, true).get<Text>()->text = general(17);
+    GameOverScreen* g = &o;
+    k.label(e.panel, "Continue_Sfon", 3, -33, 460, 92, 34, kShadow, true);
+    auto& send = k.button(e.panel, "Continue_S", 0, -30, [g] { g->sendRecord(); }, true);
+    send.get<Text>()->size = 34;
+    k.button(e.panel, "MainMenu_S", 0, -150, [g] { g->yesSaveRecord(); });
+    o.backBut = &send;
+    wireEnd(o, e);
+    h.gameOverObj = e.screen;
+}
+
+void HudBuilder::bannerWindow() {
     // --- banner window, on its own canvas above the loading overlay
     auto& bannerCanvas = scene.create("myAdvCanvas");
     bannerCanvas.add<Canvas>().sortOrder = kBannerOrder;
@@ -478,7 +530,9 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     bannerPanel.setActive(false);
     h.bannerWindow = &bannerPanel;
     h.bannerCanvas = &bannerCanvas;
+}
 
+void HudBuilder::videoOffer() {
     // --- video offer window: its own canvas, switched on by the controller
     auto& video = scene.create("videoCanvas");
     video.add<Canvas>() = {false, kVideoOrder};
@@ -509,8 +563,25 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
         v.myLogic = in.gameLogic;
     }
     h.videoCanvas = &video;
+}
 
-    return h;
+}  // namespace
+
+TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
+    HudBuilder b(scene, in);
+    b.headUpBar();
+    b.scoreDisplay();
+    b.infoButtonAndMarker();
+    b.levelInfoPanel();
+    b.levelChart();
+    b.loadingOverlay();
+    b.messagePopup();
+    b.pauseWindow();
+    b.winnerScreen();
+    b.gameOverScreen();
+    b.bannerWindow();
+    b.videoOffer();
+    return b.h;
 }
 
 }  // namespace scenes

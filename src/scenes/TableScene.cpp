@@ -118,17 +118,56 @@ GameObject& cushion(platform::Scene& scene, GameObject& group, const std::string
     return o;
 }
 
-}  // namespace
+// Builds the table one part of the scene at a time, in the order its objects
+// have always been made: draw order and the controller's wiring follow it.
+struct TableBuilder {
+    explicit TableBuilder(platform::Scene& s) : scene(s) {}
 
-void buildTableScene(platform::Scene& scene) {
-    auto& engine = platform::Engine::get();
+    platform::Scene& scene;
+    GameObject* cam = nullptr;
+    GameObject* tableColor = nullptr;
+    GameObject* cushions = nullptr;
+    GameObject* logicObj = nullptr;
+    TableController* logic = nullptr;
+    GameObject* snd = nullptr;
+    TableHudInputs hudIn;
+    std::array<GameObject*, 7> holeObjs{}, targetObjs{};
+    GameObject* cue = nullptr;
+    GameObject* stick = nullptr;
+    GameObject* guide = nullptr;
+    AimGuide* ml = nullptr;
+    std::vector<Ball*> ballParts;
+    GameObject *touch = nullptr, *info = nullptr, *ruler = nullptr, *grip = nullptr, *pauseArea = nullptr;
+    GameObject *band = nullptr, *track = nullptr, *fill = nullptr, *knob = nullptr, *number = nullptr;
+    GameObject *stroke = nullptr, *powerMarkerTarget = nullptr, *arrowAnchor = nullptr, *arrow = nullptr;
+    TouchAiming* touchPart = nullptr;
+    PowerRuler* rulerLook = nullptr;
+    TableHud hud;
+    AimClearance* clearance = nullptr;
 
+    void cameraAndFelt();
+    void cushionColliders();
+    void controllerAndSound();
+    void pockets();
+    void cueAndGuide();
+    void balls();
+    void ambience();
+    void touchAreas();
+    void rulerShow();
+    void helpArrow();
+    void touchAndRuler();
+    void screenParts();
+    void popupPlacement();
+    void layoutAndLabels();
+};
+
+void TableBuilder::cameraAndFelt() {
     // Camera: the table and the ruler with room for the HUD above and below.
-    auto& cam = scene.create("myCamera");
-    cam.setPosition(Vec3{0, -20, 0});
-    auto& camera = cam.add<platform::Camera>();
+    cam = &scene.create("myCamera");
+    cam->setPosition(Vec3{0, -20, 0});
+    auto& camera = cam->add<platform::Camera>();
     camera.unitsToCanvas = kUnitsToCanvas;
-    engine.mainCamera = &cam;
+    platform::Engine::get().mainCamera = cam;
 
     // Wood frame and felt.
     auto& frame = scene.create("tableFrame");
@@ -137,53 +176,56 @@ void buildTableScene(platform::Scene& scene) {
     sprite(felt, picture("table.felt", [] { return art::feltTile(128); }), 2 * kHalfW, 2 * kHalfH, -1);
     // A cool tint over the felt on Double levels; Target levels show the bare
     // felt and a red aim guide (aimGuide switches them).
-    auto& tableColor = scene.create("stolColor", &felt);
+    tableColor = &scene.create("stolColor", &felt);
     // Double levels play on a slightly brighter cloth than Target levels: the
     // felt with the tint laid over once, drawn instead of the bare felt.
-    sprite(tableColor, picture("table.felt.double", [] { return art::tinted(art::feltTile(128), 0x46AA6422); }),
+    sprite(*tableColor, picture("table.felt.double", [] { return art::tinted(art::feltTile(128), 0x46AA6422); }),
            2 * kHalfW, 2 * kHalfH, -1);
+}
 
+void TableBuilder::cushionColliders() {
     // Cushions, on only while a shot runs. The outer rail behind the pockets
     // keeps every ball on the table whatever it misses.
-    auto& cushions = scene.create("stolColliders");
+    cushions = &scene.create("stolColliders");
     const float cx = kHalfW + kCushion / 2, cy = kHalfH + kCushion / 2;
     const float sideLen = 438 - 36;                // side cushion between the corner and middle pockets
     const float sideMid = (438 + 36) / 2.0f;
     const float showOff = kCushion / 2 - kCushionShow / 2;  // rubber against the felt, inside the collider
     for (int sx : {-1, 1})
         for (int sy : {-1, 1})
-            cushion(scene, cushions, "cushionSide", {sx * cx, sy * sideMid}, {kCushion, sideLen}, {kCushionShow, sideLen},
-                    {-sx * showOff, 0});
+            cushion(scene, *cushions, "cushionSide", {sx * cx, sy * sideMid}, {kCushion, sideLen},
+                    {kCushionShow, sideLen}, {-sx * showOff, 0});
     for (int sy : {-1, 1})
-        cushion(scene, cushions, "cushionEnd", {0, sy * cy}, {396, kCushion}, {396, kCushionShow}, {0, -sy * showOff});
+        cushion(scene, *cushions, "cushionEnd", {0, sy * cy}, {396, kCushion}, {396, kCushionShow}, {0, -sy * showOff});
     const float railX = kHalfW + kCushion + 20, railY = kHalfH + kCushion + 20;
     for (int s : {-1, 1}) {
-        auto& l = scene.create("rail", &cushions);
+        auto& l = scene.create("rail", cushions);
         l.tag = "Stol";
         l.setPosition(Vec3{s * railX, 0, 0});
         box(l, 40, 2 * railY + 40, false).restitution = 0.5f;
-        auto& t = scene.create("rail", &cushions);
+        auto& t = scene.create("rail", cushions);
         t.tag = "Stol";
         t.setPosition(Vec3{0, s * railY, 0});
         box(t, 2 * railX + 40, 40, false).restitution = 0.5f;
     }
+}
 
+void TableBuilder::controllerAndSound() {
     // The controller and the sound player first: balls and pockets point at them.
-    auto& logicObj = scene.create("gameLogic");
-    auto& logic = logicObj.add<TableController>();
-    auto& snd = scene.create("soundMn");
-    snd.add<platform::AudioSource>();
-    snd.add<EffectsPlayer>().tableHalfWidth = kHalfW;
-    logic.effects = &snd;
-    logic.cushionColliders = &cushions;
+    logicObj = &scene.create("gameLogic");
+    logic = &logicObj->add<TableController>();
+    snd = &scene.create("soundMn");
+    snd->add<platform::AudioSource>();
+    snd->add<EffectsPlayer>().tableHalfWidth = kHalfW;
+    logic->effects = snd;
+    logic->cushionColliders = cushions;
+}
 
-    // Pockets.
+void TableBuilder::pockets() {
     auto whiteFrames = pictures("capture.white", [] { return art::captureFrames(false, 20); });
     auto blackFrames = pictures("capture.black", [] { return art::captureFrames(true, 20); });
-    TableHudInputs hudIn;
-    std::array<GameObject*, 7> holeObjs{}, targetObjs{};
-    hudIn.gameLogic = &logicObj;
-    hudIn.effects = &snd;
+    hudIn.gameLogic = logicObj;
+    hudIn.effects = snd;
     for (int i = 1; i <= 6; ++i) {
         std::string n = std::to_string(i);
         Vec2 hp = kHole[i];
@@ -226,35 +268,37 @@ void buildTableScene(platform::Scene& scene) {
         tLink.myNumber = i;
         tLink.myHole = &hole;
 
-        logic.pockets[static_cast<size_t>(i)] = &pocketObj;
-        logic.pocketTargets[static_cast<size_t>(i)] = &target;
+        logic->pockets[static_cast<size_t>(i)] = &pocketObj;
+        logic->pocketTargets[static_cast<size_t>(i)] = &target;
         holeObjs[static_cast<size_t>(i)] = &hole;
         targetObjs[static_cast<size_t>(i)] = &target;
         hudIn.pocket[i] = hp;
     }
+}
 
+void TableBuilder::cueAndGuide() {
     // The cue: turned around the black ball; its collider is the aim line,
     // a trigger that marks the ball whose centre it crosses.
-    auto& cue = scene.create("myCue");
-    cue.tag = "myCue";
-    auto& cueBody = cue.add<Body>();
+    cue = &scene.create("myCue");
+    cue->tag = "myCue";
+    auto& cueBody = cue->add<Body>();
     cueBody.type = Body::Type::Kinematic;
     cueBody.mass = 1;
     cueBody.inertia = 0.01f;  // a flick of ~300 units spins the cue a good part of a turn
     cueBody.angularDamping = 2.5f;
     cueBody.linearDamping = 50;
     cueBody.touchOnly = true;  // turned at frame times: out of the balls' world
-    auto& aim = box(cue, 1100, 2, true);
+    auto& aim = box(*cue, 1100, 2, true);
     aim.offset = {kBallRadius + 2 + 550, 0};
     aim.raycastable = false;
-    auto& stick = scene.create("cueStick", &cue);
-    stick.setLocalPosition(Vec3{-(kBallRadius + 6 + 200), 0, 0});
-    sprite(stick, picture("table.cue", [] { return art::cue(512, 16); }), 400, 12, 8);
-    auto& guide = scene.create("myLineika", &cue);
+    stick = &scene.create("cueStick", cue);
+    stick->setLocalPosition(Vec3{-(kBallRadius + 6 + 200), 0, 0});
+    sprite(*stick, picture("table.cue", [] { return art::cue(512, 16); }), 400, 12, 8);
+    guide = &scene.create("myLineika", cue);
     auto ghostPic = picture("table.ghost", [] { return art::ring(48, 10, 0xFFFFFFFF); });
     auto linePic = picture("table.guideLine", [] { return art::roundedRect(64, 16, 8, 0xFFFFFFFF); });
     for (const char* part : {"white", "red"}) {
-        auto& set = scene.create(part, &guide);
+        auto& set = scene.create(part, guide);
         bool red = std::string(part) == "red";
         // A bright line on a dark shade reads on the felt in both colours. A
         // soft-edged picture rather than a plain box: a thin turned box breaks
@@ -274,23 +318,23 @@ void buildTableScene(platform::Scene& scene) {
         sprite(scene.create("powerTick", &set), linePic, 6, 30, 7, platform::Color{255, 236, 140, 245});
         set.setActive(!red);
     }
-    auto& ml = guide.add<AimGuide>();
-    ml.red = guide.findChild("red");
-    ml.white = guide.findChild("white");
-    ml.tableColor = &tableColor;
-    ml.myCue = &cue;
-    ml.cushions = &cushions;
-    ml.holes = holeObjs;
-    ml.targets = targetObjs;
-    ml.ballRadius = kBallRadius;
-    ml.feltHalf = {kHalfW, kHalfH};
-    logic.aimGuide = &guide;
-    logic.myCue = &cue;
+    ml = &guide->add<AimGuide>();
+    ml->red = guide->findChild("red");
+    ml->white = guide->findChild("white");
+    ml->tableColor = tableColor;
+    ml->myCue = cue;
+    ml->cushions = cushions;
+    ml->holes = holeObjs;
+    ml->targets = targetObjs;
+    ml->ballRadius = kBallRadius;
+    ml->feltHalf = {kHalfW, kHalfH};
+    logic->aimGuide = guide;
+    logic->myCue = cue;
+}
 
-    // Ball.
+void TableBuilder::balls() {
     auto whitePic = picture("ball.white", [] { return art::ball(40, art::kWhiteBallColor); });
     auto blackPic = picture("ball.black", [] { return art::ball(40, art::kBlackBallColor); });
-    std::vector<Ball*> ballParts;
     for (int i = 0; i <= 6; ++i) {
         auto& o = scene.create(i == 0 ? std::string("BlackBall") : "ball_" + std::to_string(i));
         Vec2 p = TableController::kRack[static_cast<size_t>(i)];
@@ -310,183 +354,219 @@ void buildTableScene(platform::Scene& scene) {
         auto& ball = o.add<Ball>();
         ball.myNumber = i;
         ball.tableHalfWidth = kHalfW;
-        ball.myGameLogic = &logicObj;
+        ball.myGameLogic = logicObj;
         ballParts.push_back(&ball);
         auto& centre = scene.create("CenterBall", &o);
         circle(centre, 2, true).raycastable = false;
         auto& cb = centre.add<BallCentre>();
-        cb.myCue = &cue;
+        cb.myCue = cue;
         cb.myBall = &o;
         if (i == 0) {
-            logic.blackBall = &o;
-            ml.blackBall = &o;
+            logic->blackBall = &o;
+            ml->blackBall = &o;
             auto& shade = scene.create("blackBallSwadows", &o);
             sprite(shade, picture("ball.shade", [] { return art::ring(40, 6, 0x00000055); }), 2 * kBallRadius + 2,
                    2 * kBallRadius + 2, 6);
-            logic.blackBallShadows = &shade;
+            logic->blackBallShadows = &shade;
         } else {
-            logic.balls[static_cast<size_t>(i)] = &o;
-            ml.balls[static_cast<size_t>(i)] = &o;
+            logic->balls[static_cast<size_t>(i)] = &o;
+            ml->balls[static_cast<size_t>(i)] = &o;
         }
     }
-    cue.setPosition(Vec3{TableController::kRack[0].x, TableController::kRack[0].y, 0});
-    cue.setAngle(90);
+    cue->setPosition(Vec3{TableController::kRack[0].x, TableController::kRack[0].y, 0});
+    cue->setAngle(90);
+}
 
+void TableBuilder::ambience() {
     // Under the effects: the balls' rolling and the room's air.
-    auto& ambience = scene.create("tableSounds");
-    auto& rolling = ambience.add<RollingSound>();
+    auto& sounds = scene.create("tableSounds");
+    auto& rolling = sounds.add<RollingSound>();
     rolling.tableHalfWidth = kHalfW;
-    auto& room = ambience.add<RoomTone>();
+    auto& room = sounds.add<RoomTone>();
     for (int i = 0; i <= 6; ++i) {
-        GameObject* o = i == 0 ? logic.blackBall : logic.balls[static_cast<size_t>(i)];
+        GameObject* o = i == 0 ? logic->blackBall : logic->balls[static_cast<size_t>(i)];
         rolling.balls[static_cast<size_t>(i)] = o;
         room.balls[static_cast<size_t>(i)] = o;
     }
+}
 
+void TableBuilder::touchAreas() {
     // Touch areas, on only between shots. The power ruler is one of them: it
     // goes away with them while a shot runs. All are touch-only: fingers and
     // tweens move them at frame times, which must never reach a shot.
-    auto& touch = scene.create("touchColliders");
-    auto& left = scene.create("turnLeft", &touch);
+    touch = &scene.create("touchColliders");
+    auto& left = scene.create("turnLeft", touch);
     left.setPosition(Vec3{-kHalfW / 2 - 30, 0, 0});
     box(left, kHalfW + 60, 2 * kHalfH + 100, true).touchOnly = true;
-    auto& right = scene.create("turnRight", &touch);
+    auto& right = scene.create("turnRight", touch);
     right.setPosition(Vec3{kHalfW / 2 + 30, 0, 0});
     box(right, kHalfW + 60, 2 * kHalfH + 100, true).touchOnly = true;
-    auto& info = scene.create("infoText", &touch);
-    box(info, 220, 60, true).touchOnly = true;
+    info = &scene.create("infoText", touch);
+    box(*info, 220, 60, true).touchOnly = true;
     // The ruler's carrier: its x is the coming shot's power (the touch part
     // moves it); the layout sets its y and the grip's place near the left edge.
-    auto& ruler = scene.create("lineika", &touch);
-    ruler.setPosition(Vec3{TouchAiming::kRulerShown, kRulerY, 0});
-    auto& grip = scene.create("powerPoint", &ruler);
-    box(grip, 110, 96, true).touchOnly = true;
+    ruler = &scene.create("lineika", touch);
+    ruler->setPosition(Vec3{TouchAiming::kRulerShown, kRulerY, 0});
+    grip = &scene.create("powerPoint", ruler);
+    box(*grip, 110, 96, true).touchOnly = true;
     // Area under the pause button: a tap there is no turn.
-    auto& pauseArea = scene.create("pauseButtonArea", &touch);
-    box(pauseArea, 80, 80, true).touchOnly = true;
+    pauseArea = &scene.create("pauseButtonArea", touch);
+    box(*pauseArea, 80, 80, true).touchOnly = true;
     // Behind everything: a finger anywhere on the table side still hits an area.
-    auto& pad = scene.create("touchPad", &touch);
+    auto& pad = scene.create("touchPad", touch);
     pad.setPosition(Vec3{0, -20, 0});
     box(pad, 1400, 1600, true).touchOnly = true;
+}
 
+void TableBuilder::rulerShow() {
     // What the player sees of the ruler: above the cue, so nothing covers the grip.
-    auto& band = scene.create("rulerBand", &touch);
-    auto& track = scene.create("rulerTrack", &band);
-    sprite(track, picture("table.track", [] { return art::roundedRect(256, 32, 14, 0x2F6B4FFF); }), 400, 30, 10,
+    band = &scene.create("rulerBand", touch);
+    track = &scene.create("rulerTrack", band);
+    sprite(*track, picture("table.track", [] { return art::roundedRect(256, 32, 14, 0x2F6B4FFF); }), 400, 30, 10,
            platform::Color{255, 255, 255, 235});
-    auto& fill = scene.create("rulerFill", &band);
-    sprite(fill, nullptr, 0, 18, 11);
-    auto& knob = scene.create("rulerGrip", &band);
-    sprite(knob, picture("table.grip", [] { return art::roundedRect(64, 64, 16, 0xF2EFE6FF); }), 64, 52, 12);
+    fill = &scene.create("rulerFill", band);
+    sprite(*fill, nullptr, 0, 18, 11);
+    knob = &scene.create("rulerGrip", band);
+    sprite(*knob, picture("table.grip", [] { return art::roundedRect(64, 64, 16, 0xF2EFE6FF); }), 64, 52, 12);
     for (float dx : {-10.0f, 0.0f, 10.0f}) {
-        auto& ridge = scene.create("gripRidge", &knob);
+        auto& ridge = scene.create("gripRidge", knob);
         ridge.setLocalPosition(Vec3{dx, 0, 0});
         sprite(ridge, nullptr, 3, 26, 13, platform::Color{120, 110, 90, 255});
     }
-    auto& number = scene.create("rulerNumber", &band);
-    number.setLocalPosition(Vec3{0, 56, 0});
-    sprite(number, picture("table.numberPill", [] { return art::roundedRect(64, 32, 14, 0x08140EFF); }), 76, 40, 13,
+    number = &scene.create("rulerNumber", band);
+    number->setLocalPosition(Vec3{0, 56, 0});
+    sprite(*number, picture("table.numberPill", [] { return art::roundedRect(64, 32, 14, 0x08140EFF); }), 76, 40, 13,
            platform::Color{255, 255, 255, 235});
     // On the pill itself: a world text is drawn right after its own object's sprite.
-    number.add<platform::Text>() = {"0.0", platform::Color{255, 246, 226, 255}, 28, platform::Align::Center, true};
+    number->add<platform::Text>() = {"0.0", platform::Color{255, 246, 226, 255}, 28, platform::Align::Center, true};
     // The stick's copy that strokes into the ball when a strike hides the cue.
-    auto& stroke = scene.create("cueStroke");
-    sprite(stroke, picture("table.cue", [] { return art::cue(512, 16); }), 400, 12, 8);
+    stroke = &scene.create("cueStroke");
+    sprite(*stroke, picture("table.cue", [] { return art::cue(512, 16); }), 400, 12, 8);
 
-    auto& powerMarkerTarget = scene.create("ugolokTarget");
-    powerMarkerTarget.setPosition(Vec3{160, kRulerY + 40, 0});
+    powerMarkerTarget = &scene.create("ugolokTarget");
+    powerMarkerTarget->setPosition(Vec3{160, kRulerY + 40, 0});
+}
 
+void TableBuilder::helpArrow() {
     // The help arrow points along the drag, from the grip to the right.
-    auto& arrowAnchor = scene.create("arrowAnchor");
-    auto& arrow = scene.create("strelkaHelp", &arrowAnchor);
-    sprite(arrow, picture("table.arrow", [] { return art::arrow(96, 64, art::kGold); }), 70, 46, 14);
-    auto& anim = arrow.add<platform::Animator>();
+    arrowAnchor = &scene.create("arrowAnchor");
+    arrow = &scene.create("strelkaHelp", arrowAnchor);
+    sprite(*arrow, picture("table.arrow", [] { return art::arrow(96, 64, art::kGold); }), 70, 46, 14);
+    auto& anim = arrow->add<platform::Animator>();
     anim.states.push_back({"Strelka", 1.0f, true, [](GameObject& o, float t) {
                                float k = t < 0.5f ? t * 2 : (1 - t) * 2;  // to and fro
                                o.setLocalPosition(Vec3{40 * k, 0, 0});
                            }});
+}
 
+void TableBuilder::touchAndRuler() {
     auto& touchAiming = scene.create("touchM");
-    auto& touchPart = touchAiming.add<TouchAiming>();
-    touchPart.gameLogic = &logicObj;
-    touchPart.myCue = &cue;
-    touchPart.ruler = &ruler;
-    ml.touch = &touchPart;
-    touchPart.aimGuide = &ml;
+    touchPart = &touchAiming.add<TouchAiming>();
+    touchPart->gameLogic = logicObj;
+    touchPart->myCue = cue;
+    touchPart->ruler = ruler;
+    ml->touch = touchPart;
+    touchPart->aimGuide = ml;
 
     // After the touch part: it draws where the finger has just put the ruler.
-    auto& rulerLook = scene.create("rulerLook").add<PowerRuler>();
-    rulerLook.touch = &touchPart;
-    rulerLook.track = &track;
-    rulerLook.fill = &fill;
-    rulerLook.knob = &knob;
-    rulerLook.number = &number;
-    rulerLook.myCue = &cue;
-    rulerLook.cueStick = &stick;
-    rulerLook.strokeStick = &stroke;
+    rulerLook = &scene.create("rulerLook").add<PowerRuler>();
+    rulerLook->touch = touchPart;
+    rulerLook->track = track;
+    rulerLook->fill = fill;
+    rulerLook->knob = knob;
+    rulerLook->number = number;
+    rulerLook->myCue = cue;
+    rulerLook->cueStick = stick;
+    rulerLook->strokeStick = stroke;
 
-    logic.touchAiming = &touchAiming;
-    logic.touchColliders = &touch;
-    logic.infoTextCollider = &info;
-    logic.powerMarkerTarget = &powerMarkerTarget;
-    logic.arrowHint = &arrow;
-    logic.myCamera = &cam;
+    logic->touchAiming = &touchAiming;
+    logic->touchColliders = touch;
+    logic->infoTextCollider = info;
+    logic->powerMarkerTarget = powerMarkerTarget;
+    logic->arrowHint = arrow;
+    logic->myCamera = cam;
+}
 
-    // Screen parts.
-    TableHud hud = buildTableHud(scene, hudIn);
-    logic.scoreDisplay = hud.scoreDisplay;
-    logic.star = hud.star;
-    logic.myPopup = hud.myPopup;
-    logic.levelStat = hud.levelStat;
-    logic.levelInfo = hud.levelInfo;
-    logic.pauseMenu = hud.pauseMenu;
-    logic.musicButton = hud.musicButton;
-    logic.soundButton = hud.soundButton;
-    logic.winner = hud.winner;
-    logic.gameOverObj = hud.gameOverObj;
-    logic.bannerWindow = hud.bannerWindow;
-    logic.bannerCanvas = hud.bannerCanvas;
-    logic.videoCanvas = hud.videoCanvas;
-    logic.myLoading = hud.myLoading;
-    logic.infoText = hud.infoText;
-    logic.powerMarker = hud.powerMarker;
+void TableBuilder::screenParts() {
+    hud = buildTableHud(scene, hudIn);
+    logic->scoreDisplay = hud.scoreDisplay;
+    logic->star = hud.star;
+    logic->myPopup = hud.myPopup;
+    logic->levelStat = hud.levelStat;
+    logic->levelInfo = hud.levelInfo;
+    logic->pauseMenu = hud.pauseMenu;
+    logic->musicButton = hud.musicButton;
+    logic->soundButton = hud.soundButton;
+    logic->winner = hud.winner;
+    logic->gameOverObj = hud.gameOverObj;
+    logic->bannerWindow = hud.bannerWindow;
+    logic->bannerCanvas = hud.bannerCanvas;
+    logic->videoCanvas = hud.videoCanvas;
+    logic->myLoading = hud.myLoading;
+    logic->infoText = hud.infoText;
+    logic->powerMarker = hud.powerMarker;
     for (auto b : ballParts) b->scoreDisplay = hud.scoreDisplay;
+}
 
+void TableBuilder::popupPlacement() {
     // The popups off the aim: the panels that slide in take the half of the
     // table the aim leaves free (above the rack first), the points texts and
     // the star's effect fade where they stay over it.
-    auto& clearance = scene.create("popupPlacement").add<AimClearance>();
-    clearance.guide = &ml;
-    clearance.myCue = &cue;
-    if (hud.popupHolder && hud.myPopup) clearance.sliders.push_back({hud.popupHolder, hud.myPopup, {kPopupY, -kPopupY}});
+    clearance = &scene.create("popupPlacement").add<AimClearance>();
+    clearance->guide = ml;
+    clearance->myCue = cue;
+    if (hud.popupHolder && hud.myPopup)
+        clearance->sliders.push_back({hud.popupHolder, hud.myPopup, {kPopupY, -kPopupY}});
     if (hud.levelInfo && hud.levelInfo->parent())
-        clearance.sliders.push_back({hud.levelInfo->parent(), hud.levelInfo, {kInfoMidY, kInfoY, -kInfoY}});
+        clearance->sliders.push_back({hud.levelInfo->parent(), hud.levelInfo, {kInfoMidY, kInfoY, -kInfoY}});
     if (auto display = hud.scoreDisplay ? hud.scoreDisplay->get<ScoreDisplay>() : nullptr) {
-        for (int i = 1; i <= 6; ++i) clearance.faders.push_back(display->textScore[static_cast<size_t>(i)]);
-        clearance.faders.push_back(display->myEffect_5);
+        for (int i = 1; i <= 6; ++i) clearance->faders.push_back(display->textScore[static_cast<size_t>(i)]);
+        clearance->faders.push_back(display->myEffect_5);
     }
     // The coach's caption rides on the popup's holder: where the table is free.
-    buildTableCoach(scene, logic, ml, &grip, hud.popupHolder, hud.myPopup, hud.levelInfo);
+    buildTableCoach(scene, *logic, *ml, grip, hud.popupHolder, hud.myPopup, hud.levelInfo);
+}
 
+void TableBuilder::layoutAndLabels() {
     // Last: the layout places what the parts above built, at start and on every resize.
     auto& layout = scene.create("tableLayout").add<TableLayout>();
-    layout.camera = &cam;
-    layout.ruler = &ruler;
-    layout.grip = &grip;
-    layout.rulerBand = &band;
-    layout.rulerLook = &rulerLook;
+    layout.camera = cam;
+    layout.ruler = ruler;
+    layout.grip = grip;
+    layout.rulerBand = band;
+    layout.rulerLook = rulerLook;
     layout.topBar = hud.topBar;
-    layout.popupPlaces = &clearance;
+    layout.popupPlaces = clearance;
     layout.infoText = hud.infoText;
-    layout.infoTextCollider = &info;
+    layout.infoTextCollider = info;
     layout.pauseButton = hud.pauseButton;
-    layout.pauseArea = &pauseArea;
+    layout.pauseArea = pauseArea;
     layout.powerMarker = hud.powerMarker;
-    layout.powerMarkerTarget = &powerMarkerTarget;
-    layout.arrowAnchor = &arrowAnchor;
+    layout.powerMarkerTarget = powerMarkerTarget;
+    layout.arrowAnchor = arrowAnchor;
 
     // Fills the screen labels by name once the whole scene exists.
     scene.create("textGameObject").add<TableLabels>();
+}
+
+}  // namespace
+
+void buildTableScene(platform::Scene& scene) {
+    TableBuilder b{scene};
+    b.cameraAndFelt();
+    b.cushionColliders();
+    b.controllerAndSound();
+    b.pockets();
+    b.cueAndGuide();
+    b.balls();
+    b.ambience();
+    b.touchAreas();
+    b.rulerShow();
+    b.helpArrow();
+    b.touchAndRuler();
+    b.screenParts();
+    b.popupPlacement();
+    b.layoutAndLabels();
 }
 
 }  // namespace scenes
