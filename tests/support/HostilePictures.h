@@ -66,39 +66,49 @@ inline Bytes huffTable(unsigned classId, const std::vector<int>& counts, const B
     return b + symbols;
 }
 
-inline Bytes zlibOf(const Bytes& raw) {
-    uLongf size = compressBound(uLong(raw.size()));
-    Bytes out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-              uLong(raw.size()), 9);
-    out.resize(size);
-    return out;
+// A deflate stream fed piece by piece, so a picture of many megabytes is
+// made without ever holding its raw bytes (a test's peak memory counts).
+struct Deflater {
+    z_stream z{};
+    Bytes out;
+    Deflater() { deflateInit(&z, 9); }
+    ~Deflater() { deflateEnd(&z); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    void feed(const char* data, std::size_t n, int flush = Z_NO_FLUSH) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        z.avail_in = uInt(n);
+        unsigned char buf[1 << 14];
+        do {
+            z.next_out = buf;
+            z.avail_out = sizeof buf;
+            deflate(&z, flush);
+            out.append(reinterpret_cast<char*>(buf), sizeof buf - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    Bytes finish() {
+        feed(nullptr, 0, Z_FINISH);
+        return std::move(out);
+    }
+};
+
+// `n` zero bytes, deflated.
+inline Bytes zlibOfZeros(std::size_t n) {
+    static const std::string zeros(1 << 16, '\0');
+    Deflater d;
+    for (std::size_t left = n; left > 0;) {
+        const std::size_t chunk = left < zeros.size() ? left : zeros.size();
+        d.feed(zeros.data(), chunk);
+        left -= chunk;
+    }
+    return d.finish();
 }
 
-// `n` zero bytes, deflated without ever holding them all.
-inline Bytes zlibOfZeros(std::size_t n) {
-    z_stream z{};
-    deflateInit(&z, 9);
-    static const std::vector<unsigned char> zeros(1 << 16, 0);
-    Bytes out;
-    std::vector<unsigned char> buf(1 << 16);
-    std::size_t left = n;
-    int flush = Z_NO_FLUSH;
-    do {
-        const std::size_t chunk = left < zeros.size() ? left : zeros.size();
-        z.next_in = const_cast<unsigned char*>(zeros.data());
-        z.avail_in = uInt(chunk);
-        left -= chunk;
-        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            z.next_out = buf.data();
-            z.avail_out = uInt(buf.size());
-            deflate(&z, flush);
-            out.append(reinterpret_cast<char*>(buf.data()), buf.size() - z.avail_out);
-        } while (z.avail_out == 0);
-    } while (flush != Z_FINISH);
-    deflateEnd(&z);
-    return out;
+// Rows behind filter byte 0, every sample `value`, into `d`.
+inline void rowsInto(Deflater& d, int w, int h, int bytesPerPixel, char value) {
+    Bytes row(1, char(0));
+    row.append(std::size_t(w) * std::size_t(bytesPerPixel), value);
+    for (int y = 0; y < h; ++y) d.feed(row.data(), row.size());
 }
 
 inline void chunk(Bytes& png, const char type[4], const Bytes& data) {
@@ -119,18 +129,6 @@ inline Bytes ihdr(int w, int h, int depth, int colour, int interlace) {
     b += char(0);  // adaptive filtering
     b += char(interlace);
     return b;
-}
-
-// Rows behind filter byte 0, every sample `value`.
-inline Bytes rows(int w, int h, int bytesPerPixel, char value) {
-    Bytes raw;
-    const std::size_t row = std::size_t(w) * std::size_t(bytesPerPixel);
-    raw.reserve(std::size_t(h) * (row + 1));
-    for (int y = 0; y < h; ++y) {
-        raw += char(0);
-        raw.append(row, value);
-    }
-    return raw;
 }
 
 inline Bytes png(const Bytes& header, const std::vector<std::pair<std::string, Bytes>>& before, const Bytes& idat) {
@@ -230,7 +228,9 @@ inline Bytes pngWithHugeChunk(const char type[4], std::size_t inflated) {
     using namespace detail;
     Bytes data = std::string(type, 4) == "iCCP" ? Bytes("icc\0\0", 5) : Bytes("Comment\0\0", 9);
     data += zlibOfZeros(inflated);
-    return png(ihdr(16, 16, 8, 6, 0), {{type, data}}, zlibOf(rows(16, 16, 4, char(0x80))));
+    Deflater d;
+    rowsInto(d, 16, 16, 4, char(0x80));
+    return png(ihdr(16, 16, 8, 6, 0), {{type, data}}, d.finish());
 }
 
 // Adam7-interlaced RGBA, every pass of it.
@@ -238,18 +238,20 @@ inline Bytes interlacedPng(int side) {
     using namespace detail;
     static const int pass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    Bytes raw;
+    Deflater d;
     for (const auto& p : pass) {
         const int w = (side - p[0] + p[2] - 1) / p[2], h = (side - p[1] + p[3] - 1) / p[3];
-        if (w > 0 && h > 0) raw += rows(w, h, 4, char(0x60));
+        if (w > 0 && h > 0) rowsInto(d, w, h, 4, char(0x60));
     }
-    return png(ihdr(side, side, 8, 6, 1), {}, zlibOf(raw));
+    return png(ihdr(side, side, 8, 6, 1), {}, d.finish());
 }
 
 // 16 bits a sample, RGBA.
 inline Bytes png16(int side) {
     using namespace detail;
-    return png(ihdr(side, side, 16, 6, 0), {}, zlibOf(rows(side, side, 8, char(0x40))));
+    Deflater d;
+    rowsInto(d, side, side, 8, char(0x40));
+    return png(ihdr(side, side, 16, 6, 0), {}, d.finish());
 }
 
 // An 8-bit palette of four colours, two of them partly transparent.
@@ -257,12 +259,14 @@ inline Bytes paletteWithTransparency(int side) {
     using namespace detail;
     const Bytes plte("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12);
     const Bytes trns("\x00\x80", 2);
-    Bytes raw;
+    Deflater d;
+    Bytes row;
     for (int y = 0; y < side; ++y) {
-        raw += char(0);
-        for (int x = 0; x < side; ++x) raw += char((x / 8 + y / 8) % 4);
+        row.assign(1, char(0));
+        for (int x = 0; x < side; ++x) row += char((x / 8 + y / 8) % 4);
+        d.feed(row.data(), row.size());
     }
-    return png(ihdr(side, side, 8, 3, 0), {{"PLTE", plte}, {"tRNS", trns}}, zlibOf(raw));
+    return png(ihdr(side, side, 8, 3, 0), {{"PLTE", plte}, {"tRNS", trns}}, d.finish());
 }
 
 // A 16 x 16 header whose image data inflates to `inflated` bytes.
