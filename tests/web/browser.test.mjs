@@ -203,6 +203,12 @@ test('first visit: the menu draws, on a phone-shaped page that fills the screen 
     assert.ok(cw * ch <= 1.01e6 && cw * ch >= 0.95e6, `${cw} x ${ch}`);
     assert.ok(Math.abs(cw / ch - 390 / 844) < 0.01, `${cw} x ${ch} keeps the screen's shape`);
     assert.deepEqual(shown.scroll, shown.viewport, 'the page does not scroll');
+    assert.equal(await page.$eval('#progress', (p) => p.value), 1, 'the bar counted every byte it waited for');
+    assert.equal(await page.$eval('#turn', (t) => getComputedStyle(t).display), 'none');
+    // On its side the phone is asked to turn back.
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    assert.equal(await page.$eval('#turn', (t) => getComputedStyle(t).display), 'flex');
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     assert.equal(shown.touchAction, 'none');
     assert.equal(shown.userSelect, 'none');
     assert.match(shown.zoomable, /user-scalable=no/);

@@ -112,7 +112,9 @@
   if (channel) {
     channel.onmessage = function (event) {
       if (!event.data || !event.data.release || !releaseTurn || Module.sixpocketsStopped) return;
-      // Save what this tab holds, then let the other one read it.
+      // Save what this tab holds, as on the way out of a hidden page, then
+      // let the other one read it.
+      if (Module._sixpockets_leave) Module._sixpockets_leave();
       Module.sixpocketsSync(function () {
         stopHere();
         releaseTurn();
