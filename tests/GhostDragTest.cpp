@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "game/GameRecord.h"
 #include "game/SceneIds.h"
@@ -93,6 +94,52 @@ TEST_F(GhostDrag, ATouchOnTheGhostTurnsNothingUntilItMovesAndTheAimLineNearItTak
     h.touchUp(to.x, to.y);
     h.step(3);
     EXPECT_NEAR(angleDiff(cueAngle(), towards(to)), 0, 0.5f) << "lifting leaves the aim";
+}
+
+// The same finger on the same phone covers twice the pixels at twice the
+// resolution: a touch as far from the ghost ball, in proportion to the
+// window, takes hold of it at every size, and one well beside it does not.
+TEST_F(GhostDrag, TheGhostBallsReachGrowsWithTheWindow) {
+    struct Case {
+        int w, h;
+    } cases[] = {{540, 960}, {1080, 1920}, {1440, 3120}};
+    for (auto c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        h.engine().app.screenWidth = c.w;
+        h.engine().app.screenHeight = c.h;
+        h.step(3);
+        float k = static_cast<float>(c.w) / 540.0f;
+        float start = cueAngle();
+        Vec2 ghost = px(guide().contact.ghost);
+        // Beside the ghost ball, across the aim line: 40 pixels of a 540 window.
+        Vec2 dir = px(guide().contact.ghost) - px(logic().myCue->position().xy());
+        dir = dir * (1 / dir.length());
+        Vec2 side{-dir.y, dir.x};
+        Vec2 near = ghost + side * (40 * k);
+        h.touchDown(near.x, near.y);
+        h.step();
+        Vec2 to = ghost + side * (120 * k);
+        h.touchMove(to.x, to.y);
+        h.step();
+        EXPECT_NEAR(angleDiff(cueAngle(), towards(to)), 0, 0.5f) << "the touch took hold of the ghost ball";
+        h.touchUp(to.x, to.y);
+        h.step(3);
+        // Back where it was, then a touch twice the reach away keeps its own gesture.
+        logic().myCue->setAngle(start);
+        h.step(3);
+        ghost = px(guide().contact.ghost);
+        Vec2 far = ghost + side * (100 * k);
+        h.touchDown(far.x, far.y);
+        h.step();
+        h.touchMove(far.x + 30 * k, far.y);
+        h.step();
+        EXPECT_GT(std::fabs(angleDiff(cueAngle(), towards(Vec2{far.x + 30 * k, far.y}))), 2)
+            << "a touch well beside the ghost ball does not carry the aim";
+        h.touchUp(far.x + 30 * k, far.y);
+        h.step(3);
+        logic().myCue->setAngle(start);
+        h.step(3);
+    }
 }
 
 TEST_F(GhostDrag, ATouchAwayFromTheGhostKeepsItsTapTurn) {

@@ -197,7 +197,10 @@ bool TouchAiming::onGhost(Vec2 screen) const {
     if (!aimGuide || !myCue || !myCue->activeInHierarchy()) return false;
     Vec2 ghost = platform::view::worldToScreen(aimGuide->contact.ghost);
     Vec2 cue = platform::view::worldToScreen(myCue->position().xy());
-    if (platform::distance(screen, ghost) <= kGhostReach) return true;
+    // Never below the reach of the reference window: a small window keeps a finger's room.
+    float k = std::max(1.0f, static_cast<float>(Engine::get().app.screenWidth) / kGhostReachWidth);
+    const float reach = kGhostReach * k, lineReach = kGhostLineReach * k;
+    if (platform::distance(screen, ghost) <= reach) return true;
     // Or on the aim line a little way back from the ghost ball (not on the black ball itself).
     Vec2 line = ghost - cue;
     float len = line.length();
@@ -205,7 +208,7 @@ bool TouchAiming::onGhost(Vec2 screen) const {
     Vec2 d = line * (1 / len);
     float along = platform::dot(screen - cue, d);
     float across = std::fabs(platform::dot(screen - cue, Vec2{-d.y, d.x}));
-    return across <= kGhostReach && along <= len && along >= std::max(kGhostReach, len - kGhostLineReach);
+    return across <= reach && along <= len && along >= std::max(reach, len - lineReach);
 }
 
 void TouchAiming::aimAt(Vec2 p) {

@@ -48,10 +48,13 @@ struct TouchAiming {
     bool ghostDrag = false;
     float lastStrike = 0;  // the power of the last strike the ruler gave (0: none yet)
 
-    // How near the ghost ball (or the aim line by it) a finger takes hold of it, in pixels.
+    // How near the ghost ball (or the aim line by it) a finger takes hold of it, in pixels
+    // of a window kGhostReachWidth wide; a wider window (a phone's full resolution) has
+    // as many more pixels under the same finger, so the reach grows with its width.
     static constexpr float kGhostReach = 48;
-    // How far back along the aim line from the ghost ball that reach extends, in pixels.
+    // How far back along the aim line from the ghost ball that reach extends, in the same pixels.
     static constexpr float kGhostLineReach = 160;
+    static constexpr float kGhostReachWidth = 540;
 
     // Where the ruler rests between shots and slides to during one (world x).
     static constexpr float kRulerShown = 20, kRulerAside = -20;
