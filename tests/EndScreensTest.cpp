@@ -257,7 +257,7 @@ protected:
         b.onShoot = true;
         b.numDoubleShoot = 0;
         b.numBlackBallContact = 0;
-        logic().numBlackBall = b.numBlackBall;
+        logic().outcome.blackLost = false;
         logic().pauseChanged = false;
         logic().closeShot();
         ASSERT_TRUE(h.runUntil([&] { return logic().gameOverObj->activeSelf(); }, 15));

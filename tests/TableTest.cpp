@@ -227,7 +227,7 @@ protected:
         b.onShoot = true;
         b.numDoubleShoot = pocketed;
         b.numBlackBallContact = contact ? 10 : 0;
-        logic().numBlackBall = b.numBlackBall;
+        logic().outcome.blackLost = false;
         logic().pauseChanged = false;
         logic().closeShot();
     }

@@ -355,6 +355,7 @@ void TableBuilder::balls() {
         ball.myNumber = i;
         ball.tableHalfWidth = kHalfW;
         ball.myGameLogic = logicObj;
+        ball.shotOutcome = &logic->outcome;
         ballParts.push_back(&ball);
         auto& centre = scene.create("CenterBall", &o);
         circle(centre, 2, true).raycastable = false;

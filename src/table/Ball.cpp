@@ -4,6 +4,7 @@
 #include "table/Pocket.h"
 #include "table/PocketHole.h"
 #include "table/PocketMagnet.h"
+#include "table/ShotOutcome.h"
 #include "platform/AudioPan.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
@@ -33,7 +34,7 @@ float Ball::speed() const {
 void Ball::fixedUpdate() {
     if (myNumber < 1) return;
     auto& bal = GameRecord::get();
-    if (speed() > 0 && bal.numBlackBallContact <= 0) bal.numBlackBallContact += 10;
+    if (speed() > 0) ShotOutcome::whiteBallMoved(bal);
     if (pauseSteps > 0 && --pauseSteps == 0) isPause = false;
     if (centreSteps > 0 && --centreSteps == 0) isCenter = false;
     auto b = body();
@@ -141,15 +142,13 @@ void Ball::onTriggerEnter(platform::Collider& other) {
         int pocketNumber = pocketObj ? pocketObj->myNumber : 0;
         if (myNumber != 0) {
             playClip(pocketObj ? pocketObj->myWhite : nullptr);
-            bal.numActiveBall -= 1;
-            bal.numDoubleShoot += 1;
+            ShotOutcome::whiteBallFell(bal);
             bal.onEffectScore = true;
             if (myGameLogic) {
                 myGameLogic->send("soundPlace", o->position().x);
                 myGameLogic->send("playPocketSound");
             }
             ballOff = true;
-            if (bal.numBlackBallContact <= 0) bal.numBlackBallContact += 10;
             // Scored in the physics step that captured it, not when its clip
             // ends: the score of a shot then never hangs on frame times.
             if (scoreDisplay) scoreDisplay->send("setScore", pocketNumber);
@@ -157,7 +156,7 @@ void Ball::onTriggerEnter(platform::Collider& other) {
         } else {
             playClip(pocketObj ? pocketObj->myBlack : nullptr);
             ballOff = true;
-            bal.numBlackBall -= 1;
+            if (shotOutcome) shotOutcome->blackBallFell(bal);
             if (myGameLogic) {
                 myGameLogic->send("starOff");
                 myGameLogic->send("soundPlace", o->position().x);

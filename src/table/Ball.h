@@ -1,6 +1,6 @@
 #pragma once
-// The game's rules on top of a ball's rigid body: the contact marker (every
-// physics step), the break scatter and the aim help (every physics step while
+// The game's rules on top of a ball's rigid body: it tells the shot's outcome
+// when it moves or falls (every physics step), the break scatter and the aim help (every physics step while
 // it rolls), the contact sounds, the magnet bend at a pocket, and the capture
 // by a pocket hole with its score message (at once) and clip. One per ball: 0 is the
 // black ball ("BlackBall"), 1 to 6 the white balls.
@@ -14,6 +14,7 @@ class GameObject;
 struct SpriteAnim;
 }  // namespace platform
 struct Pocket;
+struct ShotOutcome;
 
 struct Ball {
     platform::GameObject* gameObject = nullptr;
@@ -21,6 +22,7 @@ struct Ball {
     int myNumber = 0;
     platform::GameObject* scoreDisplay = nullptr;
     platform::GameObject* myGameLogic = nullptr;
+    ShotOutcome* shotOutcome = nullptr;  // the controller's: told what this ball does in a shot
     bool ballOff = false;
     bool firstShoot = false;
     platform::SpriteAnim* animator = nullptr;

@@ -199,7 +199,6 @@ void TableController::resetLevel() {
         platform::invoke(*this, "closeLoading", 1.0f);
         if (b.numBlackBall <= 0) gameOver();
     }
-    numBlackBall = b.numBlackBall;
 }
 
 void TableController::closeLoading() {
@@ -315,10 +314,8 @@ void TableController::setShoot(float power) {
     if (touchAiming) touchAiming->send("setRuler", false);
     b.onPower = true;
     b.onShoot = true;
-    b.numDoubleShoot = 0;
+    outcome.begin(b);
     b.firstShoot = false;
-    numBlackBall = b.numBlackBall;
-    b.numBlackBallContact = 0;
     if (arrowHint && arrowHint->activeSelf()) {
         if (auto a = arrowHint->get<platform::Animator>()) {
             a->play("Strelka");
@@ -367,19 +364,20 @@ void TableController::closeShot() {
     setStop();
 
     // Multi-ball bonus.
-    if (b.numDoubleShoot >= 2) {
+    const int fell = ShotOutcome::ballsFell(b);
+    if (fell >= 2) {
         if (myPopup) myPopup->send("setText", std::string("great"));
-        int bonus = scoring::multiBallBonus(b.numDoubleShoot, b.priceBall[level], b.isDiff);
+        int bonus = scoring::multiBallBonus(fell, b.priceBall[level], b.isDiff);
         scoring::addPoints(b.myScore, bonus);
         scoring::addPoints(b.myScoreStat, bonus);
         send(effects, "sndApplause");
-        b.numDouble += b.numDoubleShoot;
+        b.numDouble += fell;
     }
 
     // The multiplier of Double levels.
     if (b.gameType[level] == levelTables::bonusDouble) {
-        if (b.numDoubleShoot >= 1) {
-            b.xBonus += b.numDoubleShoot;
+        if (fell >= 1) {
+            b.xBonus += fell;
             if (b.xBonus > b.maxBonus[level]) b.xBonus = b.maxBonus[level];
         } else {
             b.xBonus = 1;
@@ -387,15 +385,11 @@ void TableController::closeShot() {
     }
 
     // Black ball lost in a pocket, or a shot that touched nothing.
-    if (numBlackBall != b.numBlackBall) {
-        if (numBlackBall < b.numBlackBall) {
-            numBlackBall = b.numBlackBall;
-        } else {
-            platform::log::info("Потеря шара в лузе");
-            starOff();
-            resetNewBlack();
-        }
-    } else if (b.numBlackBallContact == 0) {
+    if (outcome.blackLost) {
+        platform::log::info("Потеря шара в лузе");
+        starOff();
+        resetNewBlack();
+    } else if (outcome.foul(b)) {
         platform::log::info("небыло удара");
         if (myPopup) myPopup->send("setText", std::string("foulcontact"));
         send(effects, "sndBB");
@@ -403,6 +397,7 @@ void TableController::closeShot() {
         starOff();
         resetNewBlack();
     }
+    outcome.close();
 
     grantSpareBalls();
 
@@ -438,7 +433,6 @@ void TableController::resetNewBlack() {
     if (blackBallShadows) blackBallShadows->setAngle(0);
     platform::invoke(*this, "placeNewBlackNow", 0.5f);
     onResetBlack = true;
-    numBlackBall = GameRecord::get().numBlackBall;
 }
 
 void TableController::placeNewBlackNow() {
@@ -537,7 +531,6 @@ void TableController::finishEnds() {
 
 void TableController::letsContinue() {
     starOff();
-    numBlackBall = GameRecord::get().numBlackBall;
     if (myPopup) myPopup->send("setText", std::string("continue"));
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/Math.h"
 #include "platform/Ops.h"
+#include "table/ShotOutcome.h"
 
 namespace platform {
 class GameObject;
@@ -61,7 +62,8 @@ struct TableController {
     std::array<platform::Vec2, 7> ballArrayCr{};
     bool pauseChanged = false;
     int shootPower = 5;
-    int numBlackBall = 0;
+    // What the running shot did, told by the balls as it happens.
+    ShotOutcome outcome;
     int lastScore = 0;
     bool onResetBlack = false;
     float deltaAngsmall = 0.6f;

@@ -8,6 +8,7 @@
 #include "game/GeneralText.h"
 #include "game/ScoreText.h"
 #include "game/Scoring.h"
+#include "table/ShotOutcome.h"
 
 // The bonus a key announces, taken when the key arrives: that is when it was
 // booked, and a queued key may be shown after the next strike has reset the
@@ -15,7 +16,7 @@
 int MessagePopup::bonusOf(const std::string& key) {
     auto& b = GameRecord::get();
     int level = std::clamp(b.numLevel, 0, static_cast<int>(b.priceBall.size()) - 1);
-    if (key == "great") return scoring::multiBallBonus(b.numDoubleShoot, b.priceBall[level], b.isDiff);
+    if (key == "great") return scoring::multiBallBonus(ShotOutcome::ballsFell(b), b.priceBall[level], b.isDiff);
     if (key == "win") return scoring::winBonus(b.numBlackBall, b.winBonus);
     return 0;
 }
