@@ -38,7 +38,7 @@ public:
     virtual long long gameCount() = 0;
 };
 
-// "sqlite:PATH"; empty with an error for anything it cannot open.
+// "sqlite:PATH" or "postgresql://..."; empty with an error for anything it cannot open.
 std::unique_ptr<RatingStore> openStore(const std::string& spec, std::string& error);
 
 }  // namespace rating

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "PostgresStore.h"
+
 namespace rating {
 namespace {
 
@@ -161,7 +163,15 @@ std::unique_ptr<RatingStore> openStore(const std::string& spec, std::string& err
         }
         return s;
     }
-    error = "unknown database " + spec + " (sqlite:PATH)";
+    if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0) {
+        auto s = std::make_unique<PostgresStore>(spec);
+        if (!s->ok()) {
+            error = "cannot open the PostgreSQL database: " + s->error();
+            return nullptr;
+        }
+        return s;
+    }
+    error = "unknown database " + spec + " (sqlite:PATH or postgresql://...)";
     return nullptr;
 }
 

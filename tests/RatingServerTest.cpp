@@ -8,11 +8,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "PostgresStore.h"
 #include "SqliteStore.h"
 #include "Submission.h"
 #include "game/Replay.h"
@@ -281,6 +284,102 @@ TEST_F(RatingServer, TheTopListChecksItsQueryAndCorsNamesOnlyThePagesOrigin) {
     EXPECT_EQ(get->get_header_value("Access-Control-Allow-Origin"), "http://page.test");
     auto elsewhere = c.Get("/rating/v1/top?difficulty=0", {{"Origin", "http://evil.test"}});
     EXPECT_FALSE(elsewhere->has_header("Access-Control-Allow-Origin"));
+}
+
+// A PostgreSQL of its own in a temporary folder, on a free port of
+// 127.0.0.1; as root the server runs as "nobody" (PostgreSQL refuses root).
+class Postgres {
+public:
+    Postgres() {
+        char tmpl[] = "/tmp/rating-pg-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        for (const auto& e : fs::directory_iterator("/usr/lib/postgresql", ec_))
+            if (fs::exists(e.path() / "bin" / "initdb")) bin_ = e.path() / "bin";
+        if (bin_.empty()) {
+            why_ = "no PostgreSQL under /usr/lib/postgresql";
+            return;
+        }
+        std::string as;
+        if (geteuid() == 0) {
+            passwd* pw = getpwnam("nobody");
+            if (!pw || chown(dir_.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
+                why_ = "running as root and cannot hand the folder to nobody";
+                return;
+            }
+            as = "runuser -u nobody -- ";
+        }
+        port_ = freePort();
+        const std::string data = (dir_ / "data").string(), log = (dir_ / "log").string();
+        std::string init = as + (bin_ / "initdb").string() + " -D " + data + " -A trust -U rating -E UTF8 --no-sync >" +
+                           (dir_ / "initdb.log").string() + " 2>&1";
+        std::string run = as + (bin_ / "pg_ctl").string() + " -D " + data + " -l " + log + " -w -t 30 -o \"-p " +
+                          std::to_string(port_) + " -k " + dir_.string() +
+                          " -c listen_addresses=127.0.0.1 -c fsync=off\" start >/dev/null 2>&1";
+        if (std::system(init.c_str()) != 0) {
+            why_ = "initdb failed: " + readAll(dir_ / "initdb.log");
+            return;
+        }
+        if (std::system(run.c_str()) != 0) {
+            why_ = "pg_ctl start failed: " + readAll(log);
+            return;
+        }
+        stopCommand_ = as + (bin_ / "pg_ctl").string() + " -D " + data + " -m immediate stop >/dev/null 2>&1";
+        url_ = "postgresql://rating@127.0.0.1:" + std::to_string(port_) + "/postgres";
+    }
+    ~Postgres() {
+        if (!stopCommand_.empty()) (void)std::system(stopCommand_.c_str());
+        fs::remove_all(dir_, ec_);
+    }
+    bool up() const { return !url_.empty(); }
+    const std::string& why() const { return why_; }
+    const std::string& url() const { return url_; }
+
+private:
+    static int freePort() {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        close(fd);
+        return ntohs(a.sin_port);
+    }
+    fs::path dir_, bin_;
+    std::error_code ec_;
+    int port_ = 0;
+    std::string url_, why_, stopCommand_;
+};
+
+TEST_F(RatingServer, OnPostgresqlAutoplayGamesAreRankedAndForgedOnesLeaveNothing) {
+    Postgres pg;
+    if (!pg.up()) GTEST_SKIP() << "PostgreSQL cannot start here, so this test is skipped: " << pg.why();
+    const auto& g = games();
+    start({"--db", pg.url()});
+    for (size_t i = 0; i < 2; ++i) {
+        auto res = post(envelope("Pg " + std::to_string(i), "install-pg-" + std::to_string(i), g[i].json));
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 201) << res->body;
+        EXPECT_NE(res->body.find("\"score\":" + std::to_string(g[i].total) + ","), std::string::npos) << res->body;
+    }
+    auto r = *replay::read(g[2].json).replay;
+    r.score += 1;
+    auto forged = post(envelope("Cheat", "install-pg-cheat", replay::write(r)));
+    ASSERT_TRUE(forged);
+    EXPECT_EQ(forged->status, 422) << forged->body;
+
+    auto t = top("difficulty=0");
+    ASSERT_TRUE(t);
+    size_t first = g[0].total >= g[1].total ? 0 : 1;
+    EXPECT_EQ(t->body.find("{\"entries\":[{\"rank\":1,\"name\":\"Pg " + std::to_string(first) + "\",\"score\":" +
+                           std::to_string(g[first].total)),
+              0u)
+        << t->body;
+    EXPECT_EQ(t->body.find("Cheat"), std::string::npos);
+    rating::PostgresStore store(pg.url());
+    ASSERT_TRUE(store.ok()) << store.error();
+    EXPECT_EQ(store.gameCount(), 2);
 }
 
 TEST(RatingNames, OneToSixteenPrintableCharactersInEitherLanguage) {
