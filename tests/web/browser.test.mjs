@@ -539,6 +539,12 @@ test('two tabs: the second offers to take over, and no tab writes over the other
     await sceneDrawn(c, 1);
     assert.deepEqual(await dataFiles(c), written);
     assert.deepEqual(await storedFiles(c), written);
+    // A tab that waits starts by itself once the playing one is closed.
+    const d = await phonePage(browser);
+    await d.goto(`http://127.0.0.1:${port}/`);
+    await d.waitForFunction(() => /another tab/.test(document.getElementById('note-text').textContent), { timeout: 30000 });
+    await c.close();
+    await sceneDrawn(d, 1);
   } finally {
     await browser.close();
   }

@@ -100,6 +100,8 @@
   var turn = new Promise(function (started) {
     if (!navigator.locks) { playing = true; started(); return; }  // no locks outside a secure page
     takeTurn({ ifAvailable: true }, started, function () {
+      // The other tab closed: this one plays, as if it had been the first.
+      takeTurn({}, started, function () {});
       show(both('Six Pockets is open in another tab.', 'Six Pockets открыта в другой вкладке.'),
         both('Play here', 'Играть здесь'), function () {
           show(both('Six Pockets is loading…', 'Six Pockets загружается…'));
