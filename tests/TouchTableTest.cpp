@@ -14,6 +14,7 @@
 #include "platform/Widgets.h"
 #include "scenes/Scenes.h"
 #include "scenes/TableLayout.h"
+#include "table/Strike.h"
 #include "support/Harness.h"
 #include "table/AimGuide.h"
 #include "table/TableController.h"
@@ -81,7 +82,7 @@ TEST(TableLayoutRule, PortraitPhonesGetMostOfTheWidthAndEveryWindowHoldsTheWhole
         if (c.w <= c.h) {
             // The grip near the left edge: a drag from it to the right edge reaches about 8.
             float gripPx = c.w * 0.5f + f.gripX * f.canvasPerUnit * s;
-            float power = (c.w - gripPx) * TouchAiming::kPowerDrag * 8 / c.w - 1;
+            float power = (c.w - gripPx) * strike::kRulerPerFinger * 8 / c.w - 1;
             EXPECT_NEAR(power, 8, 0.3f);
         }
     }

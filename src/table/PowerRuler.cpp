@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Widgets.h"
+#include "table/Strike.h"
 #include "table/TouchAiming.h"
 
 using platform::Color;
@@ -53,11 +54,11 @@ void PowerRuler::start() {
 
 void PowerRuler::show(float power) {
     auto& b = GameRecord::get();
-    // The knob stays under the finger: the carrier runs kPowerDrag times the
+    // The knob stays under the finger: the carrier runs strike::kRulerPerFinger times the
     // finger's travel in pixels, ahead of where it started the gesture.
     float travel = 0;
     if (touch && touch->ruler && b.onPower && touch->ownPower)
-        travel = std::max(0.0f, (touch->ruler->position().x - touch->moveCue) / TouchAiming::kPowerDrag) / ppu_;
+        travel = std::max(0.0f, (touch->ruler->position().x - touch->moveCue) / strike::kRulerPerFinger) / ppu_;
     float knobX = std::min(restX_ + travel, endX_ - kKnobW * 0.5f);
     setLocalX(knob, knobX);
     float left = restX_ - kKnobW * 0.5f;

@@ -10,6 +10,7 @@
 #include "platform/Physics.h"
 #include "platform/PhysicsProbe.h"
 #include "table/PocketHole.h"
+#include "table/Strike.h"
 
 using platform::Vec2;
 
@@ -82,7 +83,7 @@ ShotForecastResult forecastShot(const ShotTable& t, Vec2 dir, float power, float
         }
 
     const float dt = platform::Engine::get().fixedDelta;
-    probe.addForce(black, dir * (power * static_cast<float>(GameRecord::get().valPower)));
+    probe.addForce(black, strike::force(dir, power));
     r.black.from = t.blackBall->position().xy();
     r.black.dir = dir;
 
@@ -166,7 +167,7 @@ float freeRollDistance(const platform::GameObject& blackBall, float power) {
     platform::PhysicsProbe probe;
     int b = probe.addBody(blackBall);
     Vec2 from = probe.position(b);
-    probe.addForce(b, Vec2{1, 0} * (power * static_cast<float>(GameRecord::get().valPower)));
+    probe.addForce(b, strike::force(Vec2{1, 0}, power));
     const float dt = platform::Engine::get().fixedDelta;
     for (int s = 0; s < 60 * 60; ++s) {
         probe.step(dt);

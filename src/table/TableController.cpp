@@ -6,6 +6,7 @@
 #include "table/Ball.h"
 #include "table/BallCentre.h"
 #include "table/Pocket.h"
+#include "table/Strike.h"
 #include "table/screens/ScoreDisplay.h"
 #include "table/screens/GameOverScreen.h"
 #include "platform/Animator.h"
@@ -309,7 +310,7 @@ void TableController::setShoot(float power) {
     if (blackBallShadows) blackBallShadows->setAngle(0);
     if (blackBall)
         if (auto body = blackBall->get<platform::Body>())
-            body->addForce(blackBall->right() * (power * static_cast<float>(b.valPower)));
+            body->addForce(strike::force(blackBall->right(), power));
     show(myCue, false);
     if (touchAiming) touchAiming->send("setRuler", false);
     b.onPower = true;

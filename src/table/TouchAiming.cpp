@@ -8,6 +8,7 @@
 #include "platform/View.h"
 #include "game/GameRecord.h"
 #include "table/AimGuide.h"
+#include "table/Strike.h"
 
 using platform::Engine;
 using platform::TouchPhase;
@@ -21,8 +22,6 @@ constexpr double kDragDelay = 0.2;
 constexpr double kFlickMin = 0.1, kFlickMax = 0.4;
 constexpr float kFlickDistance = 120;
 constexpr float kFlickGain = 0.088f;
-// Releases this weak or weaker strike nothing.
-constexpr float kMinPower = 0.5f;
 constexpr float kRulerSlide = 0.3f;
 
 bool isTurnArea(const std::string& n) { return n == "turnLeft" || n == "turnRight"; }
@@ -136,7 +135,7 @@ void TouchAiming::drag(Vec2 screen, Vec2 p, Vec2 q) {
     if (b.onPower) {
         // Only our own gesture moves the ruler (a keyboard strike shares the flag).
         if (!ownPower) return;
-        deltaP = (screen.x - beginPower.x) * kPowerDrag;
+        deltaP = strike::rulerTravel(screen.x - beginPower.x);
         moveRuler(moveCue + deltaP);
         send("setPowerMarker", true);
         return;
@@ -242,10 +241,7 @@ void TouchAiming::releasePower() {
     b.onPower = false;
 }
 
-float TouchAiming::powerAt(float rulerX) const {
-    float power = scW > 0 ? (rulerX - moveCue) * static_cast<float>(GameRecord::get().stepPower) / scW - 1 : 0;
-    return power <= kMinPower ? 0 : power;
-}
+float TouchAiming::powerAt(float rulerX) const { return strike::powerOf(rulerX - moveCue, scW); }
 
 float TouchAiming::comingPower() const {
     if (!ownPower || !ruler || !GameRecord::get().onPower) return 0;

@@ -58,8 +58,6 @@ struct TouchAiming {
 
     // Where the ruler rests between shots and slides to during one (world x).
     static constexpr float kRulerShown = 20, kRulerAside = -20;
-    // The ruler moves a little faster than the finger.
-    static constexpr float kPowerDrag = 1.2f;
 
     void start();
     void update();
