@@ -70,6 +70,19 @@ void waitForStart(const fs::path& log) {
         std::this_thread::sleep_for(10ms);
 }
 
+// Polls until the condition holds: the copies play as fast as the machine
+// lets them (a sanitizer build on a busy machine is several times slower),
+// so the test waits for what they did, never for a fixed time.
+template <class Condition>
+bool waitFor(Condition done, std::chrono::seconds cap = 300s) {
+    const auto until = std::chrono::steady_clock::now() + cap;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
 // Content and change time of each file, to see that nobody wrote.
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
     std::map<std::string, std::string> s;
@@ -92,18 +105,22 @@ TEST(TwoCopies, OneFolderLosesNoFinishedGameAndTheSecondCopySavesNothing) {
     waitForStart(logA);
     const pid_t b = start(dir, 2, logB);
     ASSERT_GT(b, 0);
-    std::this_thread::sleep_for(8s);
+    EXPECT_TRUE(waitFor([&] {
+        return count(read(logA), "record added") >= 4 && count(read(logB), "not saved: ") > 0;
+    })) << "the copies did not play";
 
     // The writer stopped: whatever the other copy plays, no file changes.
     ASSERT_EQ(::kill(a, SIGSTOP), 0);
     std::this_thread::sleep_for(300ms);  // a write the worker had started lands
     const auto before = snapshot(dir);
     const int refusedBefore = count(read(logB), "not saved: ");
-    std::this_thread::sleep_for(4s);
+    EXPECT_TRUE(waitFor([&] { return count(read(logB), "not saved: ") > refusedBefore; }, 120s))
+        << "the second copy went on playing";
     EXPECT_EQ(snapshot(dir), before) << "the second copy wrote";
-    EXPECT_GT(count(read(logB), "not saved: "), refusedBefore) << "the second copy went on playing";
     ASSERT_EQ(::kill(a, SIGCONT), 0);
-    std::this_thread::sleep_for(4s);
+    const int addedBefore = count(read(logA), "record added");
+    EXPECT_TRUE(waitFor([&] { return count(read(logA), "record added") > addedBefore; }, 120s))
+        << "the writer did not go on after it was let go";
 
     ::kill(a, SIGTERM);
     ::kill(b, SIGTERM);
