@@ -106,9 +106,11 @@ std::vector<TopEntry> PostgresStore::top(int difficulty, int limit) {
     std::vector<TopEntry> out;
     if (!connected()) return out;
     auto r = run(conn_,
-                 "SELECT name, score, created, "
-                 "1 + (SELECT COUNT(*) FROM best o WHERE o.difficulty = b.difficulty AND o.score > b.score) "
-                 "FROM best b WHERE difficulty = $1::integer ORDER BY score DESC, created LIMIT $2::integer",
+                 // Every better score is inside the first rows, so rank() over them is
+                 // the rank among all: an index range of `limit` rows, never a count.
+                 "SELECT name, score, created, rank() OVER (ORDER BY score DESC) FROM ("
+                 "SELECT name, score, created FROM best WHERE difficulty = $1::integer "
+                 "ORDER BY score DESC, created LIMIT $2::integer) t ORDER BY score DESC, created",
                  {std::to_string(difficulty), std::to_string(limit)});
     if (!fine(r)) return out;
     for (int i = 0; i < PQntuples(r.get()); ++i) {

@@ -129,9 +129,11 @@ std::vector<TopEntry> SqliteStore::top(int difficulty, int limit) {
     std::vector<TopEntry> out;
     if (!db_) return out;
     Statement q(db_,
-                "SELECT name, score, created, "
-                "1 + (SELECT COUNT(*) FROM best o WHERE o.difficulty = b.difficulty AND o.score > b.score) "
-                "FROM best b WHERE difficulty = ?1 ORDER BY score DESC, created LIMIT ?2");
+                // Every better score is inside the first rows, so rank() over them is
+                // the rank among all: an index range of `limit` rows, never a count.
+                "SELECT name, score, created, rank() OVER (ORDER BY score DESC) FROM ("
+                "SELECT name, score, created FROM best WHERE difficulty = ?1 "
+                "ORDER BY score DESC, created LIMIT ?2) ORDER BY score DESC, created");
     if (!q) return out;
     q.integer(1, difficulty);
     q.integer(2, limit);

@@ -382,6 +382,39 @@ TEST_F(RatingServer, OnPostgresqlAutoplayGamesAreRankedAndForgedOnesLeaveNothing
     EXPECT_EQ(store.gameCount(), 2);
 }
 
+TEST(RatingStore, EqualScoresShareARankAndAnInstallKeepsItsBest) {
+    char tmpl[] = "/tmp/rating-store-XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    {
+        rating::SqliteStore store((dir / "r.sqlite").string());
+        ASSERT_TRUE(store.ok()) << store.error();
+        auto game = [](const char* id, long long score, const char* date) {
+            rating::Game g;
+            g.installId = id;
+            g.name = std::string("name-") + id;
+            g.score = score;
+            g.date = date;
+            return g;
+        };
+        EXPECT_EQ(store.add(game("a", 100, "2026-01-01")), 1);
+        EXPECT_EQ(store.add(game("b", 100, "2026-01-02")), 1) << "a tie shares the rank";
+        EXPECT_EQ(store.add(game("c", 50, "2026-01-03")), 3);
+        EXPECT_EQ(store.add(game("c", 20, "2026-01-04")), 3) << "a weaker game keeps the install's best";
+        EXPECT_EQ(store.add(game("c", 150, "2026-01-05")), 1);
+        auto top = store.top(0, 2);
+        ASSERT_EQ(top.size(), 2u);
+        EXPECT_EQ(top[0].name, "name-c");
+        EXPECT_EQ(top[1].name, "name-a") << "of equal scores the earlier first";
+        EXPECT_EQ(top[1].rank, 2);
+        auto all = store.top(0, 100);
+        ASSERT_EQ(all.size(), 3u);
+        EXPECT_EQ(all[2].rank, 2);
+        EXPECT_EQ(store.gameCount(), 5);
+        EXPECT_TRUE(store.top(1, 10).empty());
+    }
+    fs::remove_all(dir);
+}
+
 TEST(RatingNames, OneToSixteenPrintableCharactersInEitherLanguage) {
     struct Case {
         std::string name;
