@@ -5,6 +5,7 @@
 
 #include "table/Ball.h"
 #include "table/BallCentre.h"
+#include "table/CueTurn.h"
 #include "table/Pocket.h"
 #include "table/Strike.h"
 #include "table/screens/ScoreDisplay.h"
@@ -706,6 +707,6 @@ void TableController::setTouchTurn(float delta) { turnCue(delta); }
 void TableController::moveTurn(float speed) {
     if (auto cb = cueBody()) {
         cb->setKinematic(false);
-        cb->addTorque(GameRecord::get().speedFactor * speed);
+        cb->addTorque(cueTurn::spinTorque(speed));
     }
 }

@@ -14,6 +14,7 @@
 
 #include "platform/Math.h"
 #include "platform/Ops.h"
+#include "table/CueTurn.h"
 #include "table/ShotOutcome.h"
 
 namespace platform {
@@ -66,7 +67,7 @@ struct TableController {
     ShotOutcome outcome;
     int lastScore = 0;
     bool onResetBlack = false;
-    float deltaAngsmall = 0.6f;
+    float deltaAngsmall = cueTurn::kKeyStep;
     bool isEnd = false;
     // The loading cover is up: from each level start until closeLoading.
     bool loading = true;

@@ -8,6 +8,7 @@
 #include "platform/View.h"
 #include "game/GameRecord.h"
 #include "table/AimGuide.h"
+#include "table/CueTurn.h"
 #include "table/Strike.h"
 
 using platform::Engine;
@@ -16,12 +17,6 @@ using platform::Vec2;
 using platform::Vec3;
 
 namespace {
-// The drag turn waits this long after touch-down, so a tap is not a drag.
-constexpr double kDragDelay = 0.2;
-// A flick is a quick swipe: this window of time from touch-down, this far.
-constexpr double kFlickMin = 0.1, kFlickMax = 0.4;
-constexpr float kFlickDistance = 120;
-constexpr float kFlickGain = 0.088f;
 constexpr float kRulerSlide = 0.3f;
 
 bool isTurnArea(const std::string& n) { return n == "turnLeft" || n == "turnRight"; }
@@ -156,10 +151,10 @@ void TouchAiming::drag(Vec2 screen, Vec2 p, Vec2 q) {
             // 180 or more is the finger crossing the cue's +x direction, not a turn.
             if (std::fabs(delta) < 180) {
                 if (std::fabs(delta) > 1) speedMov = delta;
-                if (wallSeconds() - second > kDragDelay) {
+                if (wallSeconds() - second > cueTurn::kDragDelay) {
                     dist = platform::distance(q, p);
-                    ka = dist / (static_cast<float>(Engine::get().app.screenWidth) * 0.5f) + 0.4f;
-                    send("setTouchTurn", ka * delta * kf);
+                    ka = cueTurn::dragFactor(dist, static_cast<float>(Engine::get().app.screenWidth));
+                    send("setTouchTurn", cueTurn::dragTurn(ka, delta, kf));
                     stopCue();
                 }
             }
@@ -182,10 +177,9 @@ void TouchAiming::touchUp(Vec2 p) {
     }
     double t = wallSeconds() - second;
     float s = platform::distance(beginTouchPosM, p);
-    // A swipe with no clear turn direction has no sign to spin by: no flick.
-    if (t > kFlickMin && t < kFlickMax && s > kFlickDistance && speedMov != 0) {
+    if (cueTurn::isFlick(t, s, speedMov)) {
         onMoved = true;
-        float value = (speedMov > 0 ? 1.0f : -1.0f) * s * kFlickGain;
+        float value = cueTurn::flickSpin(speedMov, s);
         speedMov = value;
         send("moveTurn", value);
         platform::invoke(*this, "resetMove", b.timeResetMove);
