@@ -27,6 +27,17 @@ CREATE TABLE IF NOT EXISTS best (
   PRIMARY KEY (install_id, difficulty)
 );
 CREATE INDEX IF NOT EXISTS best_rank ON best (difficulty, score DESC, created);
+-- How many installs have each best score: a rank is a sum over a few
+-- thousand scores, not a count over every install.
+CREATE TABLE IF NOT EXISTS score_counts (
+  difficulty INTEGER NOT NULL,
+  score BIGINT NOT NULL,
+  n BIGINT NOT NULL,
+  PRIMARY KEY (difficulty, score)
+);
+INSERT INTO score_counts (difficulty, score, n)
+  SELECT difficulty, score, COUNT(*) FROM best
+  WHERE NOT EXISTS (SELECT 1 FROM score_counts) GROUP BY difficulty, score;
 )";
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
@@ -79,25 +90,46 @@ int PostgresStore::add(const Game& g) {
     std::lock_guard lock(mutex_);
     if (!connected() || !exec("BEGIN")) return 0;
     const std::string diff = std::to_string(g.difficulty), score = std::to_string(g.score);
+    auto fail = [&] {
+        error_ = PQerrorMessage(conn_);
+        exec("ROLLBACK");
+        return 0;
+    };
+    // Copies of the server may take games of one install at once: one at a time.
+    if (!fine(run(conn_, "SELECT pg_advisory_xact_lock(hashtext($1))", {g.installId}))) return fail();
+    auto old = run(conn_, "SELECT score FROM best WHERE install_id = $1 AND difficulty = $2::integer", {g.installId, diff});
     auto ins = run(conn_,
                    "INSERT INTO games (install_id, name, difficulty, score, created, address, replay) "
                    "VALUES ($1, $2, $3::integer, $4::bigint, $5, $6, $7)",
                    {g.installId, g.name, diff, score, g.date, g.address, g.replayJson});
-    auto best = run(conn_,
-                    "INSERT INTO best (install_id, difficulty, name, score, created) "
-                    "VALUES ($1, $2::integer, $3, $4::bigint, $5) "
-                    "ON CONFLICT (install_id, difficulty) DO UPDATE SET name = excluded.name, "
-                    "score = excluded.score, created = excluded.created WHERE excluded.score > best.score",
-                    {g.installId, diff, g.name, score, g.date});
-    auto rank = run(conn_,
-                    "SELECT 1 + (SELECT COUNT(*) FROM best WHERE difficulty = $1::integer AND score > b.score) "
-                    "FROM best b WHERE b.install_id = $2 AND b.difficulty = $1::integer",
-                    {diff, g.installId});
-    if (!fine(ins) || !fine(best) || !fine(rank) || PQntuples(rank.get()) != 1 || !exec("COMMIT")) {
-        error_ = PQerrorMessage(conn_);
-        exec("ROLLBACK");
-        return 0;
+    if (!fine(old) || !fine(ins)) return fail();
+    const bool known = PQntuples(old.get()) == 1;
+    const std::string previous = known ? PQgetvalue(old.get(), 0, 0) : "0";
+    std::string bestScore = score;
+    if (known && std::atoll(previous.c_str()) >= g.score) {
+        bestScore = previous;  // not better: the install's best stands
+    } else {
+        auto best = run(conn_,
+                        "INSERT INTO best (install_id, difficulty, name, score, created) "
+                        "VALUES ($1, $2::integer, $3, $4::bigint, $5) "
+                        "ON CONFLICT (install_id, difficulty) DO UPDATE SET name = excluded.name, "
+                        "score = excluded.score, created = excluded.created",
+                        {g.installId, diff, g.name, score, g.date});
+        if (!fine(best)) return fail();
+        if (known &&
+            !fine(run(conn_, "UPDATE score_counts SET n = n - 1 WHERE difficulty = $1::integer AND score = $2::bigint",
+                      {diff, previous})))
+            return fail();
+        if (!fine(run(conn_,
+                      "INSERT INTO score_counts (difficulty, score, n) VALUES ($1::integer, $2::bigint, 1) "
+                      "ON CONFLICT (difficulty, score) DO UPDATE SET n = score_counts.n + 1",
+                      {diff, score})))
+            return fail();
     }
+    auto rank = run(conn_,
+                    "SELECT 1 + COALESCE(SUM(n), 0) FROM score_counts WHERE difficulty = $1::integer AND score > $2::bigint",
+                    {diff, bestScore});
+    if (!fine(rank) || PQntuples(rank.get()) != 1 || !exec("COMMIT")) return fail();
     return std::atoi(PQgetvalue(rank.get(), 0, 0));
 }
 

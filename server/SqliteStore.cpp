@@ -29,6 +29,17 @@ CREATE TABLE IF NOT EXISTS best (
   PRIMARY KEY (install_id, difficulty)
 );
 CREATE INDEX IF NOT EXISTS best_rank ON best (difficulty, score DESC, created);
+-- How many installs have each best score: a rank is a sum over a few
+-- thousand scores, not a count over every install.
+CREATE TABLE IF NOT EXISTS score_counts (
+  difficulty INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  n INTEGER NOT NULL,
+  PRIMARY KEY (difficulty, score)
+);
+INSERT INTO score_counts (difficulty, score, n)
+  SELECT difficulty, score, COUNT(*) FROM best
+  WHERE NOT EXISTS (SELECT 1 FROM score_counts) GROUP BY difficulty, score;
 )";
 
 // A prepared statement that finalises itself.
@@ -77,15 +88,26 @@ int SqliteStore::add(const Game& g) {
     std::lock_guard lock(mutex_);
     if (!db_ || !exec("BEGIN IMMEDIATE;")) return 0;
     bool done = false;
+    long long bestScore = g.score;
     {
+        Statement old(db_, "SELECT score FROM best WHERE install_id = ?1 AND difficulty = ?2");
         Statement ins(db_,
                       "INSERT INTO games (install_id, name, difficulty, score, created, address, replay) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         Statement best(db_,
                        "INSERT INTO best (install_id, difficulty, name, score, created) VALUES (?1, ?2, ?3, ?4, ?5) "
                        "ON CONFLICT (install_id, difficulty) DO UPDATE SET name = excluded.name, "
-                       "score = excluded.score, created = excluded.created WHERE excluded.score > best.score");
-        if (ins && best) {
+                       "score = excluded.score, created = excluded.created");
+        Statement less(db_, "UPDATE score_counts SET n = n - 1 WHERE difficulty = ?1 AND score = ?2");
+        Statement more(db_,
+                       "INSERT INTO score_counts (difficulty, score, n) VALUES (?1, ?2, 1) "
+                       "ON CONFLICT (difficulty, score) DO UPDATE SET n = n + 1");
+        if (old && ins && best && less && more) {
+            old.text(1, g.installId);
+            old.integer(2, g.difficulty);
+            int had = old.step();
+            bool known = had == SQLITE_ROW;
+            long long previous = known ? sqlite3_column_int64(old.s, 0) : 0;
             ins.text(1, g.installId);
             ins.text(2, g.name);
             ins.integer(3, g.difficulty);
@@ -93,31 +115,34 @@ int SqliteStore::add(const Game& g) {
             ins.text(5, g.date);
             ins.text(6, g.address);
             ins.text(7, g.replayJson);
-            best.text(1, g.installId);
-            best.integer(2, g.difficulty);
-            best.text(3, g.name);
-            best.integer(4, g.score);
-            best.text(5, g.date);
-            done = ins.step() == SQLITE_DONE && best.step() == SQLITE_DONE;
+            done = (had == SQLITE_ROW || had == SQLITE_DONE) && ins.step() == SQLITE_DONE;
+            if (done && known && previous >= g.score) {
+                bestScore = previous;  // not better: the install's best stands
+            } else if (done) {
+                best.text(1, g.installId);
+                best.integer(2, g.difficulty);
+                best.text(3, g.name);
+                best.integer(4, g.score);
+                best.text(5, g.date);
+                less.integer(1, g.difficulty);
+                less.integer(2, previous);
+                more.integer(1, g.difficulty);
+                more.integer(2, g.score);
+                done = best.step() == SQLITE_DONE && (!known || less.step() == SQLITE_DONE) && more.step() == SQLITE_DONE;
+            }
         }
     }
-    if (!done) {
-        error_ = sqlite3_errmsg(db_);
-        exec("ROLLBACK;");
-        return 0;
-    }
     int rank = 0;
-    {
-        Statement q(db_,
-                    "SELECT 1 + (SELECT COUNT(*) FROM best WHERE difficulty = ?1 AND score > b.score) "
-                    "FROM best b WHERE b.install_id = ?2 AND b.difficulty = ?1");
+    if (done) {
+        Statement q(db_, "SELECT 1 + COALESCE(SUM(n), 0) FROM score_counts WHERE difficulty = ?1 AND score > ?2");
         if (q) {
             q.integer(1, g.difficulty);
-            q.text(2, g.installId);
+            q.integer(2, bestScore);
             if (q.step() == SQLITE_ROW) rank = sqlite3_column_int(q.s, 0);
         }
     }
-    if (!exec("COMMIT;")) {
+    if (!done || rank <= 0 || !exec("COMMIT;")) {
+        error_ = sqlite3_errmsg(db_);
         exec("ROLLBACK;");
         return 0;
     }

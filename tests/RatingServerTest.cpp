@@ -362,6 +362,8 @@ TEST_F(RatingServer, OnPostgresqlAutoplayGamesAreRankedAndForgedOnesLeaveNothing
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 201) << res->body;
         EXPECT_NE(res->body.find("\"score\":" + std::to_string(g[i].total) + ","), std::string::npos) << res->body;
+        const int rank = i == 0 || g[1].total >= g[0].total ? 1 : 2;
+        EXPECT_NE(res->body.find("\"rank\":" + std::to_string(rank) + "}"), std::string::npos) << res->body;
     }
     auto r = *replay::read(g[2].json).replay;
     r.score += 1;
