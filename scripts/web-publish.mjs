@@ -98,11 +98,14 @@ export function publish({ stage, out, bannerServer = '' }) {
   bytes['index.html'] = Buffer.from(fill(read('index.html').toString('utf8')));
   bytes['sw.js'] = Buffer.from(fill(read('sw.js').toString('utf8')));
 
-  // The folder holds exactly one build (obj/ and the test's measures stay).
+  // The folder holds one build: the files of earlier ones go, and only
+  // those (the folder may be a host's, with files of its own).
   mkdirSync(out, { recursive: true });
+  const bases = [...ICONS, 'manifest.webmanifest', ...SHELL, ...GAME].map((n) => basename(n, extname(n)));
+  const earlier = (f) => ['index.html', 'sw.js'].includes(f.replace(/\.gz$/, '')) ||
+    bases.some((b) => new RegExp(`^${b.replace(/[.-]/g, '\\$&')}\\.[0-9a-f]{16}\\.[a-z0-9]+(\\.gz)?$`).test(f));
   for (const f of readdirSync(out)) {
-    if (f === 'obj' || f === 'measures.json') continue;
-    if (statSync(join(out, f)).isFile()) rmSync(join(out, f));
+    if (earlier(f) && statSync(join(out, f)).isFile()) rmSync(join(out, f));
   }
   let gzipped = 0;
   for (const [name, content] of Object.entries(bytes)) {

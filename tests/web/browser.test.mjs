@@ -791,3 +791,15 @@ test('measures: cold and warm visits on a mid-range phone, and the frame rate wh
     own.server.close();
   }
 });
+
+test('publishing into a folder replaces the last build and leaves the folder\'s own files', () => {
+  const dir = mkdtempSync(join(scratch, 'host-'));
+  writeFileSync(join(dir, 'robots.txt'), 'User-agent: *\n');
+  const first = anotherBuild(STAGE, dir, 'one');
+  const second = anotherBuild(STAGE, dir, 'two');
+  const left = readdirSync(dir);
+  assert.ok(left.includes('robots.txt'));
+  for (const name of Object.values(first.names))
+    if (!Object.values(second.names).includes(name)) assert.ok(!left.includes(name), `${name} of the last build is gone`);
+  for (const name of Object.values(second.names)) assert.ok(left.includes(name) && left.includes(name + '.gz'), name);
+});
