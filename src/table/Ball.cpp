@@ -1,6 +1,7 @@
 #include "table/Ball.h"
 
 #include "art/Sounds.h"
+#include "table/Magnet.h"
 #include "table/Pocket.h"
 #include "table/PocketHole.h"
 #include "table/PocketMagnet.h"
@@ -110,13 +111,10 @@ void Ball::onContactEnd(platform::Contact& c) {
     if (!b) return;
     Vec2 v = b->velocity();
     Vec2 d = holeClip->position().xy() - gameObject->position().xy();
-    // The pull towards the hole counts twice.
-    Vec2 w = v.normalized() + d.normalized() + d.normalized();
     ++magnetSteps;
-    float s = v.length();
-    if (magnetSteps >= 4 && GameRecord::get().numShoot >= 2 && s > minSpeed) {
+    if (magnet::pulls(magnetSteps, GameRecord::get().numShoot, v.length(), minSpeed)) {
         platform::log::info("Magnit");
-        b->setVelocity(w.normalized() * s);
+        b->setVelocity(magnet::bend(v, d));
         magnetSteps = 0;
     }
 }
