@@ -22,7 +22,7 @@ namespace {
 #define SIXPOCKETS_OWN_ALLOCATOR 1
 #endif
 
-double residentAnonMiB() {
+[[maybe_unused]] double residentAnonMiB() {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line)) {
