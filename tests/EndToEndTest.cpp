@@ -123,11 +123,13 @@ TEST(EndToEnd, TheWinBonusPopupIsDrawnAboveTheWinnerScreen) {
                                     support::sourceFile("tests/scripts/winner-popup.script"),
                                 out);
     ASSERT_EQ(code, 0) << out;
-    // The band between the panel's top edge and the winner's title, where the
+    // The band between the Continue button and the panel's foot, where the
     // popup stands: its white letters show there only when drawn on top.
-    int white = whitePixelsInRows(shots + "/win-bonus.png", 0.18, 0.31);
+    int white = whitePixelsInRows(shots + "/win-bonus.png", 0.58, 0.68);
     ASSERT_GE(white, 0) << out;
     EXPECT_GT(white, 300) << "the popup's text is bright above the winner panel";
+    // The rows of the gold star: no white letters over it.
+    EXPECT_LT(whitePixelsInRows(shots + "/win-bonus.png", 0.22, 0.32), 20) << "the star is left clear";
 }
 
 // Every ball of a saved game stands on the table or at its pocketed ball's parking point.

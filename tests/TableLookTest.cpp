@@ -173,6 +173,80 @@ TEST_P(TableLook, TheMessageAtAShotsEndLeavesTheAimInView) {
     EXPECT_GT(largestChange(shown, bare, x0, y0, x1, y1), 100) << "the message is there, in full";
 }
 
+TEST_P(TableLook, PointsOverEveryPocketStayWhollyInTheWindow) {
+    b.gameType[static_cast<size_t>(b.numLevel)] = 1;
+    auto& display = *obj("myUIX").get<ScoreDisplay>();
+    const int margin = static_cast<int>(ScoreDisplay::kEdgeMargin * view::canvasScale());
+    for (int pocket = 1; pocket <= 6; ++pocket) {
+        SCOPED_TRACE("pocket " + std::to_string(pocket));
+        display.setScore(pocket);
+        auto& text = *display.textScore[static_cast<size_t>(pocket)];
+        h.run(1.8f);  // popped to full size
+        text.get<Opacity>()->value = 1;
+        int x0, y0, x1, y1;
+        boxOf(text, x0, y0, x1, y1);
+        EXPECT_GE(x0, margin - 1);
+        EXPECT_LE(x1, w - margin + 1);
+        EXPECT_GE(y0, margin - 1);
+        EXPECT_LE(y1, hgt - margin + 1);
+        // And so on screen: nothing of it reaches the window's outer pixels.
+        auto shown = draw("points-" + std::to_string(pocket));
+        text.get<Opacity>()->value = 0;
+        auto bare = draw("points-bare-" + std::to_string(pocket));
+        EXPECT_GT(largestChange(shown, bare, x0, y0, x1, y1), 100) << "the points are there";
+        EXPECT_LE(largestChange(shown, bare, 0, 0, 3, hgt), 4) << "at the left edge";
+        EXPECT_LE(largestChange(shown, bare, w - 3, 0, w, hgt), 4) << "at the right edge";
+        text.get<Opacity>()->value = 1;
+        h.run(3.5f);  // faded out on its own time
+    }
+}
+
+// While an end screen is up its messages (the win bonus, the total) stand in
+// the panel's empty part: over the panel, clear of its star, title, score and buttons.
+TEST_P(TableLook, AnEndScreensMessagesStandWhereItsPanelIsEmpty) {
+    struct Case {
+        const char *screen, *key;
+        std::vector<const char*> parts;
+    };
+    const Case cases[] = {
+        {"winner", "win", {"winnerCup", "Winner", "winnerScore", "Continue"}},
+        {"gameOverObj", "continueScore", {"gameOverTitle", "gameOverObjScore", "Continue_S", "MainMenu_S"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        // An aim across the table under the panel's empty part: on the table
+        // the popup would leave it for the top; here it neither moves nor fades.
+        float y = view::canvasToWorld(obj(std::string(c.screen) + "PopupSpot").position().xy()).y;
+        ball(1).setPosition(Vec3{150, y + 10, 0});
+        aim({-150, y}, std::atan2(10.0f, 300.0f) * 57.2957795f);
+        obj(c.screen).setActive(true);
+        obj("myPopup").send("setText", std::string(c.key));
+        h.run(1.0f);  // slid in and settled
+        auto& popup = obj("myPopup");
+        ASSERT_TRUE(popup.get<MessagePopup>()->isOn);
+        EXPECT_FLOAT_EQ(popup.get<Opacity>()->value, 1.0f);
+        int x0, y0, x1, y1, px0, py0, px1, py1;
+        boxOf(popup, x0, y0, x1, y1);
+        boxOf(obj(std::string(c.screen) + "Panel"), px0, py0, px1, py1);
+        EXPECT_TRUE(x0 >= px0 && x1 <= px1 && y0 >= py0 && y1 <= py1) << "inside the panel";
+        auto shown = draw(std::string("end-popup-") + c.screen);
+        popup.get<Opacity>()->value = 0;
+        auto bare = draw(std::string("end-popup-bare-") + c.screen);
+        popup.get<Opacity>()->value = 1;
+        EXPECT_GT(largestChange(shown, bare, x0, y0, x1, y1), 100) << "the message is there, above the panel";
+        for (const char* part : c.parts) {
+            SCOPED_TRACE(part);
+            int a0, b0, a1, b1;
+            boxOf(obj(part), a0, b0, a1, b1);
+            EXPECT_TRUE(a1 <= x0 || x1 <= a0 || b1 <= y0 || y1 <= b0) << "apart from the popup's box";
+            EXPECT_LE(largestChange(shown, bare, a0, b0, a1, b1), 4) << "nothing of the popup drawn there";
+        }
+        ASSERT_TRUE(h.runUntil([&] { return !popup.get<MessagePopup>()->isOn; }, 8));
+        obj(c.screen).setActive(false);
+        h.step(2);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, TableLook,
                          ::testing::Values(std::pair<int, int>{540, 960}, std::pair<int, int>{390, 844}),
                          [](const auto& info) {

@@ -485,6 +485,9 @@ void HudBuilder::winnerScreen() {
     WinnerScreen* g = &w;
     w.backBut = &k.button(e.panel, "Continue", 0, -40, [g] { g->yesSaveRecord(); }, true);
     w.plusTextEffect = e.burst;
+    // Between the Continue button and the not-rated warning: the popup (the
+    // win bonus) reads there, clear of the star, the title and the score.
+    h.winnerPopupSpot = &k.box(e.panel, "winnerPopupSpot", 0, -158, 470, 112);
     wireEnd(w, e);
     h.winner = e.screen;
 }
@@ -499,6 +502,8 @@ void HudBuilder::gameOverScreen() {
     send.get<Text>()->size = 34;
     k.button(e.panel, "MainMenu_S", 0, -150, [g] { g->yesSaveRecord(); });
     o.backBut = &send;
+    // Below the Main Menu button, above the panel's bottom edge.
+    h.gameOverPopupSpot = &k.box(e.panel, "gameOverObjPopupSpot", 0, -303, 470, 112);
     wireEnd(o, e);
     h.gameOverObj = e.screen;
 }

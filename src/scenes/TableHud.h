@@ -40,6 +40,9 @@ struct TableHud {
     platform::GameObject* topBar = nullptr;       // the head-up bar
     platform::GameObject* pauseButton = nullptr;  // its pause button
     platform::GameObject* popupHolder = nullptr;  // what the popup slides in
+    // The empty part of each end screen's panel where the popup stands while that screen is up.
+    platform::GameObject* winnerPopupSpot = nullptr;
+    platform::GameObject* gameOverPopupSpot = nullptr;
 };
 
 TableHud buildTableHud(platform::Scene& scene, const TableHudInputs& in);

@@ -517,9 +517,10 @@ void TableBuilder::popupPlacement() {
     clearance->guide = ml;
     clearance->myCue = cue;
     if (hud.popupHolder && hud.myPopup)
-        clearance->sliders.push_back({hud.popupHolder, hud.myPopup, {kPopupY, -kPopupY}});
+        clearance->sliders.push_back(
+            {hud.popupHolder, hud.myPopup, {kPopupY, -kPopupY}, 0, {hud.winnerPopupSpot, hud.gameOverPopupSpot}});
     if (hud.levelInfo && hud.levelInfo->parent())
-        clearance->sliders.push_back({hud.levelInfo->parent(), hud.levelInfo, {kInfoMidY, kInfoY, -kInfoY}});
+        clearance->sliders.push_back({hud.levelInfo->parent(), hud.levelInfo, {kInfoMidY, kInfoY, -kInfoY}, 0, {}});
     if (auto display = hud.scoreDisplay ? hud.scoreDisplay->get<ScoreDisplay>() : nullptr) {
         for (int i = 1; i <= 6; ++i) clearance->faders.push_back(display->textScore[static_cast<size_t>(i)]);
         clearance->faders.push_back(display->myEffect_5);

@@ -151,10 +151,22 @@ bool AimClearance::boxOf(const platform::GameObject& o, Vec2& lo, Vec2& hi) cons
     return true;
 }
 
+platform::GameObject* AimClearance::spotOf(const Slider& s) {
+    for (auto o : s.spots)
+        if (o && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
 void AimClearance::placeHolder(Slider& s) {
-    if (!s.holder || s.places.empty()) return;
-    s.place = std::clamp(s.place, 0, static_cast<int>(s.places.size()) - 1);
-    float y = platform::view::worldToCanvas(Vec2{0, s.places[static_cast<size_t>(s.place)]}).y;
+    if (!s.holder) return;
+    float y;
+    if (auto spot = spotOf(s)) {
+        y = spot->position().y - (s.holder->parent() ? s.holder->parent()->position().y : 0.0f);
+    } else {
+        if (s.places.empty()) return;
+        s.place = std::clamp(s.place, 0, static_cast<int>(s.places.size()) - 1);
+        y = platform::view::worldToCanvas(Vec2{0, s.places[static_cast<size_t>(s.place)]}).y;
+    }
     platform::Vec3 p = s.holder->localPosition();
     if (p.y != y) s.holder->setLocalPosition(platform::Vec3{p.x, y, p.z});
 }
@@ -194,25 +206,23 @@ void AimClearance::update() {
         };
         bool pinned = false;
         for (auto part : s.holder->children()) pinned = pinned || inView(*part);
+        bool onSpot = spotOf(s) != nullptr;
         auto r = s.panel->get<platform::Rect>();
-        if (!pinned && !aim && s.place != 0) {
-            // No aim to keep clear: the scene's own place.
-            s.place = 0;
+        if (!pinned && (onSpot || !aim)) {
+            // An end screen's spot, or with no aim to keep clear the scene's own place.
+            if (!onSpot) s.place = 0;
             placeHolder(s);
-        } else if (!pinned && aim && r) {
+        } else if (!pinned && r) {
             // Where the panel will stand once in: the holder's x, at the candidate heights.
             Vec2 a = platform::view::canvasToWorld(Vec2{s.holder->position().x - r->width * 0.5f, 0});
             Vec2 b = platform::view::canvasToWorld(Vec2{s.holder->position().x + r->width * 0.5f, r->height});
             Vec2 zero = platform::view::canvasToWorld(Vec2{0, 0});
             Vec2 half{std::fabs(b.x - a.x) * 0.5f, std::fabs(b.y - zero.y) * 0.5f};
-            int chosen = freePlace(k, (a.x + b.x) * 0.5f, s.places, half, s.place);
-            if (chosen != s.place) {
-                s.place = chosen;
-                placeHolder(s);
-            }
+            s.place = freePlace(k, (a.x + b.x) * 0.5f, s.places, half, s.place);
+            placeHolder(s);
         }
         for (auto part : s.holder->children())
-            fade(part, aim && inView(*part) && boxOf(*part, lo, hi) && k.meets(lo, hi), dt);
+            fade(part, aim && !onSpot && inView(*part) && boxOf(*part, lo, hi) && k.meets(lo, hi), dt);
     }
     for (auto o : faders) {
         if (!o) continue;

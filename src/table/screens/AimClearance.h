@@ -66,11 +66,15 @@ struct AimClearance {
     // canvas y is chosen among the world heights `places` (the first is the
     // one for a table with no aim), while nothing on the holder is in view.
     // Whatever else rides on the holder fades over the aim like the panel.
+    // While one of `spots` is shown (an end screen's empty part) the holder
+    // stands there instead, drawn over that screen and never faded: the
+    // screen hides the table and its aim.
     struct Slider {
         platform::GameObject* holder = nullptr;
         platform::GameObject* panel = nullptr;
         std::vector<float> places;
         int place = 0;
+        std::vector<platform::GameObject*> spots;
     };
     std::vector<Slider> sliders;
     // Canvas or world parts that stay where their own rules put them and fade over the aim.
@@ -88,5 +92,6 @@ private:
     void fade(platform::GameObject* o, bool over, float dt);
     bool boxOf(const platform::GameObject& o, platform::Vec2& lo, platform::Vec2& hi) const;
     void placeHolder(Slider& s);
+    static platform::GameObject* spotOf(const Slider& s);
     double lastTime_ = -1;
 };

@@ -26,6 +26,19 @@ void playDefault(GameObject* o) {
 
 bool validPocket(int n) { return n >= 1 && n <= 6; }
 
+// The canvas centre of a part over `centre` moved just enough to show all of
+// it inside the window: a corner pocket of a narrow window is near its edge.
+platform::Vec2 insideWindow(const GameObject& o, platform::Vec2 centre) {
+    auto r = o.get<platform::Rect>();
+    if (!r) return centre;
+    platform::Vec2 half = platform::view::canvasHalfExtent();
+    auto keep = [](float c, float size, float room) {
+        float limit = std::max(0.0f, room - size * 0.5f - ScoreDisplay::kEdgeMargin);
+        return std::clamp(c, -limit, limit);
+    };
+    return {keep(centre.x, r->width, half.x), keep(centre.y, r->height, half.y)};
+}
+
 }  // namespace
 
 void ScoreDisplay::start() {
@@ -170,7 +183,8 @@ void ScoreDisplay::setScore(int numPocket) {
     }
 
     GameObject* effect = effectScore[numPocket];
-    if (textObj && effect) textObj->setPosition(platform::view::worldToCanvas(effect->position().xy()));
+    if (textObj && effect)
+        textObj->setPosition(insideWindow(*textObj, platform::view::worldToCanvas(effect->position().xy())));
     playDefault(effect);
     if (textObj) {
         platform::tween::scale(*textObj, platform::Vec3{1, 1, 1}, 1.2f, platform::Ease::OutBounce, 0.5f);

@@ -73,6 +73,9 @@ struct ScoreDisplay {
     // True once every started score effect has finished (clears onEffectScore).
     bool onAnimate();
 
+    // Room kept between a points text and the window's edge (canvas units).
+    static constexpr float kEdgeMargin = 12;
+
     static constexpr auto operations = platform::ops(
         "setScore", &ScoreDisplay::setScore,
         "refreshCounters", &ScoreDisplay::refreshCounters,
