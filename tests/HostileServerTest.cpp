@@ -39,22 +39,8 @@ namespace fs = std::filesystem;
 namespace fmt = platform::format;
 using support::hostile::Mode;
 
-std::string read(const fs::path& p) {
-    std::FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return {};
-    std::string s;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
+std::string read(const fs::path& p) { return support::readWhole(p.string()); }
+using support::occurrences;
 
 // A port nothing listens on: bound, then closed.
 int closedPort() {
@@ -124,7 +110,7 @@ TEST_P(HostileServer, ReachesTheMenuAndTheTableWithBoundedMemoryAndWritesOnlyIts
     bool played = false;
     while (std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        levelEnds = count(read(log), "включается реклама");
+        levelEnds = occurrences(read(log), "включается реклама");
         played = read(sandbox / "data" / "topdata_v3.svd").find("&Player&") != std::string::npos;
         if (played && levelEnds >= wantLevelEnds) break;
     }
@@ -195,12 +181,12 @@ TEST_P(HostileServer, ReachesTheMenuAndTheTableWithBoundedMemoryAndWritesOnlyIts
     }
     if (mode == "hand_made") {
         EXPECT_GE(hostile->pictureRequests(), 5);
-        EXPECT_GE(count(output, "\n[info] 525\n") + count(output, "\n[info] 435\n") + count(output, "\n[info] 16\n"), 3)
+        EXPECT_GE(occurrences(output, "\n[info] 525\n") + occurrences(output, "\n[info] 435\n") + occurrences(output, "\n[info] 16\n"), 3)
             << "pictures decoded and shown";
     }
     if (mode == "svg_in_jpeg") {
         // Each broken file is tried once, not again at every level end.
-        EXPECT_LE(count(output, "banner picture does not decode"), 20);
+        EXPECT_LE(occurrences(output, "banner picture does not decode"), 20);
         EXPECT_LE(hostile->pictureRequests(), 20);
     }
 }

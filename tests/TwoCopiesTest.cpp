@@ -30,22 +30,8 @@ using namespace std::chrono_literals;
 
 constexpr const char* kFiles[] = {"vardata_v3.svd", "topdata_v3.svd", "gamedata_v3.svd"};
 
-std::string read(const fs::path& p) {
-    std::FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return {};
-    std::string s;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
+std::string read(const fs::path& p) { return support::readWhole(p.string()); }
+using support::occurrences;
 
 // Lines of the top list other than the bot's.
 int playerLines(const fs::path& dir) {
@@ -106,20 +92,20 @@ TEST(TwoCopies, OneFolderLosesNoFinishedGameAndTheSecondCopySavesNothing) {
     const pid_t b = start(dir, 2, logB);
     ASSERT_GT(b, 0);
     EXPECT_TRUE(waitFor([&] {
-        return count(read(logA), "record added") >= 4 && count(read(logB), "not saved: ") > 0;
+        return occurrences(read(logA), "record added") >= 4 && occurrences(read(logB), "not saved: ") > 0;
     })) << "the copies did not play";
 
     // The writer stopped: whatever the other copy plays, no file changes.
     ASSERT_EQ(::kill(a, SIGSTOP), 0);
     std::this_thread::sleep_for(300ms);  // a write the worker had started lands
     const auto before = snapshot(dir);
-    const int refusedBefore = count(read(logB), "not saved: ");
-    EXPECT_TRUE(waitFor([&] { return count(read(logB), "not saved: ") > refusedBefore; }, 120s))
+    const int refusedBefore = occurrences(read(logB), "not saved: ");
+    EXPECT_TRUE(waitFor([&] { return occurrences(read(logB), "not saved: ") > refusedBefore; }, 120s))
         << "the second copy went on playing";
     EXPECT_EQ(snapshot(dir), before) << "the second copy wrote";
     ASSERT_EQ(::kill(a, SIGCONT), 0);
-    const int addedBefore = count(read(logA), "record added");
-    EXPECT_TRUE(waitFor([&] { return count(read(logA), "record added") > addedBefore; }, 120s))
+    const int addedBefore = occurrences(read(logA), "record added");
+    EXPECT_TRUE(waitFor([&] { return occurrences(read(logA), "record added") > addedBefore; }, 120s))
         << "the writer did not go on after it was let go";
 
     ::kill(a, SIGTERM);
@@ -131,15 +117,15 @@ TEST(TwoCopies, OneFolderLosesNoFinishedGameAndTheSecondCopySavesNothing) {
 
     EXPECT_EQ(outA.find("another copy"), std::string::npos);
     EXPECT_NE(outB.find("another copy of the game uses " + dir.string() + ": this one saves nothing"), std::string::npos);
-    EXPECT_EQ(count(outB, "record added"), 0);
-    EXPECT_GT(count(outB, "not saved: " + (dir / "topdata_v3.svd").string()), 0) << "the second copy finished games";
+    EXPECT_EQ(occurrences(outB, "record added"), 0);
+    EXPECT_GT(occurrences(outB, "not saved: " + (dir / "topdata_v3.svd").string()), 0) << "the second copy finished games";
 
     // Every game the writer finished is in the file, none of the other's.
-    const int added = count(outA, "record added");
+    const int added = occurrences(outA, "record added");
     EXPECT_GT(added, 3);
     EXPECT_EQ(playerLines(dir), added);
     std::printf("two copies: the writer finished %d games, the file holds %d; the other was refused %d writes\n",
-                added, playerLines(dir), count(outB, "not saved: "));
+                added, playerLines(dir), occurrences(outB, "not saved: "));
     // The saved game is the writer's: a whole line, "0" at a game's end.
     const std::string saved = read(dir / "gamedata_v3.svd");
     EXPECT_TRUE(saved == "0\n" || std::count(saved.begin(), saved.end(), '&') == 49) << saved;
@@ -169,11 +155,11 @@ TEST(TwoCopies, WithTheWriterKilledAtRandomNoEarlierGameIsLost) {
         if (b < 0) b = start(dir, 7, logB);  // after the first writer has the folder
         // Killed at a random moment once it has written a game (a slower
         // sanitizer build takes longer to get there).
-        for (int w = 0; w < 6000 && count(read(logA), "record added") == 0; ++w) std::this_thread::sleep_for(10ms);
+        for (int w = 0; w < 6000 && occurrences(read(logA), "record added") == 0; ++w) std::this_thread::sleep_for(10ms);
         std::this_thread::sleep_for(std::chrono::milliseconds(lifeMs(rng)));
         ASSERT_EQ(::kill(a, SIGKILL), 0);
         support::waitGame(a);
-        const int now = playerLines(dir), addedNow = count(read(logA), "record added");
+        const int now = playerLines(dir), addedNow = occurrences(read(logA), "record added");
         EXPECT_GE(now, lines) << "a kill lost an earlier game";
         // Only the last game's write can still have been on its way.
         EXPECT_GE(now, lines + addedNow - 1);
@@ -185,7 +171,7 @@ TEST(TwoCopies, WithTheWriterKilledAtRandomNoEarlierGameIsLost) {
     ::kill(b, SIGTERM);
     const auto exitB = support::waitGame(b);
     EXPECT_TRUE(exitB.exited && exitB.code == 0);
-    EXPECT_EQ(count(read(logB), "record added"), 0);
+    EXPECT_EQ(occurrences(read(logB), "record added"), 0);
     EXPECT_GT(added, 0);
     std::printf("%d kills of the writer: %d games finished, %d in the file, %d lost with the kill that ended them\n",
                 kKills, added, lines, lost);

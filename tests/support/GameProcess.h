@@ -33,4 +33,9 @@ int runGame(const std::string& args, std::string& output);
 // A file of the source tree, e.g. "tests/scripts/keyboard-shot.script".
 std::string sourceFile(const std::string& relative);
 
+// A game's log or data file read whole; empty when it is not there (yet).
+std::string readWhole(const std::string& path);
+// How often `what` stands in `text`, e.g. a log line's words in a log.
+int occurrences(const std::string& text, const std::string& what);
+
 }  // namespace support
