@@ -105,6 +105,7 @@ TEST_P(HostileServer, ReachesTheMenuAndTheTableWithBoundedMemoryAndWritesOnlyIts
                               : mode == "hand_made"                                     ? 12
                               : mode == "svg_in_jpeg" || mode.rfind("name_", 0) == 0 ? 10
                                                                                         : 3;
+    const int wantPictures = mode == "many_large" ? 10 : mode == "hand_made" ? 5 : 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     int levelEnds = 0;
     bool played = false;
@@ -112,7 +113,10 @@ TEST_P(HostileServer, ReachesTheMenuAndTheTableWithBoundedMemoryAndWritesOnlyIts
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         levelEnds = occurrences(read(log), "включается реклама");
         played = read(sandbox / "data" / "topdata_v3.svd").find("&Player&") != std::string::npos;
-        if (played && levelEnds >= wantLevelEnds) break;
+        // A picture not ready when its window opens waits for a later turn, so
+        // a busy machine needs more level ends for the same pictures: wait for them.
+        const bool pictures = !hostile || hostile->pictureRequests() >= wantPictures;
+        if (played && levelEnds >= wantLevelEnds && pictures) break;
     }
     ::kill(pid, SIGTERM);  // SDL turns it into a quit
     const support::Exit exit = support::waitGame(pid);
@@ -152,7 +156,7 @@ TEST_P(HostileServer, ReachesTheMenuAndTheTableWithBoundedMemoryAndWritesOnlyIts
 
     if (mode == "many_large") {
         // A picture that is not ready when the window opens keeps its turn, so under load fewer are fetched.
-        EXPECT_GE(hostile->pictureRequests(), 10) << "many different large pictures went through";
+        EXPECT_GE(hostile->pictureRequests(), wantPictures) << "many different large pictures went through";
         EXPECT_FALSE(output.find("image too large") != std::string::npos) << "2048 x 2048 is within the cap";
     }
     if (mode.rfind("name_", 0) == 0) {
@@ -180,7 +184,7 @@ TEST_P(HostileServer, ReachesTheMenuAndTheTableWithBoundedMemoryAndWritesOnlyIts
         EXPECT_EQ(hostile->pictureRequests(), 1) << "refused once, not fetched again";
     }
     if (mode == "hand_made") {
-        EXPECT_GE(hostile->pictureRequests(), 5);
+        EXPECT_GE(hostile->pictureRequests(), wantPictures);
         EXPECT_GE(occurrences(output, "\n[info] 525\n") + occurrences(output, "\n[info] 435\n") + occurrences(output, "\n[info] 16\n"), 3)
             << "pictures decoded and shown";
     }
