@@ -39,6 +39,6 @@ public:
 };
 
 // "sqlite:PATH" or "postgresql://..."; empty with an error for anything it cannot open.
-std::unique_ptr<RatingStore> openStore(const std::string& spec, std::string& error);
+std::unique_ptr<RatingStore> openStore(const std::string& address, std::string& error);
 
 }  // namespace rating

@@ -180,25 +180,25 @@ long long SqliteStore::gameCount() {
     return q && q.step() == SQLITE_ROW ? sqlite3_column_int64(q.s, 0) : -1;
 }
 
-std::unique_ptr<RatingStore> openStore(const std::string& spec, std::string& error) {
+std::unique_ptr<RatingStore> openStore(const std::string& address, std::string& error) {
     const std::string sqlite = "sqlite:";
-    if (spec.rfind(sqlite, 0) == 0 && spec.size() > sqlite.size()) {
-        auto s = std::make_unique<SqliteStore>(spec.substr(sqlite.size()));
+    if (address.rfind(sqlite, 0) == 0 && address.size() > sqlite.size()) {
+        auto s = std::make_unique<SqliteStore>(address.substr(sqlite.size()));
         if (!s->ok()) {
-            error = "cannot open " + spec + ": " + s->error();
+            error = "cannot open " + address + ": " + s->error();
             return nullptr;
         }
         return s;
     }
-    if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0) {
-        auto s = std::make_unique<PostgresStore>(spec);
+    if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0) {
+        auto s = std::make_unique<PostgresStore>(address);
         if (!s->ok()) {
             error = "cannot open the PostgreSQL database: " + s->error();
             return nullptr;
         }
         return s;
     }
-    error = "unknown database " + spec + " (sqlite:PATH or postgresql://...)";
+    error = "unknown database " + address + " (sqlite:PATH or postgresql://...)";
     return nullptr;
 }
 
