@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include "PostgresStore.h"
-
 namespace rating {
 namespace {
 
@@ -178,28 +176,6 @@ long long SqliteStore::gameCount() {
     if (!db_) return -1;
     Statement q(db_, "SELECT COUNT(*) FROM games");
     return q && q.step() == SQLITE_ROW ? sqlite3_column_int64(q.s, 0) : -1;
-}
-
-std::unique_ptr<RatingStore> openStore(const std::string& address, std::string& error) {
-    const std::string sqlite = "sqlite:";
-    if (address.rfind(sqlite, 0) == 0 && address.size() > sqlite.size()) {
-        auto s = std::make_unique<SqliteStore>(address.substr(sqlite.size()));
-        if (!s->ok()) {
-            error = "cannot open " + address + ": " + s->error();
-            return nullptr;
-        }
-        return s;
-    }
-    if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0) {
-        auto s = std::make_unique<PostgresStore>(address);
-        if (!s->ok()) {
-            error = "cannot open the PostgreSQL database: " + s->error();
-            return nullptr;
-        }
-        return s;
-    }
-    error = "unknown database " + address + " (sqlite:PATH or postgresql://...)";
-    return nullptr;
 }
 
 }  // namespace rating
