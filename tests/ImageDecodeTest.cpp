@@ -157,6 +157,31 @@ TEST(ImageDecodeTest, HugeClaimedSizeIsRefusedBeforeDecoding) {
     EXPECT_TRUE(image.rgba.empty());
 }
 
+// Found by the picture fuzzer: 326 bytes whose tRNS chunk claims 288 MB
+// took the image library 14 s of checksumming nothing. Refused unread; a
+// whole picture and one with bytes after its end still decode.
+TEST(ImageDecodeTest, APngChunkLongerThanTheFileIsRefusedUnread) {
+    const Bytes good = encodeSolid(9, 7, Kind::Png, 0x336699FF);
+    Bytes claims = good;
+    claims[33] = 0x12;  // the chunk after IHDR claims 0x12xxxxxx bytes
+    Bytes trailing = good;
+    trailing.insert(trailing.end(), {'j', 'u', 'n', 'k'});
+    struct Case {
+        const char* what;
+        const Bytes& bytes;
+        bool decodes;
+    } cases[] = {{"whole", good, true}, {"bytes after IEND", trailing, true}, {"a chunk longer than the file", claims, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::pngChunksFit(c.bytes), c.decodes) << c.what;
+        DecodedImage image;
+        std::string error;
+        EXPECT_EQ(decodeImage(c.bytes, image, 4096, 4096, &error), c.decodes) << c.what << ": " << error;
+        if (!c.decodes) {
+            EXPECT_EQ(error, "cannot decode image: a chunk runs past the end of the file");
+        }
+    }
+}
+
 TEST(ImageDecodeTest, OtherFormatsAndJunkAreRefused) {
     SDL_Surface* s = makeSurface(4, 4);
     std::vector<std::uint8_t> bmp(1 << 16);

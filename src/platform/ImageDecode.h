@@ -36,6 +36,11 @@ bool imageHeaderSize(const std::vector<std::uint8_t>& bytes, int& w, int& h);
 // coded data never holds FF DA), so the count is never below the decoder's.
 int jpegScanCount(const std::vector<std::uint8_t>& bytes);
 
+// Whether every chunk of a PNG lies within its bytes, up to IEND. A chunk that
+// claims more than the file holds (a few hundred bytes claiming 288 MB) has
+// the image library checksum that many bytes of nothing, for seconds.
+bool pngChunksFit(const std::vector<std::uint8_t>& bytes);
+
 struct DecodeLimits {
     // Larger pictures are refused before any pixel is decoded.
     int maxW = 4096, maxH = 4096;

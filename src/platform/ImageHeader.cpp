@@ -84,6 +84,17 @@ int jpegScanCount(const Bytes& b) {
     return scans;
 }
 
+bool pngChunksFit(const Bytes& b) {
+    std::size_t at = 8;  // past the signature
+    while (at + 8 <= b.size()) {
+        const std::uint32_t length = be32(b, at);
+        if (length > 0x7FFFFFFFu || length > b.size() - at - 8 || b.size() - at - 8 - length < 4) return false;
+        if (std::memcmp(&b[at + 4], "IEND", 4) == 0) return true;
+        at += 12 + std::size_t(length);  // length, type, data, checksum
+    }
+    return at == b.size();  // cut exactly between chunks: the decoder says what it makes of it
+}
+
 bool imageHeaderSize(const Bytes& bytes, int& w, int& h) {
     switch (imageFormat(bytes)) {
         case ImageFormat::Png: return pngSize(bytes, w, h);

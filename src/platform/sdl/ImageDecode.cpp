@@ -52,6 +52,7 @@ bool decodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& out, cons
     if (format == ImageFormat::Jpeg)
         if (int scans = jpegScanCount(bytes); scans > limits.maxScans)
             return fail(error, "too many scans: " + std::to_string(scans));
+    if (format == ImageFormat::Png && !pngChunksFit(bytes)) return fail(error, "cannot decode image: a chunk runs past the end of the file");
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (rw == nullptr) return fail(error, SDL_GetError());
