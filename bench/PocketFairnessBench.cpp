@@ -103,12 +103,12 @@ struct PocketTable {
         if (pockets.empty()) return false;
         int pocket = pockets[std::uniform_int_distribution<size_t>(0, pockets.size() - 1)(rng)];
 
-        b.numShoot = 3;
-        b.numBlackBall = 3;
-        b.numActiveBall = 6;
-        b.chance.fill(help ? levelTables::chance[0][1] : 0);
-        b.isDiff = help ? 0 : 2;
-        b.onCenter = help;
+        b.level.numShoot = 3;
+        b.game.numBlackBall = 3;
+        b.level.numActiveBall = 6;
+        b.levels.chance.fill(help ? levelTables::chance[0][1] : 0);
+        b.settings.isDiff = help ? 0 : 2;
+        b.levels.onCenter = help;
         for (int i = 2; i <= 6; ++i) ball(i).setActive(false);
         ball(1).get<Ball>()->setBallOn();
         ball(0).get<Ball>()->setBallOn();
@@ -154,7 +154,7 @@ struct PocketTable {
             for (int i = 0; i < 60 * 15 && !done; ++i) {
                 frames(1);
                 if (first.length() == 0 && body->velocity().length() > 0) first = body->velocity();
-                done = !b.onShoot && logic().myCue->activeSelf();
+                done = !b.holds.onShoot && logic().myCue->activeSelf();
             }
             auto ballPart = ball(1).get<Ball>();
             ++f.shots;
@@ -191,12 +191,15 @@ void BM_PocketFairness(benchmark::State& state) {
         state.counters["median_err_deg"] = Figures::median(f.errors);
         state.counters["worst_err_deg"] = Figures::worst(f.errors);
         std::printf("pocket fairness: the plain line of centres would be off by median %.3f deg, worst %.3f deg\n",
-                    static_cast<double>(Figures::median(f.geometric)), static_cast<double>(Figures::worst(f.geometric)));
+                    static_cast<double>(Figures::median(f.geometric)),
+                    static_cast<double>(Figures::worst(f.geometric)));
     }
-    std::printf("pocket fairness (%s): %d shots, median error %.3f deg, worst %.3f deg, potted %.1f %% (%.1f %% in the aimed pocket), %d placements without a shot the guide shows potting\n",
-                help ? "with Easy's aim help" : "physics alone", f.shots, static_cast<double>(Figures::median(f.errors)),
-                static_cast<double>(Figures::worst(f.errors)), f.shots ? 100.0 * f.potted / f.shots : 0.0,
-                f.shots ? 100.0 * f.pottedThere / f.shots : 0.0, f.skipped);
+    std::printf(
+        "pocket fairness (%s): %d shots, median error %.3f deg, worst %.3f deg, potted %.1f %% (%.1f %% in the aimed "
+        "pocket), %d placements without a shot the guide shows potting\n",
+        help ? "with Easy's aim help" : "physics alone", f.shots, static_cast<double>(Figures::median(f.errors)),
+        static_cast<double>(Figures::worst(f.errors)), f.shots ? 100.0 * f.potted / f.shots : 0.0,
+        f.shots ? 100.0 * f.pottedThere / f.shots : 0.0, f.skipped);
 }
 
 // One forecast of the guide: the rack as a level starts, a firm and a soft strike.

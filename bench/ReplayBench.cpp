@@ -52,7 +52,7 @@ std::vector<Game> recordGames() {
             scenes::registerScenes();
             app::installAutoplay();
             auto& b = GameRecord::get();
-            b.isDiff = difficulty;
+            b.settings.isDiff = difficulty;
             b.setDiff();
             b.setTypeGame(static_cast<int>(seed % 4));
             e.loadSceneNow(game::scene::kTable);

@@ -92,11 +92,12 @@ int settingsLine(const std::uint8_t* data, std::size_t size) {
     Env::get();
     auto& b = GameRecord::get();
     if (!settingsFile::applySettingsLine(text(data, size))) return 0;
-    FUZZ_CHECK(b.isDiff >= 0 && b.isDiff <= 2, std::to_string(b.isDiff));
-    FUZZ_CHECK(b.isLang == 0 || b.isLang == 1, std::to_string(b.isLang));
-    FUZZ_CHECK(inCountRange(b.contWin) && inCountRange(b.contPlay), settingsFile::settingsLine());
-    FUZZ_CHECK(b.typeGame >= 0 && b.typeGame <= 4, std::to_string(b.typeGame));
-    FUZZ_CHECK(b.typeGameContinue >= 0 && b.typeGameContinue <= 2, std::to_string(b.typeGameContinue));
+    FUZZ_CHECK(b.settings.isDiff >= 0 && b.settings.isDiff <= 2, std::to_string(b.settings.isDiff));
+    FUZZ_CHECK(b.settings.isLang == 0 || b.settings.isLang == 1, std::to_string(b.settings.isLang));
+    FUZZ_CHECK(inCountRange(b.settings.contWin) && inCountRange(b.settings.contPlay), settingsFile::settingsLine());
+    FUZZ_CHECK(b.settings.typeGame >= 0 && b.settings.typeGame <= 4, std::to_string(b.settings.typeGame));
+    FUZZ_CHECK(b.settings.typeGameContinue >= 0 && b.settings.typeGameContinue <= 2,
+               std::to_string(b.settings.typeGameContinue));
     // What the game writes, it reads back unchanged.
     const std::string line = settingsFile::settingsLine();
     FUZZ_CHECK(settingsFile::applySettingsLine(line), line);
@@ -112,13 +113,13 @@ int topList(const std::uint8_t* data, std::size_t size) {
     // The finished game's level scores come from the input's last bytes, so
     // totals far out of range are tried too.
     if (addGame) {
-        b.levelStat = std::make_shared<GameRecord::LevelScores>();
+        b.game.levelStat = std::make_shared<GameRecord::LevelScores>();
         for (std::size_t i = 1; i <= 10 && i * 4 <= file.size(); ++i) {
             std::uint32_t v = 0;
             std::memcpy(&v, file.data() + file.size() - i * 4, 4);
-            (*b.levelStat)[i] = static_cast<int>(v % 2147483648u);
+            (*b.game.levelStat)[i] = static_cast<int>(v % 2147483648u);
         }
-        b.onSaveTop = "onsave";
+        b.run.onSaveTop = "onsave";
     }
     const std::string path = env.path("topdata_v3.svd");
     writeAll(path, file);
@@ -141,7 +142,7 @@ int topList(const std::uint8_t* data, std::size_t size) {
             for (std::size_t i = 3; i < 14; ++i) FUZZ_CHECK(fmt::parseInt(f[i]).has_value(), line);
         }
     }
-    for (int v : b.levelStatTop) FUZZ_CHECK(inCountRange(v), std::to_string(v));
+    for (int v : b.top.levelStatTop) FUZZ_CHECK(inCountRange(v), std::to_string(v));
     FUZZ_CHECK(rec.arrayName.size() == rec.arrayScore.size() && rec.arrayScore.size() == rec.arrayStat.size(),
                "parallel arrays");
     engine.scene().destroy(&keeper);
@@ -153,30 +154,32 @@ int savedGame(const std::uint8_t* data, std::size_t size) {
     Env::get();
     auto& b = GameRecord::get();
     if (!savedGame::decode(text(data, size), b)) return 0;
-    FUZZ_CHECK(b.numLevel >= 1 && b.numLevel <= b.maxNumLevel, std::to_string(b.numLevel));
-    FUZZ_CHECK(b.starPocket >= 0 && b.starPocket <= 6, std::to_string(b.starPocket));
-    FUZZ_CHECK(b.numActiveBall >= 0 && b.numActiveBall <= 6, std::to_string(b.numActiveBall));
-    FUZZ_CHECK(b.xBonus >= 1 && b.xBonus <= 6, std::to_string(b.xBonus));
-    for (int v : {b.numBlackBall, b.numShoot, b.numDoubleShoot, b.numBlackBallContact, b.myScore, b.myScoreStat,
-                  b.bestRecord, b.score20, b.numDouble, b.numNewRecord, b.lastChance})
+    FUZZ_CHECK(b.game.numLevel >= 1 && b.game.numLevel <= b.tuning.maxNumLevel, std::to_string(b.game.numLevel));
+    FUZZ_CHECK(b.game.starPocket >= 0 && b.game.starPocket <= 6, std::to_string(b.game.starPocket));
+    FUZZ_CHECK(b.level.numActiveBall >= 0 && b.level.numActiveBall <= 6, std::to_string(b.level.numActiveBall));
+    FUZZ_CHECK(b.game.xBonus >= 1 && b.game.xBonus <= 6, std::to_string(b.game.xBonus));
+    for (int v : {b.game.numBlackBall, b.level.numShoot, b.level.numDoubleShoot, b.level.numBlackBallContact,
+                  b.game.myScore, b.game.myScoreStat, b.top.bestRecord, b.top.score20, b.game.numDouble,
+                  b.game.numNewRecord, b.game.lastChance})
         FUZZ_CHECK(inCountRange(v), std::to_string(v));
     long long total = 0;
-    for (int v : *b.levelStat) {
+    for (int v : *b.game.levelStat) {
         FUZZ_CHECK(inCountRange(v), std::to_string(v));
         total += v;
     }
     FUZZ_CHECK(total <= limits::kMaxTotal, std::to_string(total));
     // The next shot's arithmetic on the restored values (UBSan watches it).
-    const int level = b.numLevel;
-    scoring::addPoints(b.myScore, scoring::capturePoints(b.priceBall[size_t(level)], b.xBonus, true));
-    scoring::addPoints(b.myScore, scoring::multiBallBonus(b.numDoubleShoot, b.priceBall[size_t(level)], b.isDiff));
-    b.numShoot += 1;
+    const int level = b.game.numLevel;
+    scoring::addPoints(b.game.myScore, scoring::capturePoints(b.levels.priceBall[size_t(level)], b.game.xBonus, true));
+    scoring::addPoints(b.game.myScore, scoring::multiBallBonus(b.level.numDoubleShoot,
+                                                               b.levels.priceBall[size_t(level)], b.settings.isDiff));
+    b.level.numShoot += 1;
     // Written back, the snapshot restores to the same values.
-    const std::vector<int> ints = b.masInt;
+    const std::vector<int> ints = b.snapshot.masInt;
     auto line = savedGame::encode(b);
     FUZZ_CHECK(line.has_value(), "a restored game has a snapshot");
     FUZZ_CHECK(savedGame::decode(*line, b), *line);
-    FUZZ_CHECK(b.masInt == ints, *line);
+    FUZZ_CHECK(b.snapshot.masInt == ints, *line);
     FUZZ_CHECK(topListFile::newLine(b).has_value(), "a restored game makes a top-list line");
     return 0;
 }
@@ -185,9 +188,11 @@ int bannerReply(const std::uint8_t* data, std::size_t size) {
     Env& env = Env::get();
     parseBannerReply(text(data, size));
     auto& b = GameRecord::get();
-    FUZZ_CHECK(b.banners.size() <= 1000, std::to_string(b.banners.size()));
-    FUZZ_CHECK(b.banners.empty() || (b.numShowBanner >= 0 && b.numShowBanner < int(b.banners.size())), "turn");
-    for (const auto& banner : b.banners) {
+    FUZZ_CHECK(b.house.banners.size() <= 1000, std::to_string(b.house.banners.size()));
+    FUZZ_CHECK(
+        b.house.banners.empty() || (b.house.numShowBanner >= 0 && b.house.numShowBanner < int(b.house.banners.size())),
+        "turn");
+    for (const auto& banner : b.house.banners) {
         const std::string file = promo::cacheFile(banner.name);
         if (file.empty()) continue;
         // A plain name inside the data directory, nothing the system call would read differently.

@@ -89,7 +89,7 @@ protected:
         platform::random::seed(7);
         scenes::registerScenes();
         h.engine().loadSceneNow(game::scene::kTable);
-        ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5));
+        ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3.0; }, 5));
         // The level's announcement has gone.
         ASSERT_TRUE(h.runUntil([&] { return !popup().isOn; }, 6));
     }
@@ -116,7 +116,8 @@ protected:
         auto r = o.get<platform::Rect>();
         Vec2 c = o.position().xy(), half{r->width * 0.5f, r->height * 0.5f};
         Vec2 a = platform::view::canvasToWorld(c - half), z = platform::view::canvasToWorld(c + half);
-        return clearance().keepOut().meets({std::min(a.x, z.x), std::min(a.y, z.y)}, {std::max(a.x, z.x), std::max(a.y, z.y)});
+        return clearance().keepOut().meets({std::min(a.x, z.x), std::min(a.y, z.y)},
+                                           {std::max(a.x, z.x), std::max(a.y, z.y)});
     }
 };
 
@@ -189,7 +190,7 @@ TEST_F(Clearance, ACaptionOnThePopupsHolderPinsItWhileItIsRead) {
 }
 
 TEST_F(Clearance, ThePointsOverThePocketTheGuideRunsToFadeAndComeBack) {
-    b.gameType[static_cast<size_t>(b.numLevel)] = 1;
+    b.levels.gameType[static_cast<size_t>(b.game.numLevel)] = 1;
     aim({0, 250}, {-120, 380});  // to pocket 1
     display().setScore(1);
     auto& text = *display().textScore[1];
@@ -206,16 +207,16 @@ TEST_F(Clearance, ThePointsOverThePocketTheGuideRunsToFadeAndComeBack) {
 }
 
 TEST_F(Clearance, WhileAShotRunsNothingIsFadedOrMoved) {
-    b.gameType[static_cast<size_t>(b.numLevel)] = 1;
+    b.levels.gameType[static_cast<size_t>(b.game.numLevel)] = 1;
     aim({0, 250}, {-120, 380});
     display().setScore(1);
     h.run(1.0f);
     ASSERT_LT(opacity(*display().textScore[1]), 1.0f);
-    b.onShoot = true;
+    b.holds.onShoot = true;
     h.run(0.3f);
     EXPECT_FALSE(clearance().aiming());
     EXPECT_FLOAT_EQ(opacity(*display().textScore[1]), 1.0f);
-    b.onShoot = false;
+    b.holds.onShoot = false;
 }
 
 TEST_F(Clearance, TheLevelPanelOpensWhereTheAimIsNot) {

@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         scenes::registerScenes();
         h.engine().loadSceneNow(game::scene::kTable);
-        ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5));
+        ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3.0; }, 5));
         h.step();
     }
     TableController& logic() { return *h.scene().find("gameLogic")->get<TableController>(); }
@@ -55,8 +55,8 @@ protected:
     // table; after the break, with no aim help. The cue aimed so the black
     // ball passes the white one at `offset` (0 a full hit, near 2r a thin cut).
     void place(Vec2 cue, Vec2 obj, float offset) {
-        b.numShoot = 3;
-        b.chance.fill(0);
+        b.level.numShoot = 3;
+        b.levels.chance.fill(0);
         for (int i = 2; i <= 6; ++i) ball(i).setActive(false);
         ball(0).setPosition(Vec3{cue.x, cue.y, 0});
         ball(1).setPosition(Vec3{obj.x, obj.y, 0});
@@ -157,12 +157,12 @@ TEST_F(AimGuideTable, RulesThatMayBendTheBallFadeItsLine) {
     place(obj - dir * 200, obj, 0);
     h.step();
     EXPECT_FALSE(guide().ruleMayBend) << "no help on this level: the physics alone";
-    b.chance.fill(100);
-    b.numShoot = 4;  // another shot number redraws
+    b.levels.chance.fill(100);
+    b.level.numShoot = 4;  // another shot number redraws
     h.step();
     EXPECT_TRUE(guide().ruleMayBend) << "the aim help may turn a ball running at a pocket";
-    b.numShoot = 0;
-    b.chance.fill(0);
+    b.level.numShoot = 0;
+    b.levels.chance.fill(0);
     h.step();
     EXPECT_TRUE(guide().ruleMayBend) << "the break scatters the struck ball";
 }
@@ -229,7 +229,7 @@ TEST_F(AimGuideTable, TheGuideNeverLeavesTheFeltOnAScreenshot) {
 // The power tick: while the ruler is held it marks where the black ball
 // would stop on a free table, and the real shot stops there.
 TEST_F(AimGuideTable, ThePowerTickMarksWhereTheBlackBallStops) {
-    b.numBlackBall = 9;  // each shot here is a foul: no white ball on the table
+    b.game.numBlackBall = 9;  // each shot here is a foul: no white ball on the table
     for (int i = 1; i <= 6; ++i) ball(i).setActive(false);
     ball(0).setPosition(Vec3{0, -420, 0});
     logic().myCue->setPosition(Vec3{0, -420, 0});
@@ -256,7 +256,7 @@ TEST_F(AimGuideTable, ThePowerTickMarksWhereTheBlackBallStops) {
         h.step(2);
         ASSERT_TRUE(h.runUntil([&] { return body->velocity().length() == 0; }, 20));
         EXPECT_NEAR(platform::distance(from, ball(0).position().xy()), tickAt, 1.0f) << "the real roll";
-        ASSERT_TRUE(h.runUntil([&] { return logic().myCue->activeSelf() && !b.onShoot; }, 20));
+        ASSERT_TRUE(h.runUntil([&] { return logic().myCue->activeSelf() && !b.holds.onShoot; }, 20));
         h.step();
         EXPECT_FLOAT_EQ(guide().power, held) << "the guide shows the last strike's power from now on";
         ball(0).setPosition(Vec3{0, -420, 0});

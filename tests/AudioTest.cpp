@@ -70,7 +70,7 @@ TEST_F(Audio, SoundOffMutesFromTheNextFrameAndEffectsStillStartSilently) {
     obj.send("sndShoot");
     EXPECT_FLOAT_EQ(lastPlay().volume, 1.0f);
 
-    GameRecord::get().isSound = false;
+    GameRecord::get().settings.isSound = false;
     obj.send("sndPocket");  // same frame: not yet noticed
     EXPECT_FLOAT_EQ(lastPlay().volume, 1.0f);
     h.step();
@@ -78,7 +78,7 @@ TEST_F(Audio, SoundOffMutesFromTheNextFrameAndEffectsStillStartSilently) {
     obj.send("sndBB");
     EXPECT_FLOAT_EQ(lastPlay().volume, 0.0f);
 
-    GameRecord::get().isSound = true;
+    GameRecord::get().settings.isSound = true;
     h.step();
     EXPECT_FLOAT_EQ(src.volume(), 1.0f);
 }
@@ -108,11 +108,11 @@ TEST_F(Music, StartsTheLoopWithAShortFadeIn) {
 TEST_F(Music, OffAndOnAgainResumesAtFullVolumeWithoutRestarting) {
     music->startMusic();
     h.step(5);
-    GameRecord::get().isMusic = false;
+    GameRecord::get().settings.isMusic = false;
     h.step();
     EXPECT_FLOAT_EQ(src->volume(), 0.0f);
     EXPECT_FALSE(music->isMusic);
-    GameRecord::get().isMusic = true;
+    GameRecord::get().settings.isMusic = true;
     h.step();
     EXPECT_FLOAT_EQ(src->volume(), 1.0f);
     EXPECT_EQ(plays(), 1u);  // the loop ran on silently
@@ -124,14 +124,14 @@ TEST_F(Music, VolumeStepsOnlyWhileMusicIsOn) {
     music->gameObject->send("musicVol", 0.5f);
     EXPECT_FLOAT_EQ(src->volume(), 0.5f);
 
-    GameRecord::get().isMusic = false;
+    GameRecord::get().settings.isMusic = false;
     h.step();
     music->gameObject->send("musicVol", 0.92f);
     EXPECT_FLOAT_EQ(src->volume(), 0.0f);
 }
 
 TEST_F(Music, MusicOffBeforeTheStartKeepsTheLoopSilent) {
-    GameRecord::get().isMusic = false;
+    GameRecord::get().settings.isMusic = false;
     h.step();
     music->startMusic();
     h.step(MusicPlayer::kFadeInFrames + 2);
@@ -154,11 +154,11 @@ protected:
 };
 
 TEST_F(Toggle, AButtonNeverToldStartsOffSoItsFirstPressSwitchesOn) {
-    GameRecord::get().isMusic = false;
+    GameRecord::get().settings.isMusic = false;
     auto& t = make("Music");
     EXPECT_FALSE(t.isSound);
     t.gameObject->send("setSound");
-    EXPECT_TRUE(GameRecord::get().isMusic);
+    EXPECT_TRUE(GameRecord::get().settings.isMusic);
     EXPECT_TRUE(on->activeSelf());
     EXPECT_FALSE(off->activeSelf());
 }
@@ -169,18 +169,18 @@ TEST_F(Toggle, PressFlipsTheSwitchItStandsFor) {
     EXPECT_TRUE(on->activeSelf());
     EXPECT_FALSE(off->activeSelf());
     sound.setSound();
-    EXPECT_FALSE(GameRecord::get().isSound);
-    EXPECT_TRUE(GameRecord::get().isMusic);  // the other switch is left alone
+    EXPECT_FALSE(GameRecord::get().settings.isSound);
+    EXPECT_TRUE(GameRecord::get().settings.isMusic);  // the other switch is left alone
     EXPECT_FALSE(on->activeSelf());
     EXPECT_TRUE(off->activeSelf());
     sound.setSound();
-    EXPECT_TRUE(GameRecord::get().isSound);
+    EXPECT_TRUE(GameRecord::get().settings.isSound);
 }
 
 TEST_F(Toggle, ShowingAStateDoesNotTouchTheSwitch) {
     auto& music = make("Music");
     music.offSound();
-    EXPECT_TRUE(GameRecord::get().isMusic);
+    EXPECT_TRUE(GameRecord::get().settings.isMusic);
     EXPECT_TRUE(off->activeSelf());
     EXPECT_FALSE(on->activeSelf());
 }

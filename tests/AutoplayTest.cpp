@@ -27,10 +27,10 @@ TEST_F(Autoplay, OnEasyWinsLevelsAndCarriesOnThroughTheScreensBetweenThem) {
     h.writeFile("vardata_v3.svd", "0&0&True&True&0&0&False&0&0&0\n");
     h.engine().loadSceneNow(game::scene::kStartup);
     bool twoLevels = h.runUntil([] { return app::autoplayStats().levelsWon >= 2; }, 400);
-    EXPECT_TRUE(twoLevels) << "level " << GameRecord::get().numLevel << " after " << app::autoplayStats().shots
+    EXPECT_TRUE(twoLevels) << "level " << GameRecord::get().game.numLevel << " after " << app::autoplayStats().shots
                            << " shots";
-    EXPECT_EQ(GameRecord::get().numLevel, 3);
-    auto& stat = *GameRecord::get().levelStat;
+    EXPECT_EQ(GameRecord::get().game.numLevel, 3);
+    auto& stat = *GameRecord::get().game.levelStat;
     EXPECT_GT(stat[1], 0) << "each level was played and scored, none skipped";
     EXPECT_GT(stat[2], 0);
     EXPECT_EQ(app::autoplayStats().gamesStarted, 1);
@@ -41,7 +41,7 @@ TEST_F(Autoplay, OnHardLosesAGameAndStartsTheNextFromTheMenu) {
     h.engine().loadSceneNow(game::scene::kStartup);
     bool second = h.runUntil([] { return app::autoplayStats().gamesStarted >= 2; }, 1500);
     EXPECT_TRUE(second) << "games " << app::autoplayStats().gamesStarted << " shots " << app::autoplayStats().shots
-                        << " level " << GameRecord::get().numLevel;
+                        << " level " << GameRecord::get().game.numLevel;
 }
 
 }  // namespace

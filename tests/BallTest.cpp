@@ -29,7 +29,7 @@ protected:
         platform::random::seed(3);
         scenes::registerScenes();
         h.engine().loadSceneNow(game::scene::kTable);
-        h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5);
+        h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3; }, 5);
     }
     GameObject& obj(const std::string& n) { return *h.scene().find(n); }
     Ball& ball(int i) { return *obj(i == 0 ? std::string("BlackBall") : "ball_" + std::to_string(i)).get<Ball>(); }
@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(BallRules, TheBreakScattersEachWhiteBallOncePerSetBallOn) {
-    b.numShoot = 1;
+    b.level.numShoot = 1;
     alone({0, 0});
     body(1).setVelocity({0, -200});
     ball(1).fixedUpdate();
@@ -64,9 +64,9 @@ TEST_F(BallRules, TheBreakScattersEachWhiteBallOncePerSetBallOn) {
 TEST_F(BallRules, NoAimHelpOnTheBreakAndAChanceOfHundredAlwaysHelps) {
     auto target = obj("lunka_1target").position().xy();
     Vec2 start{-150, 400};
-    b.chance[1] = 100;
+    b.levels.chance[1] = 100;
     for (int n = 0; n < 20; ++n) {
-        b.numShoot = 2;
+        b.level.numShoot = 2;
         alone(start);
         ball(1).onHelp = false;
         ball(1).isPause = false;
@@ -76,7 +76,7 @@ TEST_F(BallRules, NoAimHelpOnTheBreakAndAChanceOfHundredAlwaysHelps) {
         ASSERT_NEAR(body(1).velocity().x, want.x, 0.5) << n;
         ASSERT_NEAR(body(1).velocity().y, want.y, 0.5) << n;
         EXPECT_TRUE(ball(1).onHelp);
-        EXPECT_TRUE(b.firstShoot);
+        EXPECT_TRUE(b.level.firstShoot);
     }
     // Evaluated once per contact: the next step leaves the ball alone.
     body(1).setVelocity({0, 300});
@@ -92,9 +92,9 @@ TEST_F(BallRules, TheThreeHundredUnitLimitHoldsOnNormalAndHardOnly) {
     auto target = obj("lunka_1target").position().xy();
     Vec2 start{0, 100};  // ~457 units from the target
     for (auto c : cases) {
-        b.isDiff = c.diff;
-        b.chance[1] = 100;
-        b.numShoot = 2;
+        b.settings.isDiff = c.diff;
+        b.levels.chance[1] = 100;
+        b.level.numShoot = 2;
         alone(start);
         ball(1).onHelp = false;
         ball(1).isPause = false;
@@ -110,7 +110,7 @@ TEST_F(BallRules, TheThreeHundredUnitLimitHoldsOnNormalAndHardOnly) {
 }
 
 TEST_F(BallRules, TheMagnetBendsAtTheFourthCushionContactEnd) {
-    b.numShoot = 2;
+    b.level.numShoot = 2;
     alone({-200, 440});
     auto& hole = obj("lunka_1");
     Ball& w = ball(1);
@@ -138,13 +138,14 @@ TEST_F(BallRules, AStrikeMarksTheBallsWhoseCentreTheCueAimsAtWhereverTheCueWasLe
         std::array<bool, 7> marked;  // [1..6]
     } cases[] = {
         {90, {false, true, false, false, false, false, true}},  // ball 1 and, behind it, ball 6
-        {91, {}},  // 5 units beside ball 1's centre: no mark
-        {90 - static_cast<float>(std::atan2(-20.0, 338.0) * 180 / 3.14159265358979), {false, false, false, true, false, false, false}},
+        {91, {}},                                               // 5 units beside ball 1's centre: no mark
+        {90 - static_cast<float>(std::atan2(-20.0, 338.0) * 180 / 3.14159265358979),
+         {false, false, false, true, false, false, false}},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.angle);
         h.engine().loadSceneNow(game::scene::kTable);
-        h.runUntil([&] { return !b.onPause && !b.onShoot && h.engine().time() > 3; }, 5);
+        h.runUntil([&] { return !b.holds.onPause && !b.holds.onShoot && h.engine().time() > 3; }, 5);
         auto& cue = obj("myCue");
         cue.setPosition(Vec3{300, 300, 0});  // left anywhere: the aim line starts at the black ball
         cue.setAngle(c.angle);
@@ -162,21 +163,21 @@ TEST_F(BallRules, ContactVolumeFollowsTheSpeed) {
 
 TEST_F(BallRules, ACapturedBallIsParkedCountedOnceAndScoresInTheStepThatCapturesIt) {
     auto& hole = *obj("lunka_2").get<Collider>();
-    b.numActiveBall = 6;
-    b.numDoubleShoot = 0;
-    b.numBlackBallContact = 0;
-    int before = b.myScore;
+    b.level.numActiveBall = 6;
+    b.level.numDoubleShoot = 0;
+    b.level.numBlackBallContact = 0;
+    int before = b.game.myScore;
     ball(3).onTriggerEnter(hole);
-    EXPECT_GT(b.myScore, before) << "scored at once, not when the clip ends";
-    int scored = b.myScore;
+    EXPECT_GT(b.game.myScore, before) << "scored at once, not when the clip ends";
+    int scored = b.game.myScore;
     ball(3).onTriggerEnter(hole);
-    EXPECT_EQ(b.myScore, scored);
+    EXPECT_EQ(b.game.myScore, scored);
     EXPECT_EQ(ball(3).gameObject->position().xy(), (Vec2{-500, 150}));
     EXPECT_TRUE(body(3).isKinematic());
-    EXPECT_EQ(b.numActiveBall, 5);
-    EXPECT_EQ(b.numDoubleShoot, 1);
-    EXPECT_EQ(b.numBlackBallContact, 10);
-    EXPECT_TRUE(b.onEffectScore);
+    EXPECT_EQ(b.level.numActiveBall, 5);
+    EXPECT_EQ(b.level.numDoubleShoot, 1);
+    EXPECT_EQ(b.level.numBlackBallContact, 10);
+    EXPECT_TRUE(b.holds.onEffectScore);
     auto& pocketPart = *obj("luza_2").get<Pocket>();
     EXPECT_TRUE(pocketPart.isAnimated());
     EXPECT_TRUE(h.runUntil([&] { return !pocketPart.isAnimated(); }, 2));
@@ -184,7 +185,7 @@ TEST_F(BallRules, ACapturedBallIsParkedCountedOnceAndScoresInTheStepThatCaptures
     EXPECT_FALSE(pocketPart.myWhite->activeSelf());
 
     ball(0).onTriggerEnter(hole);
-    EXPECT_EQ(b.numBlackBall, 2);
+    EXPECT_EQ(b.game.numBlackBall, 2);
     EXPECT_EQ(ball(0).gameObject->position().xy(), (Vec2{-500, 0}));
 }
 

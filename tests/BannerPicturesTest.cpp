@@ -69,7 +69,7 @@ protected:
         b.name = name;
         b.pic = server.url("/pics/" + file);
         b.link = "https://example.org";
-        GameRecord::get().banners.push_back(b);
+        GameRecord::get().house.banners.push_back(b);
     }
     // Steps frames with real time for the network until nothing is left to do.
     void settle() {
@@ -94,7 +94,7 @@ TEST_F(BannerPictures, DownloadsOnceCachesTheBytesAndUsesTheCacheNextRun) {
     banner("promo1", "good.png");
     promo::prepareCurrentBanner(*owner);
     settle();
-    auto& b = GameRecord::get().banners[0];
+    auto& b = GameRecord::get().house.banners[0];
     ASSERT_TRUE(b.sprite);
     EXPECT_EQ(b.sprite->width, 40);
     EXPECT_TRUE(platform::files::exists(h.file("promo1.jpg")));
@@ -130,7 +130,7 @@ TEST_F(BannerPictures, AReplyThatIsNoPictureLeavesNoFileAndTheNextRunAsksAgain) 
         SCOPED_TRACE(c.what);
         hits = 0;
         served = c.body;
-        auto& list = GameRecord::get().banners;
+        auto& list = GameRecord::get().house.banners;
         list.clear();
         banner("portal", "served");
         promo::prepareCurrentBanner(*owner);
@@ -161,11 +161,11 @@ TEST_F(BannerPictures, DownloadErrorsWriteNoFileAndTryAgainNextTime) {
     settle();
     EXPECT_FALSE(platform::files::exists(h.file("missing.jpg")));
     EXPECT_TRUE(platform::log::contains("Ошибка: "));
-    GameRecord::get().numShowBanner = 1;
+    GameRecord::get().house.numShowBanner = 1;
     promo::prepareCurrentBanner(*owner);
     settle();
     EXPECT_FALSE(platform::files::exists(h.file("toobig.jpg"))) << "a body above the cap is refused";
-    GameRecord::get().numShowBanner = 0;
+    GameRecord::get().house.numShowBanner = 0;
     promo::prepareCurrentBanner(*owner);
     settle();
     EXPECT_EQ(hits, 3);
@@ -173,14 +173,15 @@ TEST_F(BannerPictures, DownloadErrorsWriteNoFileAndTryAgainNextTime) {
 
 TEST_F(BannerPictures, NamesThatAreNotPlainFileNamesGetNoFileAndNoDownload) {
     using namespace std::string_literals;
-    for (const std::string& name : {""s, "../escape"s, "a/b"s, "a\\b"s, ".."s, "x..y"s, "name\0evil"s,
-                                    "topdata_v3.svd\0"s, "tab\there"s, "line\nbreak"s, "del\x7f"s, std::string(201, 'n')}) {
+    for (const std::string& name :
+         {""s, "../escape"s, "a/b"s, "a\\b"s, ".."s, "x..y"s, "name\0evil"s, "topdata_v3.svd\0"s, "tab\there"s,
+          "line\nbreak"s, "del\x7f"s, std::string(201, 'n')}) {
         EXPECT_EQ(promo::cacheFile(name), "") << name;
-        GameRecord::get().banners.clear();
+        GameRecord::get().house.banners.clear();
         banner(name, "good.png");
         promo::prepareCurrentBanner(*owner);
         settle();
-        EXPECT_FALSE(GameRecord::get().banners[0].sprite) << name;
+        EXPECT_FALSE(GameRecord::get().house.banners[0].sprite) << name;
     }
     EXPECT_EQ(hits, 0);
     EXPECT_EQ(promo::cacheFile("promo_2"), h.file("promo_2.jpg"));
@@ -211,17 +212,17 @@ TEST_F(BannerPictures, OneUndecodablePictureDoesNotStopTheBannersAfterIt) {
         return shown;
     };
     EXPECT_FALSE(levelEnd()) << "the broken picture: the house picture shows";
-    EXPECT_EQ(b.numShowBanner, 1) << "and the turn moves past it";
+    EXPECT_EQ(b.house.numShowBanner, 1) << "and the turn moves past it";
     EXPECT_TRUE(levelEnd()) << "the next banner is fetched and shown";
-    EXPECT_EQ(b.numShowBanner, 0);
+    EXPECT_EQ(b.house.numShowBanner, 0);
     EXPECT_FALSE(levelEnd());
-    EXPECT_EQ(b.numShowBanner, 1);
+    EXPECT_EQ(b.house.numShowBanner, 1);
     EXPECT_EQ(hits, 2) << "the broken picture is not downloaded again";
 
     // A new run: nothing decoded yet, the turn from the start. The broken
     // picture left no file, so it is asked once more; the good one is cached.
-    for (auto& e : b.banners) e = Banner{e.name, e.pic, e.link, nullptr};
-    b.numShowBanner = 0;
+    for (auto& e : b.house.banners) e = Banner{e.name, e.pic, e.link, nullptr};
+    b.house.numShowBanner = 0;
     EXPECT_FALSE(levelEnd());
     EXPECT_TRUE(levelEnd()) << "from the cache";
     EXPECT_FALSE(levelEnd());
@@ -243,7 +244,7 @@ TEST_F(BannerPictures, ManyLargePicturesKeepOnlyTwoDecodedAtTheWindowsSize) {
         promo::prepareCurrentBanner(*owner);
         settle();
         size_t decoded = 0, bytes = 0;
-        for (auto& banner : b.banners) {
+        for (auto& banner : b.house.banners) {
             if (!banner.sprite) continue;
             ++decoded;
             bytes += banner.sprite->rgba.size();
@@ -253,8 +254,8 @@ TEST_F(BannerPictures, ManyLargePicturesKeepOnlyTwoDecodedAtTheWindowsSize) {
         EXPECT_LE(decoded, 2u) << "level " << level;
         EXPECT_LE(bytes, 2u * size_t(boxW) * size_t(boxH) * 4u);
         // The window shows the picture and the turn moves on.
-        ASSERT_TRUE(b.banners[size_t(b.numShowBanner)].sprite) << "level " << level;
-        b.numShowBanner = (b.numShowBanner + 1) % n;
+        ASSERT_TRUE(b.house.banners[size_t(b.house.numShowBanner)].sprite) << "level " << level;
+        b.house.numShowBanner = (b.house.numShowBanner + 1) % n;
         ++shown;
     }
     EXPECT_EQ(hits, n) << "the second round reads every picture from its file";
@@ -270,7 +271,8 @@ TEST_F(BannerPictures, ACachedFileThatFailsIsNotDecodedAgain) {
     banner("hostile", "good.png");
     auto attempts = [] {
         int count = 0;
-        for (auto& l : platform::log::lines()) count += l.text.find("banner picture does not decode") != std::string::npos;
+        for (auto& l : platform::log::lines())
+            count += l.text.find("banner picture does not decode") != std::string::npos;
         return count;
     };
     for (int level = 0; level < 5; ++level) {
@@ -278,8 +280,8 @@ TEST_F(BannerPictures, ACachedFileThatFailsIsNotDecodedAgain) {
         settle();
     }
     EXPECT_EQ(attempts(), 1);
-    EXPECT_TRUE(GameRecord::get().banners[0].undecodable);
-    EXPECT_FALSE(GameRecord::get().banners[0].sprite);
+    EXPECT_TRUE(GameRecord::get().house.banners[0].undecodable);
+    EXPECT_FALSE(GameRecord::get().house.banners[0].sprite);
     EXPECT_EQ(hits, 0);
 }
 
@@ -299,7 +301,7 @@ TEST_F(BannerPictures, TheClosedWindowKeepsNoPicture) {
     banner("promo1", "good.png");
     promo::prepareCurrentBanner(*owner);
     settle();
-    std::weak_ptr<platform::Picture> picture = GameRecord::get().banners[0].sprite;
+    std::weak_ptr<platform::Picture> picture = GameRecord::get().house.banners[0].sprite;
     window.showBanner(nullptr);
     EXPECT_EQ(image.picture.get(), picture.lock().get());
     window.closeBanner();
@@ -307,11 +309,11 @@ TEST_F(BannerPictures, TheClosedWindowKeepsNoPicture) {
     // Two turns on, banner 0 is neither current nor next: nothing holds it.
     banner("promo2", "good.png");
     banner("promo3", "good.png");
-    GameRecord::get().numShowBanner = 2;
+    GameRecord::get().house.numShowBanner = 2;
     promo::prepareCurrentBanner(*owner);
     settle();
     EXPECT_FALSE(picture.expired()) << "banner 0 comes after banner 2";
-    GameRecord::get().numShowBanner = 1;
+    GameRecord::get().house.numShowBanner = 1;
     promo::prepareCurrentBanner(*owner);
     settle();
     EXPECT_TRUE(picture.expired());

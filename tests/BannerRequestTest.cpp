@@ -56,7 +56,7 @@ protected:
     }
     std::vector<std::string> names() {
         std::vector<std::string> out;
-        for (auto& b : GameRecord::get().banners) out.push_back(b.name + "|" + b.pic + "|" + b.link);
+        for (auto& b : GameRecord::get().house.banners) out.push_back(b.name + "|" + b.pic + "|" + b.link);
         return out;
     }
 
@@ -69,7 +69,8 @@ protected:
 TEST_F(BannerRequest, PostsTheFiveFieldsInOrderAndKeepsTheRepliesOrder) {
     platform::Engine::get().app.localeLanguage = "ru";
     platform::Engine::get().app.localeCountry = "";
-    serve([](auto&, auto& r) { r.set_content("one^http://a/1.jpg^http://a;two^http://b/2.png^http://b", "text/plain"); });
+    serve(
+        [](auto&, auto& r) { r.set_content("one^http://a/1.jpg^http://a;two^http://b/2.png^http://b", "text/plain"); });
     ASSERT_TRUE(reachMenu());
     EXPECT_EQ(names(), (std::vector<std::string>{"one|http://a/1.jpg|http://a", "two|http://b/2.png|http://b"}));
     std::lock_guard<std::mutex> lock(mutex);
@@ -126,7 +127,7 @@ TEST_F(BannerRequest, ARefusedConnectionOrAServerThatNeverAnswersStillOpensTheMe
     }
     game::BuildSettings::get().serverHost = "http://127.0.0.1:" + std::to_string(port);
     ASSERT_TRUE(reachMenu());
-    EXPECT_TRUE(GameRecord::get().banners.empty());
+    EXPECT_TRUE(GameRecord::get().house.banners.empty());
 
     support::Harness fresh;
     SetUp();
@@ -140,7 +141,7 @@ TEST_F(BannerRequest, ARefusedConnectionOrAServerThatNeverAnswersStillOpensTheMe
     server.start();
     game::BuildSettings::get().serverHost = "http://127.0.0.1:" + std::to_string(server.port());
     ASSERT_TRUE(reachMenu());
-    EXPECT_TRUE(GameRecord::get().banners.empty());
+    EXPECT_TRUE(GameRecord::get().house.banners.empty());
     EXPECT_TRUE(platform::log::contains("imeout") || platform::log::contains("timed out"));
     gate.unlock();
 }
@@ -148,7 +149,7 @@ TEST_F(BannerRequest, ARefusedConnectionOrAServerThatNeverAnswersStillOpensTheMe
 TEST(BannerReply, ParsesEntriesInOrderAndSkipsCutOnes) {
     support::Harness h;
     parseBannerReply("a^1^x;b^2^y^ignored;;c^3");
-    auto& list = GameRecord::get().banners;
+    auto& list = GameRecord::get().house.banners;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].name, "a");
     EXPECT_EQ(list[1].link, "y");

@@ -73,49 +73,49 @@ using Over = Screen<GameOverScreen>;
 
 TEST_F(Winner, WithSoundOffTheBonusComesAtOnce) {
     auto& b = GameRecord::get();
-    b.isSound = false;
-    b.myScore = 1000;
-    b.numBlackBall = 2;
-    b.winBonus = 100;
+    b.settings.isSound = false;
+    b.game.myScore = 1000;
+    b.game.numBlackBall = 2;
+    b.levels.winBonus = 100;
     scr->setWin();
-    EXPECT_EQ(b.myScore, 1200);
-    EXPECT_EQ((*b.levelStat)[10], 200);
+    EXPECT_EQ(b.game.myScore, 1200);
+    EXPECT_EQ((*b.game.levelStat)[10], 200);
     EXPECT_EQ(score(), "Score: 1200");
-    EXPECT_TRUE(b.onWin);
-    EXPECT_EQ(b.contWin, 1);
+    EXPECT_TRUE(b.game.onWin);
+    EXPECT_EQ(b.settings.contWin, 1);
     EXPECT_EQ(sound->count("sndWin"), 0);
 }
 
 TEST_F(Winner, WithSoundOnTheBonusWaitsTenSeconds) {
     auto& b = GameRecord::get();
-    b.myScore = 500;
-    b.numBlackBall = 1;
-    b.winBonus = 100;
+    b.game.myScore = 500;
+    b.game.numBlackBall = 1;
+    b.levels.winBonus = 100;
     scr->setWin();
     EXPECT_EQ(score(), "Score: 0500");
     EXPECT_EQ(sound->count("sndWin"), 1);
     h.run(9.95f);
-    EXPECT_EQ(b.myScore, 500);
+    EXPECT_EQ(b.game.myScore, 500);
     h.run(0.1f);
-    EXPECT_EQ(b.myScore, 600);
+    EXPECT_EQ(b.game.myScore, 600);
     EXPECT_EQ(popup->count("setText"), 0);
     EXPECT_EQ(sound->count("sndMagic"), 0);
 }
 
 TEST_F(Winner, ALevelRecordAddsThePopupStepAndTheCelebration) {
     auto& b = GameRecord::get();
-    b.myScore = 500;
-    b.numBlackBall = 1;
-    b.winBonus = 100;
-    b.numNewRecord = 2;
-    b.blockTopSend = true;
+    b.game.myScore = 500;
+    b.game.numBlackBall = 1;
+    b.levels.winBonus = 100;
+    b.game.numNewRecord = 2;
+    b.run.blockTopSend = true;
     scr->setWin();
     h.run(10.05f);
     ASSERT_NE(popup->first("setText"), nullptr);
     EXPECT_EQ(popup->first("setText")->arg, "win");
-    EXPECT_EQ(b.myScore, 500);
+    EXPECT_EQ(b.game.myScore, 500);
     h.run(2.0f);
-    EXPECT_EQ(b.myScore, 600);
+    EXPECT_EQ(b.game.myScore, 600);
     EXPECT_EQ(sound->count("sndMagic"), 1);
     EXPECT_EQ(anim->current(), "TopAnim");
     EXPECT_FLOAT_EQ(anim->speed, 1);
@@ -127,10 +127,10 @@ TEST_F(Winner, ALevelRecordAddsThePopupStepAndTheCelebration) {
 
 TEST_F(Winner, ADoubleFinishSendsSetMenuOnceAfterTheUnpause) {
     auto& b = GameRecord::get();
-    h.writeFile(b.fileCont, "1&2&3\n");
-    b.myScore = 300;
-    b.myScoreStat = 300;  // the level's score, as the list will count it
-    b.score20 = 100;
+    h.writeFile(b.names.fileCont, "1&2&3\n");
+    b.game.myScore = 300;
+    b.game.myScoreStat = 300;  // the level's score, as the list will count it
+    b.top.score20 = 100;
     scr->yesSaveRecord();
     scr->yesSaveRecord();
     h.run(0.45f);
@@ -138,9 +138,9 @@ TEST_F(Winner, ADoubleFinishSendsSetMenuOnceAfterTheUnpause) {
     h.run(0.1f);
     EXPECT_EQ(logic->names(), (std::vector<std::string>{"setPaused", "setMenu"}));
     EXPECT_EQ(logic->got[0].arg, "false");
-    EXPECT_EQ(h.readFile(b.fileCont), "0\n");
-    EXPECT_EQ(b.onSaveTop, "onsave");
-    EXPECT_TRUE(b.onSave);
+    EXPECT_EQ(h.readFile(b.names.fileCont), "0\n");
+    EXPECT_EQ(b.run.onSaveTop, "onsave");
+    EXPECT_TRUE(b.game.onSave);
     EXPECT_TRUE(scr->busyOverlay->activeSelf());
 }
 
@@ -148,13 +148,13 @@ bool usable(GameObject* button) { return button->get<platform::Button>()->intera
 
 TEST_F(Winner, ContinueOpensOnlyOnceTheBonusIsBooked) {
     auto& b = GameRecord::get();
-    b.myScore = 500;
-    b.numBlackBall = 1;
-    b.winBonus = 100;
+    b.game.myScore = 500;
+    b.game.numBlackBall = 1;
+    b.levels.winBonus = 100;
     scr->setWin();
     EXPECT_FALSE(usable(scr->backBut));
     h.run(10.05f);
-    EXPECT_EQ(b.myScore, 600) << "booked at 10 s";
+    EXPECT_EQ(b.game.myScore, 600) << "booked at 10 s";
     EXPECT_FALSE(usable(scr->backBut));
     h.run(0.5f);
     EXPECT_TRUE(usable(scr->backBut)) << "open 0.5 s after the booking";
@@ -162,27 +162,27 @@ TEST_F(Winner, ContinueOpensOnlyOnceTheBonusIsBooked) {
 
 TEST_F(Winner, AnEarlyFinishStoresTheBonusOnceAndOnlyOnce) {
     auto& b = GameRecord::get();
-    b.myScore = 500;
-    b.myScoreStat = 80;
-    b.numLevel = 7;
-    b.numBlackBall = 2;
-    b.winBonus = 100;
+    b.game.myScore = 500;
+    b.game.myScoreStat = 80;
+    b.game.numLevel = 7;
+    b.game.numBlackBall = 2;
+    b.levels.winBonus = 100;
     scr->setWin();
     h.run(3);
     scr->yesSaveRecord();  // however the finish came before the bonus step
-    EXPECT_EQ(b.myScore, 700);
-    EXPECT_EQ((*b.levelStat)[10], 200) << "the top list's line holds the bonus";
-    EXPECT_EQ((*b.levelStat)[7], 80);
-    EXPECT_EQ(b.onSaveTop, "onsave");
+    EXPECT_EQ(b.game.myScore, 700);
+    EXPECT_EQ((*b.game.levelStat)[10], 200) << "the top list's line holds the bonus";
+    EXPECT_EQ((*b.game.levelStat)[7], 80);
+    EXPECT_EQ(b.run.onSaveTop, "onsave");
     h.run(10);  // the bonus step comes due after all
-    EXPECT_EQ(b.myScore, 700) << "not booked twice";
-    EXPECT_EQ((*b.levelStat)[10], 200);
+    EXPECT_EQ(b.game.myScore, 700) << "not booked twice";
+    EXPECT_EQ((*b.game.levelStat)[10], 200);
 }
 
 TEST_F(Over, ShowsFourDigitsAndNeverCreatesTheSavedGameFile) {
     auto& b = GameRecord::get();
-    b.myScore = 5;
-    b.score20 = 5;
+    b.game.myScore = 5;
+    b.top.score20 = 5;
     scr->showGameOver();
     EXPECT_EQ(score(), "Score: 0005");
     EXPECT_TRUE(scr->backBut->template get<platform::Button>()->interactable);
@@ -190,14 +190,14 @@ TEST_F(Over, ShowsFourDigitsAndNeverCreatesTheSavedGameFile) {
     scr->sendRecord();
     h.run(1.1f);
     EXPECT_EQ(logic->count("setMenu"), 1);
-    EXPECT_FALSE(platform::files::exists(h.file(b.fileCont)));
-    EXPECT_EQ(b.onSaveTop, "onsave");
-    EXPECT_FALSE(b.onSave);  // 5 does not beat the list's threshold
+    EXPECT_FALSE(platform::files::exists(h.file(b.names.fileCont)));
+    EXPECT_EQ(b.run.onSaveTop, "onsave");
+    EXPECT_FALSE(b.game.onSave);  // 5 does not beat the list's threshold
 }
 
 TEST_F(Over, TheWarningShowsOnlyForContinuedGames) {
     for (bool continued : {false, true}) {
-        GameRecord::get().blockTopSend = continued;
+        GameRecord::get().run.blockTopSend = continued;
         scr->showGameOver();
         h.run(5.6f);
         EXPECT_EQ(scr->warningText->activeSelf(), continued);
@@ -240,23 +240,24 @@ protected:
     // saved with it from an older, shorter list.
     void continueAndLose(int points) {
         std::string line = "0&0&20&-20&40&-40&0&-160&144&178&178&212&212&212&1&3&3&1&6&0&0&0&0&0&" +
-                           std::to_string(points) + "&0&0&0&0&0&False&False&True&False&False&False&False&False&False&0&" +
+                           std::to_string(points) +
+                           "&0&0&0&0&0&False&False&True&False&False&False&False&False&False&0&" +
                            std::to_string(points / 2) + "&" + std::to_string(points - points / 2) + "&0&0&0&0&0&0&0&0";
         h.writeFile("gamedata_v3.svd", line + "\n");
         h.engine().loadSceneNow(game::scene::kMenu);
         h.run(1.2f);
         auto& b = GameRecord::get();
-        ASSERT_TRUE(b.onContinue);
-        ASSERT_EQ(b.score20, 1000) << "the list's entry line";
+        ASSERT_TRUE(b.game.onContinue);
+        ASSERT_EQ(b.top.score20, 1000) << "the list's entry line";
         auto* menu = h.scene().find("mainMenu")->get<MenuController>();
         menu->onPauseMenu = false;
         menu->startContGame();
         ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kTable; }, 2));
-        ASSERT_TRUE(h.runUntil([&] { return !b.onPause && !logic().loading; }, 5));
+        ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && !logic().loading; }, 5));
         // The last black ball: a shot that touched nothing.
-        b.onShoot = true;
-        b.numDoubleShoot = 0;
-        b.numBlackBallContact = 0;
+        b.holds.onShoot = true;
+        b.level.numDoubleShoot = 0;
+        b.level.numBlackBallContact = 0;
         logic().outcome.blackLost = false;
         logic().pauseChanged = false;
         logic().closeShot();
@@ -274,7 +275,7 @@ TEST_F(ContinuedGameOver, AResultBelowTheEntryLineIsNotOfferedForTheTop) {
     continueAndLose(600);
     EXPECT_FALSE(sendOffered()) << "600 does not beat the list's 1000";
     EXPECT_TRUE(h.scene().find("MainMenu_S")->activeInHierarchy());
-    EXPECT_FALSE(GameRecord::get().onSave);
+    EXPECT_FALSE(GameRecord::get().game.onSave);
     ASSERT_TRUE(h.tap("MainMenu_S"));
     ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kMenu; }, 2));
     h.run(1.5f);
@@ -284,7 +285,7 @@ TEST_F(ContinuedGameOver, AResultBelowTheEntryLineIsNotOfferedForTheTop) {
 TEST_F(ContinuedGameOver, AResultAboveTheEntryLineIsOfferedAndKept) {
     continueAndLose(1400);
     ASSERT_TRUE(sendOffered());
-    EXPECT_TRUE(GameRecord::get().onSave);
+    EXPECT_TRUE(GameRecord::get().game.onSave);
     ASSERT_TRUE(h.tap("Continue_S"));
     ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kMenu; }, 3));
     h.run(1.5f);

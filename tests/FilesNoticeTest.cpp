@@ -41,7 +41,7 @@ TEST(FilesNotice, ShownOnceInThePlayersLanguageWhenNothingIsSaved) {
         SavingBack back;
         scenes::registerScenes();
         files::setSaving(c.saving, "test");
-        GameRecord::get().isLang = c.lang;
+        GameRecord::get().settings.isLang = c.lang;
         for (int visit = 0; visit < 2; ++visit) {
             h.engine().loadSceneNow(game::scene::kMenu);
             h.run(1.2f);

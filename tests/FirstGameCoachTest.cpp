@@ -52,8 +52,8 @@ TEST_F(Coach, TheFirstGameEverShowsEachGestureOnceInTurnInBothLanguages) {
     for (int lang : {0, 1}) {
         SCOPED_TRACE(lang);
         b.reinit();
-        b.isLang = lang;
-        b.contPlay = 0;
+        b.settings.isLang = lang;
+        b.settings.contPlay = 0;
         load();
         auto seen = watch(30);
         ASSERT_EQ(seen.size(), 3u);
@@ -68,12 +68,12 @@ TEST_F(Coach, TheFirstGameEverShowsEachGestureOnceInTurnInBothLanguages) {
         EXPECT_EQ(coach().step, S::Done);
         EXPECT_FALSE(fingerShown());
         EXPECT_FALSE(h.scene().find("coachCaption")->activeInHierarchy());
-        EXPECT_FALSE(b.onShoot) << "the coach only shows: it strikes nothing";
+        EXPECT_FALSE(b.holds.onShoot) << "the coach only shows: it strikes nothing";
     }
 }
 
 TEST_F(Coach, TheLessonWaitsForTheLevelMessageAndTheFirstStrikeEndsIt) {
-    b.contPlay = 0;
+    b.settings.contPlay = 0;
     load();
     ASSERT_TRUE(h.runUntil([&] { return coach().step == FirstGameCoach::Step::Drag; }, 15));
     EXPECT_FALSE(h.scene().find("myPopup")->get<MessagePopup>()->isOn) << "the level's message has gone";
@@ -84,7 +84,7 @@ TEST_F(Coach, TheLessonWaitsForTheLevelMessageAndTheFirstStrikeEndsIt) {
     EXPECT_EQ(coach().step, FirstGameCoach::Step::Done);
     EXPECT_FALSE(fingerShown());
     // Never again, the shot over.
-    ASSERT_TRUE(h.runUntil([&] { return !b.onShoot; }, 30));
+    ASSERT_TRUE(h.runUntil([&] { return !b.holds.onShoot; }, 30));
     h.step(60);
     EXPECT_FALSE(fingerShown());
 }
@@ -92,9 +92,10 @@ TEST_F(Coach, TheLessonWaitsForTheLevelMessageAndTheFirstStrikeEndsIt) {
 // A quick player (or the Space key) strikes while the level's message is
 // still in: the lesson never starts, during the shot or after it.
 TEST_F(Coach, AStrikeBeforeTheLessonBeganEndsIt) {
-    b.contPlay = 0;
+    b.settings.contPlay = 0;
     load();
-    ASSERT_TRUE(h.runUntil([&] { return !b.onPause && logic().myCue && logic().myCue->activeInHierarchy(); }, 15));
+    ASSERT_TRUE(
+        h.runUntil([&] { return !b.holds.onPause && logic().myCue && logic().myCue->activeInHierarchy(); }, 15));
     ASSERT_EQ(coach().step, FirstGameCoach::Step::Waiting) << "the level's message is still in";
     logic().setShoot(2);
     bool shown = false;
@@ -109,7 +110,7 @@ TEST_F(Coach, AStrikeBeforeTheLessonBeganEndsIt) {
 // The information panel stands where the caption goes: the caption makes way
 // and the lesson waits until the panel has gone.
 TEST_F(Coach, TheCaptionMakesWayForTheLevelInformationPanel) {
-    b.contPlay = 0;
+    b.settings.contPlay = 0;
     load();
     ASSERT_TRUE(h.runUntil([&] { return coach().step == FirstGameCoach::Step::Drag; }, 15));
     auto caption = h.scene().find("coachCaption");
@@ -125,7 +126,7 @@ TEST_F(Coach, TheCaptionMakesWayForTheLevelInformationPanel) {
 }
 
 TEST_F(Coach, NoCoachOnALaterGame) {
-    b.contPlay = 1;
+    b.settings.contPlay = 1;
     load();
     h.run(12);
     EXPECT_EQ(coach().step, FirstGameCoach::Step::Done);

@@ -579,11 +579,11 @@ TEST(AudioOutTest, TheDeviceSleepsAfterASecondOfSilenceAndWakesForTheNextSound) 
 TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadOnes) {
     CommandLine c;
     std::string err;
-    ASSERT_TRUE(CommandLine::parse({"--data-dir", "/tmp/d", "--headless", "--fast", "--autoplay", "--script", "s.txt",
-                                    "--screenshots", "shots", "--quit-after", "2.5", "--seed", "42", "--server-host",
-                                    "http://127.0.0.1:9", "--ca-file", "ca.pem", "--window-size", "1080x1920", "--verbose",
-                                    "--version"},
-                                   c, err))
+    ASSERT_TRUE(CommandLine::parse(
+        {"--data-dir",         "/tmp/d",    "--headless",   "--fast",        "--autoplay", "--script",  "s.txt",
+         "--screenshots",      "shots",     "--quit-after", "2.5",           "--seed",     "42",        "--server-host",
+         "http://127.0.0.1:9", "--ca-file", "ca.pem",       "--window-size", "1080x1920",  "--verbose", "--version"},
+        c, err))
         << err;
     EXPECT_EQ(c.dataDir, "/tmp/d");
     EXPECT_TRUE(c.headless && c.fast && c.autoplay && c.verbose && c.version);
@@ -687,7 +687,7 @@ TEST(GameProcessTest, HeadlessFastRunPlaysItsScriptAndWritesScreenshots) {
     // The version the build was made with is the one the game shows.
     out.clear();
     EXPECT_EQ(support::runGame("--version", out), 0);
-    EXPECT_EQ(out, GameRecord{}.nVer + "\n");
+    EXPECT_EQ(out, GameRecord{}.run.nVer + "\n");
 
     out.clear();
     EXPECT_EQ(support::runGame("--no-such-option", out), 2);

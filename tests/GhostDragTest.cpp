@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         scenes::registerScenes();
         h.engine().loadSceneNow(game::scene::kTable);
-        ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5));
+        ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3.0; }, 5));
         h.step();
     }
     TableController& logic() { return *h.scene().find("gameLogic")->get<TableController>(); }
@@ -68,7 +68,8 @@ TEST_F(GhostDrag, AScriptedDragTurnsTheCue150DegreesInOneGestureWithTheFinger) {
     h.step(30);
     EXPECT_GE(moves, 10);
     EXPECT_LE(worst, 0.5f) << "the aim follows the finger";
-    EXPECT_NEAR(angleDiff(cueAngle(), start), 150, 1.0f) << "one gesture turned the cue 150 degrees, and the aim stayed";
+    EXPECT_NEAR(angleDiff(cueAngle(), start), 150, 1.0f)
+        << "one gesture turned the cue 150 degrees, and the aim stayed";
     Vec2 off = guide().contact.ghost - logic().myCue->position().xy();
     Vec2 dir = logic().myCue->right();
     EXPECT_NEAR(off.x * dir.y - off.y * dir.x, 0, 0.5f) << "the ghost ball stands on the new aim";

@@ -67,9 +67,9 @@ protected:
     // Level `level` scored `score`, the game's total reaching `total`.
     void finish(int level, int score, int total) {
         auto& b = GameRecord::get();
-        b.numLevel = level;
-        b.myScoreStat = score;
-        b.myScore = total;
+        b.game.numLevel = level;
+        b.game.myScoreStat = score;
+        b.game.myScore = total;
     }
     std::string total() const { return ls->totalScore->get<platform::Text>()->text; }
     float height(int i) const { return ls->statLine[i]->get<platform::Rect>()->height; }
@@ -97,8 +97,8 @@ TEST_F(Chart, BarHeightFollowsTheScoreUpToTheFullBar) {
 
 TEST_F(Chart, ShowingDrawsTheGameAndTheBestLineAndSlidesIn) {
     auto& b = GameRecord::get();
-    b.levelStatTop = b.levelStatTopFirst;  // the bot's line
-    (*b.levelStat)[1] = 300;
+    b.top.levelStatTop = b.top.levelStatTopFirst;  // the bot's line
+    (*b.game.levelStat)[1] = 300;
     finish(2, 0, 300);
     ls->showStatistic();
     EXPECT_TRUE(ls->setPause);
@@ -135,7 +135,7 @@ TEST_F(Chart, CountsInStepsOfThreeAFrameThenShowsTheFinalTotal) {
     EXPECT_EQ(seen, (std::vector<std::string>{"", "Total Score: 0103", "Total Score: 0106", "Total Score: 0109",
                                               "Total Score: 0112", "Total Score: 0110"}));
     EXPECT_FLOAT_EQ(height(1), ls->heightOf(12));
-    EXPECT_EQ((*GameRecord::get().levelStat)[1], 10);
+    EXPECT_EQ((*GameRecord::get().game.levelStat)[1], 10);
     EXPECT_EQ(ls->plusText->get<platform::Text>()->text, "+10");
     EXPECT_NEAR(ls->plusText->localPosition().y, -150 + 15 + ls->heightOf(12), 1e-4);
 }
@@ -156,14 +156,14 @@ TEST_F(Chart, TheBarStopsAtFullHeightWhileTheCountGoesOn) {
 TEST_F(Chart, ANewBestNeedsMoreThanTheTopScoreOfTheLevel) {
     auto& b = GameRecord::get();
     for (int score : {120, 121}) {
-        b.levelStatTop[2] = 120;
-        b.numNewRecord = 0;
+        b.top.levelStatTop[2] = 120;
+        b.game.numNewRecord = 0;
         finish(2, score, score);
         ls->addScore();
         h.run(3);
         bool best = score > 120;
         EXPECT_EQ(sound->count("sndstars"), best ? 1 : 0) << score;
-        EXPECT_EQ(b.numNewRecord, best ? 1 : 0) << score;
+        EXPECT_EQ(b.game.numNewRecord, best ? 1 : 0) << score;
         EXPECT_EQ(anim->current() == "TopAnim", best) << score;
     }
 }
@@ -198,7 +198,7 @@ TEST_F(Chart, TwoCloseActionsInARowSendShowAdOnce) {
 
 TEST_F(Chart, MenuLineDrawsWithoutMotionAndGivesMissingTopBarsFiveUnits) {
     auto& b = GameRecord::get();
-    b.levelStatTop = {0, 60, 120, 240, 0, 0, 0, 0, 0, 0, 50};
+    b.top.levelStatTop = {0, 60, 120, 240, 0, 0, 0, 0, 0, 0, 50};
     ls->showMenuStatistic({0, 300, 150, 60, 0, 0, 0, 0, 0, 0, 200});
     EXPECT_FLOAT_EQ(height(1), 80);
     EXPECT_FLOAT_EQ(height(3), 16);

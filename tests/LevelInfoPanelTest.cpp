@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         auto& b = GameRecord::get();
         b.setLanguage(0);
-        b.onPause = false;
+        b.holds.onPause = false;
         auto& s = h.scene();
         auto& canvas = s.create("canvas");
         canvas.add<platform::Canvas>();
@@ -49,18 +49,18 @@ protected:
 
 TEST_F(InfoPanel, TextsFollowTheGame) {
     auto& b = GameRecord::get();
-    b.numLevel = 3;
-    b.gameType[3] = 1;
-    b.myScore = 45;
-    b.isDiff = 1;
+    b.game.numLevel = 3;
+    b.levels.gameType[3] = 1;
+    b.game.myScore = 45;
+    b.settings.isDiff = 1;
     h.step();
     EXPECT_EQ(of(info->levelText), "Level: 3/7");
     EXPECT_EQ(of(info->levelInfo), "Information of Level");
     EXPECT_EQ(of(info->bonusTypeText), "Bonus Type: Double");
     EXPECT_EQ(of(info->priceBallObj), "My Score: 45");
     EXPECT_EQ(of(info->difficulty), "Difficulty: Normal");
-    b.gameType[3] = 2;
-    b.myScore = 60;  // a score change triggers the refresh
+    b.levels.gameType[3] = 2;
+    b.game.myScore = 60;  // a score change triggers the refresh
     h.step();
     EXPECT_EQ(of(info->bonusTypeText), "Bonus Type: Target");
     EXPECT_EQ(of(info->priceBallObj), "My Score: 60");
@@ -69,10 +69,10 @@ TEST_F(InfoPanel, TextsFollowTheGame) {
 TEST_F(InfoPanel, RussianHardDifficulty) {
     auto& b = GameRecord::get();
     b.setLanguage(1);
-    b.isDiff = 2;
+    b.settings.isDiff = 2;
     info->reInfo();
     EXPECT_EQ(of(info->difficulty), "Сложность: Сложно");
-    b.isDiff = 7;
+    b.settings.isDiff = 7;
     info->reInfo();
     EXPECT_EQ(of(info->difficulty), "Сложность: ");
 }
@@ -111,9 +111,9 @@ TEST_F(InfoPanel, RefusedWhilePausedOrWhenTheLevelOrGameIsOver) {
         int white, black;
     } cases[] = {{"paused", true, 6, 3}, {"no white ball", false, 0, 3}, {"no black ball", false, 6, 0}};
     for (auto& c : cases) {
-        b.onPause = c.pause;
-        b.numActiveBall = c.white;
-        b.numBlackBall = c.black;
+        b.holds.onPause = c.pause;
+        b.level.numActiveBall = c.white;
+        b.game.numBlackBall = c.black;
         info->showOn();
         EXPECT_FALSE(info->isOn) << c.what;
     }

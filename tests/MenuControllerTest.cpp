@@ -92,7 +92,7 @@ TEST_F(Menu, OpensOnTheMainWindowOneSecondAfterTheStartWithoutSliding) {
     EXPECT_TRUE(shown("setting"));
     EXPECT_FALSE(shown("backBut"));
     EXPECT_EQ(h.scene().find("ver")->get<platform::Text>()->text, game::kVersionText);
-    EXPECT_TRUE(GameRecord::get().onStartAppLoad);
+    EXPECT_TRUE(GameRecord::get().run.onStartAppLoad);
 }
 
 TEST_F(Menu, EveryLabelExistsWithItsTextAndFollowsTheLanguage) {
@@ -104,15 +104,15 @@ TEST_F(Menu, EveryLabelExistsWithItsTextAndFollowsTheLanguage) {
         auto o = h.scene().find(name);
         ASSERT_NE(o, nullptr);
         ASSERT_NE(o->get<platform::Text>(), nullptr);
-        EXPECT_EQ(o->get<platform::Text>()->text, b.myTextMenuEng[i]);
+        EXPECT_EQ(o->get<platform::Text>()->text, b.texts.myTextMenuEng[i]);
     }
     // The labels beyond the fixed table follow the language too.
     auto& privacy = *h.scene().find("privacyPolicy")->get<platform::Text>();
     EXPECT_EQ(privacy.text, "Privacy Policy");
     jump(4);
     m->setLanguage(1);
-    EXPECT_EQ(h.scene().find("NewGame")->get<platform::Text>()->text, b.myTextMenuRus[2]);
-    EXPECT_EQ(b.myText[3], b.myTextRus[3]);
+    EXPECT_EQ(h.scene().find("NewGame")->get<platform::Text>()->text, b.texts.myTextMenuRus[2]);
+    EXPECT_EQ(b.texts.myText[3], b.texts.myTextRus[3]);
     EXPECT_EQ(privacy.text, "Политика конфиденциальности");
     h.run(2.0f);  // the window switch the choice started
     jump(4);
@@ -165,17 +165,17 @@ TEST_F(Menu, BackRuleByZone) {
 
 TEST_F(Menu, BackFromTheListAfterASeventhWinAsksForARatingOnce) {
     auto& b = GameRecord::get();
-    b.onSave = true;
-    b.onWin = true;
-    b.contWin = 7;
-    b.onRate = false;
+    b.game.onSave = true;
+    b.game.onWin = true;
+    b.settings.contWin = 7;
+    b.settings.onRate = false;
     open();
     settle();  // the menu opened the list by itself
     ASSERT_EQ(m->numZone, 8);
     back();
     settle();
     EXPECT_EQ(m->numZone, 10);
-    EXPECT_FALSE(b.onSave);
+    EXPECT_FALSE(b.game.onSave);
     jump(8);
     back();
     settle();
@@ -196,7 +196,7 @@ TEST_F(Menu, GuardedCommandsAreDroppedDuringASwitch) {
     h.run(2.0f);
     EXPECT_EQ(h.engine().sceneIndex(), game::scene::kMenu);
     EXPECT_EQ(m->numZone, 3);
-    EXPECT_EQ(GameRecord::get().isLang, 0);
+    EXPECT_EQ(GameRecord::get().settings.isLang, 0);
     EXPECT_EQ(h.readFile("gamedata_v3.svd"), saved);
     EXPECT_EQ(h.readFile("vardata_v3.svd"), settings);
 }
@@ -205,15 +205,15 @@ TEST_F(Menu, BonusTypeChosenDuringASwitchStartsNoGame) {
     open();
     m->selectZone(13);
     m->setGameType(2);
-    EXPECT_EQ(GameRecord::get().typeGame, 2);
-    EXPECT_EQ(GameRecord::get().gameType[1], 2);
+    EXPECT_EQ(GameRecord::get().settings.typeGame, 2);
+    EXPECT_EQ(GameRecord::get().levels.gameType[1], 2);
     h.run(2.0f);
     EXPECT_EQ(h.engine().sceneIndex(), game::scene::kMenu);
 }
 
 TEST_F(Menu, QuitDuringASwitchStillWritesTheSettingsAndQuits) {
     open();
-    GameRecord::get().isDiff = 2;
+    GameRecord::get().settings.isDiff = 2;
     m->selectZone(2);
     m->quitApp();
     h.run(0.9f);
@@ -231,7 +231,7 @@ TEST_F(Menu, NewGameByTapsLoadsTheTableWithTheChosenBonusType) {
     ASSERT_EQ(m->numZone, 13);
     ASSERT_TRUE(h.tap("Login"));
     h.step(2);  // the press, then the release that clicks
-    EXPECT_EQ(GameRecord::get().typeGame, 3);
+    EXPECT_EQ(GameRecord::get().settings.typeGame, 3);
     EXPECT_EQ(h.readFile("gamedata_v3.svd"), "0\n");
     h.run(1.1f);
     EXPECT_EQ(h.engine().sceneIndex(), game::scene::kTable);
@@ -253,20 +253,20 @@ TEST_F(Menu, DifficultyMarksOnlyKnownValues) {
     auto pic = [&](GameObject* o) { return o->get<platform::Image>()->picture; };
     m->selectZone(6);  // not guarded: works during a switch
     m->setDiff(1);
-    EXPECT_EQ(GameRecord::get().isDiff, 1);
+    EXPECT_EQ(GameRecord::get().settings.isDiff, 1);
     EXPECT_EQ(pic(m->dif1), m->onActive);
     EXPECT_EQ(pic(m->dif0), m->offActive);
     EXPECT_EQ(pic(m->dif2), m->offActive);
-    auto price = GameRecord::get().priceBall;
+    auto price = GameRecord::get().levels.priceBall;
     m->setDiff(5);
-    EXPECT_EQ(GameRecord::get().isDiff, 1);
+    EXPECT_EQ(GameRecord::get().settings.isDiff, 1);
     EXPECT_EQ(pic(m->dif1), m->onActive);
-    EXPECT_EQ(GameRecord::get().priceBall, price);
+    EXPECT_EQ(GameRecord::get().levels.priceBall, price);
 }
 
 TEST_F(Menu, RatingAnswersAreSavedAndOpenOnlyWebPages) {
     open();
-    GameRecord::get().contWin = 9;
+    GameRecord::get().settings.contWin = 9;
     m->setRate();
     EXPECT_EQ(h.readFile("vardata_v3.svd"), "0&0&True&True&0&0&True&0&0&0\n");
     m->openPrivacyPolicy();
@@ -277,7 +277,7 @@ TEST_F(Menu, RatingAnswersAreSavedAndOpenOnlyWebPages) {
 }
 
 TEST_F(Menu, SwitchButtonsShowTheSettingsOnStart) {
-    GameRecord::get().isMusic = false;
+    GameRecord::get().settings.isMusic = false;
     open();
     auto music = h.scene().find("musicButton");
     EXPECT_FALSE(music->findChild("soundOn")->activeSelf());
@@ -288,9 +288,9 @@ TEST_F(Menu, SwitchButtonsShowTheSettingsOnStart) {
 // Each change of a setting is written at once; showing the settings writes nothing.
 TEST_F(Menu, ASettingReachesTheFileTheMomentItChanges) {
     auto& b = GameRecord::get();
-    b.isDiff = 1;
+    b.settings.isDiff = 1;
     open();  // the menu shows the settings it was given
-    EXPECT_FALSE(platform::files::exists(h.file(b.fileVar))) << "nothing changed, nothing written";
+    EXPECT_FALSE(platform::files::exists(h.file(b.names.fileVar))) << "nothing changed, nothing written";
     struct Step {
         const char* what;
         std::function<void()> change;
@@ -304,12 +304,12 @@ TEST_F(Menu, ASettingReachesTheFileTheMomentItChanges) {
     for (auto& st : steps) {
         SCOPED_TRACE(st.what);
         st.change();
-        EXPECT_EQ(h.readFile(b.fileVar), st.file);
+        EXPECT_EQ(h.readFile(b.names.fileVar), st.file);
     }
-    std::remove(h.file(b.fileVar).c_str());
+    std::remove(h.file(b.names.fileVar).c_str());
     m->setDiff(2);
     m->setLanguage(1);
-    EXPECT_FALSE(platform::files::exists(h.file(b.fileVar))) << "choosing what is already chosen writes nothing";
+    EXPECT_FALSE(platform::files::exists(h.file(b.names.fileVar))) << "choosing what is already chosen writes nothing";
 }
 
 }  // namespace

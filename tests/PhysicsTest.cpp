@@ -188,7 +188,7 @@ TEST(TableFeel, RandomStrikesNeverLoseABallAndAlwaysComeToRest) {
     scenes::registerScenes();
     h.engine().loadSceneNow(game::scene::kTable);
     auto& b = GameRecord::get();
-    ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5));
+    ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3; }, 5));
     auto& logic = *h.scene().find("gameLogic")->get<TableController>();
     std::vector<GameObject*> balls{h.scene().find("BlackBall")};
     for (int i = 1; i <= 6; ++i) balls.push_back(h.scene().find("ball_" + std::to_string(i)));
@@ -198,20 +198,20 @@ TEST(TableFeel, RandomStrikesNeverLoseABallAndAlwaysComeToRest) {
     int shots = 0, longest = 0;
     for (int n = 0; n < 1000; ++n) {
         // Keep playing: an emptied table or a lost game is set back up.
-        b.numBlackBall = 3;
-        if (b.numActiveBall <= 0 || b.onPause) {
-            b.onPause = false;
-            b.onShoot = false;
-            b.numActiveBall = 6;
+        b.game.numBlackBall = 3;
+        if (b.level.numActiveBall <= 0 || b.holds.onPause) {
+            b.holds.onPause = false;
+            b.holds.onShoot = false;
+            b.level.numActiveBall = 6;
             logic.resetLevel();
-            b.onPause = false;
+            b.holds.onPause = false;
         }
         float angle = static_cast<float>(platform::random::range(0, 3600)) / 10;
         float power = 0.5f + static_cast<float>(platform::random::range(0, 1151)) / 100;
         logic.myCue->setAngle(angle);
         logic.setShoot(power);
         int frames = 0;
-        while (b.onShoot && frames < 60 * 15) {
+        while (b.holds.onShoot && frames < 60 * 15) {
             h.step();
             ++frames;
             if (frames % 10 == 0)
@@ -221,7 +221,7 @@ TEST(TableFeel, RandomStrikesNeverLoseABallAndAlwaysComeToRest) {
                     ASSERT_FALSE(std::isnan(p.x) || std::isnan(p.y));
                 }
         }
-        ASSERT_FALSE(b.onShoot) << "shot " << n << " at power " << power << " never came to rest";
+        ASSERT_FALSE(b.holds.onShoot) << "shot " << n << " at power " << power << " never came to rest";
         longest = std::max(longest, frames);
         ++shots;
         h.run(0.35f);  // the evaluation hold-off and the black ball's return
@@ -235,10 +235,10 @@ TEST(TableFeel, AFullPowerBreakSettlesWithinTenSeconds) {
     scenes::registerScenes();
     h.engine().loadSceneNow(game::scene::kTable);
     auto& b = GameRecord::get();
-    ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5));
+    ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3; }, 5));
     auto& logic = *h.scene().find("gameLogic")->get<TableController>();
     logic.setShoot(9);
-    EXPECT_TRUE(h.runUntil([&] { return !b.onShoot; }, 10));
+    EXPECT_TRUE(h.runUntil([&] { return !b.holds.onShoot; }, 10));
 }
 
 }  // namespace
@@ -251,7 +251,7 @@ float travel(float power) {
     scenes::registerScenes();
     h.engine().loadSceneNow(game::scene::kTable);
     auto& b = GameRecord::get();
-    h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5);
+    h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3; }, 5);
     auto& logic = *h.scene().find("gameLogic")->get<TableController>();
     logic.setTouchTurn(-180);  // from the rack towards the empty end
     logic.setShoot(power);
@@ -260,7 +260,7 @@ float travel(float power) {
     platform::Vec2 last = black.position().xy();
     for (int i = 0; i < 60 * 12; ++i) {
         h.step();
-        if (!b.onShoot) break;  // closed: a foul puts the ball back on its spot
+        if (!b.holds.onShoot) break;  // closed: a foul puts the ball back on its spot
         platform::Vec2 now = black.position().xy();
         if (now.x > -400) path += platform::distance(last, now);  // not a parked ball
         last = now;

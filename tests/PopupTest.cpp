@@ -64,12 +64,12 @@ TEST_F(Popup, ComposedTexts) {
         std::function<void()> set;
         std::string want;
     } cases[] = {
-        {"continueScore", [&] { b.myScore = 0; }, "Total Score: 0000"},
-        {"win", [&] { b.numBlackBall = 2, b.winBonus = 100; }, "Black Balls x 2 : + 200"},
-        {"great", [&] { b.numDoubleShoot = 3, b.priceBall[b.numLevel] = 15, b.isDiff = 1; },
+        {"continueScore", [&] { b.game.myScore = 0; }, "Total Score: 0000"},
+        {"win", [&] { b.game.numBlackBall = 2, b.levels.winBonus = 100; }, "Black Balls x 2 : + 200"},
+        {"great", [&] { b.level.numDoubleShoot = 3, b.levels.priceBall[b.game.numLevel] = 15, b.settings.isDiff = 1; },
          "Excellent !!! + 120 points."},
-        {"nextlevel", [&] { b.numLevel = 3, b.gameType[3] = 1; }, "Level: 3/7  Type: Double"},
-        {"nextlevel", [&] { b.numLevel = 4, b.gameType[4] = 2; }, "Level: 4/7  Type: Target"},
+        {"nextlevel", [&] { b.game.numLevel = 3, b.levels.gameType[3] = 1; }, "Level: 3/7  Type: Double"},
+        {"nextlevel", [&] { b.game.numLevel = 4, b.levels.gameType[4] = 2; }, "Level: 4/7  Type: Target"},
     };
     for (auto& c : cases) {
         c.set();
@@ -138,7 +138,7 @@ TEST_F(Popup, GameOverOpensTheVideoOfferAfterFourSeconds) {
 
 TEST_F(Popup, NextLevelWaitsOneSecondOnLevelOneOnly) {
     auto& b = GameRecord::get();
-    b.numLevel = 1;
+    b.game.numLevel = 1;
     send("nextlevel");
     h.run(0.95f);
     EXPECT_EQ(logic->count("sndLoad"), 0);
@@ -148,7 +148,7 @@ TEST_F(Popup, NextLevelWaitsOneSecondOnLevelOneOnly) {
     EXPECT_LT(panel->localPosition().x, 1000);
     h.run(5);
 
-    b.numLevel = 2;
+    b.game.numLevel = 2;
     send("nextlevel");
     h.step();
     EXPECT_EQ(logic->count("sndLoad"), 2);

@@ -37,13 +37,13 @@ protected:
     }
     void banners(int n, int withPicture) {
         auto& b = GameRecord::get();
-        b.banners.clear();
+        b.house.banners.clear();
         for (int i = 0; i < n; ++i) {
             Banner e;
             e.name = "b" + std::to_string(i);
             e.link = "https://example.org/" + std::to_string(i);
             if (i < withPicture) e.sprite = std::make_shared<platform::Picture>();
-            b.banners.push_back(e);
+            b.house.banners.push_back(e);
         }
     }
 
@@ -68,7 +68,7 @@ TEST_F(BannerWindowTest, NoBannersShowTheHousePictureAndCloseAfterTwoSeconds) {
     h.run(0.1f);
     EXPECT_TRUE(bannerPanel->closeBut->activeSelf());
     bannerPanel->closeBanner();
-    EXPECT_EQ(GameRecord::get().numShowBanner, 0);
+    EXPECT_EQ(GameRecord::get().house.numShowBanner, 0);
     EXPECT_EQ(logic->count("closeAd"), 1);
     EXPECT_FALSE(bannerPanel->banner_2->activeSelf());
     EXPECT_FALSE(bannerPanel->closeBut->activeSelf());
@@ -77,32 +77,32 @@ TEST_F(BannerWindowTest, NoBannersShowTheHousePictureAndCloseAfterTwoSeconds) {
 TEST_F(BannerWindowTest, TheTurnMovesOnOnlyWhenADownloadedPictureWasShownAndWraps) {
     auto& b = GameRecord::get();
     banners(3, 3);
-    b.numShowBanner = 2;
+    b.house.numShowBanner = 2;
     bannerPanel->showBanner(controller);
     ASSERT_TRUE(bannerPanel->banner_1->activeSelf());
-    EXPECT_EQ(bannerPanel->banner_1->get<platform::Image>()->picture, b.banners[2].sprite);
+    EXPECT_EQ(bannerPanel->banner_1->get<platform::Image>()->picture, b.house.banners[2].sprite);
     bannerPanel->closeBanner();
-    EXPECT_EQ(b.numShowBanner, 0);
+    EXPECT_EQ(b.house.numShowBanner, 0);
 
     banners(3, 0);  // pictures not ready yet
-    b.numShowBanner = 1;
+    b.house.numShowBanner = 1;
     bannerPanel->showBanner(controller);
     EXPECT_TRUE(bannerPanel->banner_2->activeSelf());
     bannerPanel->closeBanner();
-    EXPECT_EQ(b.numShowBanner, 1);
+    EXPECT_EQ(b.house.numShowBanner, 1);
 }
 
 TEST_F(BannerWindowTest, TapsOpenTheBannerLinkOrTheHomePage) {
     auto& app = platform::Engine::get().app;
     app.openedUrls.clear();
     banners(2, 2);
-    GameRecord::get().numShowBanner = 1;
+    GameRecord::get().house.numShowBanner = 1;
     bannerPanel->setBanner_1();
     bannerPanel->showHousePicture();
     ASSERT_EQ(app.openedUrls.size(), 2u);
     EXPECT_EQ(app.openedUrls[0], "https://example.org/1");
     EXPECT_EQ(app.openedUrls[1], game::BuildSettings::get().homePage);
-    GameRecord::get().banners.clear();
+    GameRecord::get().house.banners.clear();
     bannerPanel->setBanner_1();  // no banner, nothing to open
     EXPECT_EQ(app.openedUrls.size(), 2u);
 }
@@ -130,7 +130,7 @@ protected:
         video->myLogic = &logicObj;
         canvas = w.get<platform::Canvas>();
         h.step();
-        GameRecord::get().onPause = true;
+        GameRecord::get().holds.onPause = true;
     }
 
     support::Harness h;
@@ -140,23 +140,23 @@ protected:
 };
 
 TEST_F(VideoOffer, InitWithNoBallEndsTheGameOnce) {
-    GameRecord::get().numBlackBall = 0;
+    GameRecord::get().game.numBlackBall = 0;
     video->Init();
     h.run(1);
     EXPECT_EQ(logic->count("setGameOver"), 1);
     EXPECT_EQ(logic->count("starOff"), 0);
     EXPECT_TRUE(video->loading->activeSelf());
     EXPECT_TRUE(canvas->enabled);
-    EXPECT_TRUE(GameRecord::get().onPause);
+    EXPECT_TRUE(GameRecord::get().holds.onPause);
 }
 
 TEST_F(VideoOffer, AddBallsGrantsOneBallClosesAndPlaysTheSoundLater) {
     auto& b = GameRecord::get();
-    b.numBlackBall = 0;
+    b.game.numBlackBall = 0;
     video->addBalls();
-    EXPECT_EQ(b.numBlackBall, 1);
+    EXPECT_EQ(b.game.numBlackBall, 1);
     EXPECT_FALSE(canvas->enabled);
-    EXPECT_FALSE(b.onPause);
+    EXPECT_FALSE(b.holds.onPause);
     EXPECT_EQ(logic->count("starOff"), 1);
     h.run(0.45f);
     EXPECT_EQ(logic->count("playSpareBallSound"), 0);
@@ -167,10 +167,10 @@ TEST_F(VideoOffer, AddBallsGrantsOneBallClosesAndPlaysTheSoundLater) {
 
 TEST_F(VideoOffer, AddBallsWithABallLeftDoesNothing) {
     auto& b = GameRecord::get();
-    b.numBlackBall = 1;
+    b.game.numBlackBall = 1;
     video->addBalls();
     h.run(1);
-    EXPECT_EQ(b.numBlackBall, 1);
+    EXPECT_EQ(b.game.numBlackBall, 1);
     EXPECT_TRUE(canvas->enabled);
     EXPECT_TRUE(logic->got.empty());
 }

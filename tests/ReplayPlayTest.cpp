@@ -35,7 +35,8 @@ app::ReplayOutcome playBack(const std::string& json) {
 void expectSameGame(const Recorded& rec, const app::ReplayOutcome& out) {
     ASSERT_TRUE(out.played) << out.error;
     EXPECT_EQ(out.total, rec.total);
-    for (int i = 1; i <= 7; ++i) EXPECT_EQ(out.levelScores[static_cast<size_t>(i)], rec.stat[static_cast<size_t>(i)]) << "level " << i;
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_EQ(out.levelScores[static_cast<size_t>(i)], rec.stat[static_cast<size_t>(i)]) << "level " << i;
     EXPECT_EQ(out.winBonus, rec.stat[10]);
     EXPECT_EQ(out.strikes, rec.shots);
     EXPECT_EQ(out.recorded, rec.json) << "the table recorded the very same game again";
@@ -79,8 +80,8 @@ TEST_P(ReplayPlayback, AGameOfJitteredFramesPlaysBackToItsTotal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, ReplayPlayback,
-                         ::testing::Values(GameCase{2, 0, 120}, GameCase{0, 0, 11}, GameCase{1, 3, 12}, GameCase{2, 1, 13},
-                                           GameCase{0, 3, 14}, GameCase{2, 2, 15}),
+                         ::testing::Values(GameCase{2, 0, 120}, GameCase{0, 0, 11}, GameCase{1, 3, 12},
+                                           GameCase{2, 1, 13}, GameCase{0, 3, 14}, GameCase{2, 2, 15}),
                          [](const auto& info) {
                              return "difficulty" + std::to_string(info.param.difficulty) + "_type" +
                                     std::to_string(info.param.bonusType) + "_seed" + std::to_string(info.param.seed);
@@ -163,7 +164,7 @@ TEST(ReplayRecording, AContinuedGameRecordsNothing) {
         scenes::registerScenes();
         auto& b = GameRecord::get();
         b.saveGame();  // a snapshot to continue from
-        b.onContinue = c.continued;
+        b.game.onContinue = c.continued;
         h.engine().loadSceneNow(game::scene::kTable);
         EXPECT_EQ(replayRecorder::recording(), !c.continued);
         h.run(4);

@@ -46,16 +46,17 @@ std::string join(const std::vector<std::string>& f) {
 // A game as the table leaves it: level 3, 2 black balls, 180 points.
 void leaveGameAtLevel3() {
     auto& b = GameRecord::get();
-    b.numLevel = 3;
-    b.numBlackBall = 2;
-    b.myScore = 180;
-    b.myScoreStat = 40;
-    b.starPocket = 4;
-    (*b.levelStat)[1] = 60;
-    (*b.levelStat)[2] = 80;
-    for (int i = 0; i < 7; ++i) b.ballArrayPos[static_cast<size_t>(i)] = {12.345678f * i - 100, -160.0f + 33.3f * i};
+    b.game.numLevel = 3;
+    b.game.numBlackBall = 2;
+    b.game.myScore = 180;
+    b.game.myScoreStat = 40;
+    b.game.starPocket = 4;
+    (*b.game.levelStat)[1] = 60;
+    (*b.game.levelStat)[2] = 80;
+    for (int i = 0; i < 7; ++i)
+        b.snapshot.ballArrayPos[static_cast<size_t>(i)] = {12.345678f * i - 100, -160.0f + 33.3f * i};
     b.saveGame();
-    b.onContinue = true;
+    b.game.onContinue = true;
 }
 
 class SavedGame : public ::testing::Test {
@@ -77,7 +78,7 @@ protected:
 TEST_F(SavedGame, FreshInstallCreatesTheEmptyMarkerAndOffersNoContinue) {
     visitMenu();
     EXPECT_EQ(h.readFile("gamedata_v3.svd"), "0\n");
-    EXPECT_FALSE(GameRecord::get().onContinue);
+    EXPECT_FALSE(GameRecord::get().game.onContinue);
     EXPECT_FALSE(continueShown());
     EXPECT_TRUE(h.scene().find("Continuefon")->activeSelf());
 }
@@ -95,7 +96,8 @@ TEST_F(SavedGame, LeavingAGameWritesAllFiftyFields) {
     EXPECT_EQ(f[16], "3");
     EXPECT_EQ(f[21], "4");
     EXPECT_EQ(f[24], "180");
-    for (int i = 30; i <= 38; ++i) EXPECT_TRUE(f[static_cast<size_t>(i)] == "True" || f[static_cast<size_t>(i)] == "False");
+    for (int i = 30; i <= 38; ++i)
+        EXPECT_TRUE(f[static_cast<size_t>(i)] == "True" || f[static_cast<size_t>(i)] == "False");
     EXPECT_EQ(f[40], "60");
     EXPECT_EQ(f[49], "0");
     EXPECT_TRUE(continueShown());
@@ -105,7 +107,7 @@ TEST_F(SavedGame, LeavingAGameWritesAllFiftyFields) {
 TEST_F(SavedGame, AWonGameIsNeverWritten) {
     h.writeFile("gamedata_v3.svd", "0\n");
     leaveGameAtLevel3();
-    GameRecord::get().onWin = true;
+    GameRecord::get().game.onWin = true;
     visitMenu();
     EXPECT_EQ(h.readFile("gamedata_v3.svd"), "0\n");
 }
@@ -113,34 +115,34 @@ TEST_F(SavedGame, AWonGameIsNeverWritten) {
 TEST_F(SavedGame, ContinueAfterARestartRestoresTheGameAndKeepsTheRandomLevelsType) {
     h.writeFile("gamedata_v3.svd", "0\n");
     leaveGameAtLevel3();
-    auto saved = GameRecord::get().ballArrayPos;
+    auto saved = GameRecord::get().snapshot.ballArrayPos;
     visitMenu();
 
     // A new process: the record is fresh, the settings file said Random with Target saved.
     support::resetGameState();
     auto& b = GameRecord::get();
-    b.typeGame = 3;
-    b.typeGameContinue = 2;
+    b.settings.typeGame = 3;
+    b.settings.typeGameContinue = 2;
     visitMenu();
-    ASSERT_TRUE(b.onContinue);
+    ASSERT_TRUE(b.game.onContinue);
     EXPECT_TRUE(continueShown());
-    EXPECT_EQ(b.numLevel, 3);
-    EXPECT_EQ(b.numBlackBall, 2);
-    EXPECT_EQ(b.myScore, 180);
-    EXPECT_EQ(b.myScoreStat, 40);
-    EXPECT_EQ(b.starPocket, 4);
-    EXPECT_EQ((*b.levelStat)[2], 80);
+    EXPECT_EQ(b.game.numLevel, 3);
+    EXPECT_EQ(b.game.numBlackBall, 2);
+    EXPECT_EQ(b.game.myScore, 180);
+    EXPECT_EQ(b.game.myScoreStat, 40);
+    EXPECT_EQ(b.game.starPocket, 4);
+    EXPECT_EQ((*b.game.levelStat)[2], 80);
     for (size_t i = 0; i < 7; ++i) {
-        EXPECT_FLOAT_EQ(b.ballArrayPos[i].x, saved[i].x);
-        EXPECT_FLOAT_EQ(b.ballArrayPos[i].y, saved[i].y);
+        EXPECT_FLOAT_EQ(b.snapshot.ballArrayPos[i].x, saved[i].x);
+        EXPECT_FLOAT_EQ(b.snapshot.ballArrayPos[i].y, saved[i].y);
     }
 
     for (int round = 0; round < 5; ++round) {  // whatever the random draw gives
         menu().onPauseMenu = false;
         menu().startContGame();
-        EXPECT_EQ(b.gameType[3], 2);
+        EXPECT_EQ(b.levels.gameType[3], 2);
     }
-    EXPECT_TRUE(b.blockTopSend);
+    EXPECT_TRUE(b.run.blockTopSend);
     EXPECT_EQ(h.readFile("gamedata_v3.svd"), "0\n");
     h.run(1.1f);
     EXPECT_EQ(h.engine().sceneIndex(), game::scene::kTable);
@@ -182,12 +184,12 @@ class DamagedSave : public SavedGame, public ::testing::WithParamInterface<BadLi
 
 TEST_P(DamagedSave, CountsAsNoSavedGameAndTheMenuComesUp) {
     h.writeFile("gamedata_v3.svd", GetParam().text);
-    int scoreBefore = GameRecord::get().myScore;
+    int scoreBefore = GameRecord::get().game.myScore;
     visitMenu();
-    EXPECT_FALSE(GameRecord::get().onContinue);
+    EXPECT_FALSE(GameRecord::get().game.onContinue);
     EXPECT_FALSE(continueShown());
     EXPECT_EQ(menu().numZone, 1);
-    EXPECT_EQ(GameRecord::get().myScore, scoreBefore);
+    EXPECT_EQ(GameRecord::get().game.myScore, scoreBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,67 +212,68 @@ TEST_F(SavedGame, ValuesOutsideTheTablesAreClamped) {
     struct Case {
         size_t field;
         const char* value;
-        int GameRecord::*target;
+        savedGame::IntField target;
         int expected;
     };
     const Case cases[] = {
-        {16, "12", &GameRecord::numLevel, 7},     {16, "0", &GameRecord::numLevel, 1},
-        {16, "-4", &GameRecord::numLevel, 1},     {21, "9", &GameRecord::starPocket, 6},
-        {21, "-1", &GameRecord::starPocket, 0},     {14, "-3", &GameRecord::numBlackBall, 0},
-        {24, "-50", &GameRecord::myScore, 0},     {18, "40", &GameRecord::numActiveBall, 6},
-        {17, "0", &GameRecord::xBonus, 1},        {22, "99", &GameRecord::starCont, 5},
+        {16, "12", savedGame::numLevel, 7},     {16, "0", savedGame::numLevel, 1},
+        {16, "-4", savedGame::numLevel, 1},     {21, "9", savedGame::starPocket, 6},
+        {21, "-1", savedGame::starPocket, 0},     {14, "-3", savedGame::numBlackBall, 0},
+        {24, "-50", savedGame::myScore, 0},     {18, "40", savedGame::numActiveBall, 6},
+        {17, "0", savedGame::xBonus, 1},        {22, "99", savedGame::starCont, 5},
         // Hand-edited counts stay far from overflow: the next shot adds to them.
-        {19, "2147483646", &GameRecord::numShoot, 100000000},
-        {24, "2147483647", &GameRecord::myScore, 100000000},
-        {17, "1000000", &GameRecord::xBonus, 6},  {20, "2147483647", &GameRecord::numDoubleShoot, 6},
-        {14, "2147483647", &GameRecord::numBlackBall, 9},
+        {19, "2147483646", savedGame::numShoot, 100000000},
+        {24, "2147483647", savedGame::myScore, 100000000},
+        {17, "1000000", savedGame::xBonus, 6},  {20, "2147483647", savedGame::numDoubleShoot, 6},
+        {14, "2147483647", savedGame::numBlackBall, 9},
     };
     TopList rec;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.field) + "=" + c.value);
         support::resetGameState();
         ASSERT_TRUE(rec.parseContinue(withField(c.field, c.value)));
-        EXPECT_EQ(GameRecord::get().*c.target, c.expected);
+        EXPECT_EQ(c.target(GameRecord::get()), c.expected);
     }
     support::resetGameState();
     ASSERT_TRUE(rec.parseContinue(withField(45, "-7")));  // a level score
-    EXPECT_EQ((*GameRecord::get().levelStat)[6], 0);
+    EXPECT_EQ((*GameRecord::get().game.levelStat)[6], 0);
 }
 
 // ---- The file's owner -------------------------------------------------------
 
 TEST_F(SavedGame, TheLineRoundTripsEveryFieldOfTheSnapshot) {
     auto& b = GameRecord::get();
-    for (size_t i = 0; i < savedGame::kIntFields.size(); ++i) b.*savedGame::kIntFields[i] = static_cast<int>(i % 5) + 1;
-    b.numLevel = 4;
-    b.myScore = 1234;
-    for (size_t i = 0; i < savedGame::kBoolFields.size(); ++i) b.*savedGame::kBoolFields[i] = i % 2 == 0;
-    for (size_t i = 0; i < 11; ++i) (*b.levelStat)[i] = static_cast<int>(i * 7);
-    for (size_t i = 0; i < 7; ++i) b.ballArrayPos[i] = {0.1f * static_cast<float>(i) - 1e-5f, 212.25f - 33.3f * i};
+    for (size_t i = 0; i < savedGame::kIntFields.size(); ++i) savedGame::kIntFields[i](b) = static_cast<int>(i % 5) + 1;
+    b.game.numLevel = 4;
+    b.game.myScore = 1234;
+    for (size_t i = 0; i < savedGame::kBoolFields.size(); ++i) savedGame::kBoolFields[i](b) = i % 2 == 0;
+    for (size_t i = 0; i < 11; ++i) (*b.game.levelStat)[i] = static_cast<int>(i * 7);
+    for (size_t i = 0; i < 7; ++i)
+        b.snapshot.ballArrayPos[i] = {0.1f * static_cast<float>(i) - 1e-5f, 212.25f - 33.3f * i};
     b.saveGame();
-    const GameRecord saved = b;
+    GameRecord saved = b;
     auto line = savedGame::encode(b);
     ASSERT_TRUE(line);
     EXPECT_EQ(fields(*line).size(), savedGame::kFields);
 
     support::resetGameState();
     auto& r = GameRecord::get();
-    r.score20 = 900;  // the top list as the menu has just read it
+    r.top.score20 = 900;  // the top list as the menu has just read it
     ASSERT_TRUE(savedGame::decode(*line, r));
     for (size_t i = 0; i < savedGame::kIntFields.size(); ++i) {
-        if (savedGame::kIntFields[i] == &GameRecord::score20) continue;
-        EXPECT_EQ(r.*savedGame::kIntFields[i], saved.*savedGame::kIntFields[i]) << "int " << i;
+        if (savedGame::kIntFields[i] == savedGame::score20) continue;
+        EXPECT_EQ(savedGame::kIntFields[i](r), savedGame::kIntFields[i](saved)) << "int " << i;
     }
-    EXPECT_EQ(r.score20, 900) << "the list's threshold, not the copy saved with the game";
+    EXPECT_EQ(r.top.score20, 900) << "the list's threshold, not the copy saved with the game";
     for (size_t i = 0; i < savedGame::kRestoredBools; ++i)
-        EXPECT_EQ(r.*savedGame::kBoolFields[i], saved.*savedGame::kBoolFields[i]) << "bool " << i;
-    EXPECT_EQ(*r.levelStat, *saved.levelStat);
+        EXPECT_EQ(savedGame::kBoolFields[i](r), savedGame::kBoolFields[i](saved)) << "bool " << i;
+    EXPECT_EQ(*r.game.levelStat, *saved.game.levelStat);
     // Positions travel with seven significant digits (clang's float
     // arithmetic lands 12.450005 where gcc's lands on 12.45).
     for (size_t i = 0; i < 7; ++i) {
         const auto near = [](float a, float b) { return std::abs(a - b) <= 1e-6f * std::max(1.0f, std::abs(b)); };
-        EXPECT_PRED2(near, r.ballArrayPos[i].x, saved.ballArrayPos[i].x) << i;
-        EXPECT_PRED2(near, r.ballArrayPos[i].y, saved.ballArrayPos[i].y) << i;
+        EXPECT_PRED2(near, r.snapshot.ballArrayPos[i].x, saved.snapshot.ballArrayPos[i].x) << i;
+        EXPECT_PRED2(near, r.snapshot.ballArrayPos[i].y, saved.snapshot.ballArrayPos[i].y) << i;
     }
     EXPECT_EQ(savedGame::encode(r), line) << "decoding and encoding again gives the same line";
 }
@@ -280,7 +283,7 @@ TEST_F(SavedGame, NoSnapshotGivesNoLine) { EXPECT_FALSE(savedGame::encode(GameRe
 // Every place that writes the file writes one whole line with its line feed.
 TEST_F(SavedGame, EveryWriterEndsItsLineWithALineFeed) {
     auto& b = GameRecord::get();
-    const std::string name = b.fileCont;
+    const std::string name = b.names.fileCont;
     struct Writer {
         const char* who;
         std::function<void()> write;
@@ -339,7 +342,7 @@ TEST_F(SavedGame, EveryWriterEndsItsLineWithALineFeed) {
 }
 
 TEST_F(SavedGame, TheEndsOfAGameLeaveAMissingFileMissing) {
-    const std::string path = h.file(GameRecord::get().fileCont);
+    const std::string path = h.file(GameRecord::get().names.fileCont);
     EXPECT_FALSE(savedGame::clearIfExists(path));
     EXPECT_FALSE(platform::files::exists(path));
 }
@@ -351,14 +354,14 @@ TEST_F(SavedGame, AHandEditedFileWithAByteOrderMarkOrEmptyLinesAtTheEndIsStillAS
         support::resetGameState();
         h.writeFile("gamedata_v3.svd", text);
         visitMenu();
-        EXPECT_TRUE(GameRecord::get().onContinue);
+        EXPECT_TRUE(GameRecord::get().game.onContinue);
         EXPECT_TRUE(continueShown());
-        EXPECT_EQ(GameRecord::get().myScore, 180);
+        EXPECT_EQ(GameRecord::get().game.myScore, 180);
     }
     support::resetGameState();
     h.writeFile("gamedata_v3.svd", line + "\n0\n\n");
     visitMenu();
-    EXPECT_FALSE(GameRecord::get().onContinue) << "the last line that is not empty decides";
+    EXPECT_FALSE(GameRecord::get().game.onContinue) << "the last line that is not empty decides";
 }
 
 // A saved game whose shot flag is set (saved on the frame the table came to
@@ -372,23 +375,23 @@ TEST_F(SavedGame, AContinuedGameSavedWithItsShotFlagStartsWithTheCueBack) {
     h.writeFile("gamedata_v3.svd", line + "\n");
     visitMenu();
     auto& b = GameRecord::get();
-    ASSERT_TRUE(b.onContinue);
+    ASSERT_TRUE(b.game.onContinue);
     menu().onPauseMenu = false;
     menu().startContGame();
     h.run(1.1f);
     ASSERT_EQ(h.engine().sceneIndex(), game::scene::kTable);
     h.run(5.0f);  // the loading cover lifts; the table lies at rest
-    EXPECT_FALSE(b.onShoot);
-    EXPECT_EQ(b.numBlackBall, 3) << "no black ball lost for a shot nobody struck";
-    EXPECT_EQ(b.numShoot, 0);
+    EXPECT_FALSE(b.holds.onShoot);
+    EXPECT_EQ(b.game.numBlackBall, 3) << "no black ball lost for a shot nobody struck";
+    EXPECT_EQ(b.level.numShoot, 0);
     EXPECT_FALSE(platform::log::contains("небыло удара"));
     auto* cue = h.scene().find("myCue");
     ASSERT_NE(cue, nullptr);
     EXPECT_TRUE(cue->activeSelf()) << "the cue is back at the black ball";
     h.pressKey(platform::Key::Space);
     h.step();
-    EXPECT_TRUE(b.onShoot) << "and strikes";
-    EXPECT_EQ(b.numShoot, 1);
+    EXPECT_TRUE(b.holds.onShoot) << "and strikes";
+    EXPECT_EQ(b.level.numShoot, 1);
 }
 
 // Level scores edited to the top of the range: the restored game can still
@@ -398,13 +401,13 @@ TEST_F(SavedGame, HugeLevelScoresStillMakeAReadableTopListLine) {
     for (size_t i = 39; i <= 49; ++i) f[i] = "2147483647";
     h.writeFile("gamedata_v3.svd", join(f) + "\n");
     visitMenu();
-    ASSERT_TRUE(GameRecord::get().onContinue);
+    ASSERT_TRUE(GameRecord::get().game.onContinue);
     long long sum = 0;
-    for (int v : *GameRecord::get().levelStat) sum += v;
+    for (int v : *GameRecord::get().game.levelStat) sum += v;
     EXPECT_LE(sum, 2147483647LL);
 
-    GameRecord::get().onSaveTop = "onsave";
-    GameRecord::get().onContinue = false;
+    GameRecord::get().run.onSaveTop = "onsave";
+    GameRecord::get().game.onContinue = false;
     visitMenu();
     auto top = platform::format::split(h.readFile("topdata_v3.svd"), '\n');
     ASSERT_GE(top.size(), 2u);

@@ -72,14 +72,14 @@ protected:
         h.step();
 
         auto& b = GameRecord::get();
-        b.numLevel = 2;
-        b.priceBall[2] = 15;
-        b.maxBonus[2] = 4;
-        b.myScore = 100;
-        b.myScoreStat = 10;
+        b.game.numLevel = 2;
+        b.levels.priceBall[2] = 15;
+        b.levels.maxBonus[2] = 4;
+        b.game.myScore = 100;
+        b.game.myScoreStat = 10;
     }
     std::string text(int pocket) const { return display->textScore[pocket]->get<platform::Text>()->text; }
-    void target() { GameRecord::get().gameType[2] = 2; }
+    void target() { GameRecord::get().levels.gameType[2] = 2; }
 
     support::Harness h;
     ScoreDisplay* display = nullptr;
@@ -94,14 +94,14 @@ TEST_F(ScoreDisplayTest, StartsWithInvisibleTextsAndTheBlackBallCaption) {
 
 TEST_F(ScoreDisplayTest, DoubleLevelMultipliesEveryBall) {
     auto& b = GameRecord::get();
-    b.gameType[2] = 1;
-    b.xBonus = 3;
+    b.levels.gameType[2] = 1;
+    b.game.xBonus = 3;
     display->setScore(4);
     EXPECT_EQ(text(4), "+15 x 3");
-    EXPECT_EQ(b.myScore, 145);
-    EXPECT_EQ(b.myScoreStat, 55);
-    EXPECT_EQ(b.xBonus, 3);  // the controller raises it on Double levels
-    EXPECT_FALSE(b.randomStar);
+    EXPECT_EQ(b.game.myScore, 145);
+    EXPECT_EQ(b.game.myScoreStat, 55);
+    EXPECT_EQ(b.game.xBonus, 3);  // the controller raises it on Double levels
+    EXPECT_FALSE(b.game.randomStar);
 }
 
 TEST_F(ScoreDisplayTest, TargetLevelCases) {
@@ -125,18 +125,18 @@ TEST_F(ScoreDisplayTest, TargetLevelCases) {
     for (auto& c : cases) {
         auto& b = GameRecord::get();
         target();
-        b.xBonus = 2;
-        b.myScore = 100;
-        b.starPocket = c.starPocket;
-        b.randomStar = false;
+        b.game.xBonus = 2;
+        b.game.myScore = 100;
+        b.game.starPocket = c.starPocket;
+        b.game.randomStar = false;
         display->starOn = c.starOn;
         display->star->setActive(c.starShown);
         display->textScore[c.pocket]->get<platform::Text>()->text = "old";
         display->setScore(c.pocket);
-        EXPECT_EQ(b.myScore, 100 + c.points) << c.what;
+        EXPECT_EQ(b.game.myScore, 100 + c.points) << c.what;
         EXPECT_EQ(text(c.pocket), c.text ? c.text : "old") << c.what;
-        EXPECT_EQ(b.xBonus, c.xBonusAfter) << c.what;
-        EXPECT_EQ(b.randomStar, c.starCycle) << c.what;
+        EXPECT_EQ(b.game.xBonus, c.xBonusAfter) << c.what;
+        EXPECT_EQ(b.game.randomStar, c.starCycle) << c.what;
         if (c.starCycle) {
             EXPECT_TRUE(display->starOn) << c.what;
             EXPECT_EQ(display->starTMP, c.pocket) << c.what;
@@ -148,22 +148,22 @@ TEST_F(ScoreDisplayTest, TargetLevelCases) {
 TEST_F(ScoreDisplayTest, TheMultiplierStopsAtTheLevelMaximum) {
     auto& b = GameRecord::get();
     target();
-    b.xBonus = 4;
+    b.game.xBonus = 4;
     display->setScore(1);
-    EXPECT_EQ(b.xBonus, 4);
+    EXPECT_EQ(b.game.xBonus, 4);
 }
 
 TEST_F(ScoreDisplayTest, AStarStartedOutsideAShotIsDrawnAfterThreeAndAHalfSeconds) {
     auto& b = GameRecord::get();
     target();
-    b.onShoot = false;
+    b.holds.onShoot = false;
     display->setScore(2);
     h.run(3.4f);
     EXPECT_FALSE(display->star->activeSelf());
     h.run(0.2f);
     EXPECT_TRUE(display->star->activeSelf());
-    EXPECT_NE(b.starPocket, 2);
-    EXPECT_EQ(display->star->position(), display->effectScore[b.starPocket]->position());
+    EXPECT_NE(b.game.starPocket, 2);
+    EXPECT_EQ(display->star->position(), display->effectScore[b.game.starPocket]->position());
 }
 
 TEST_F(ScoreDisplayTest, ANewStarAvoidsTheLastHitAndThePreviousStar) {
@@ -174,20 +174,20 @@ TEST_F(ScoreDisplayTest, ANewStarAvoidsTheLastHitAndThePreviousStar) {
         int hit = 1 + i % 6, previous = 1 + (i * 5 + 2) % 6;
         display->starTMP = hit;
         display->starTMPLast = previous;
-        b.randomStar = true;
+        b.game.randomStar = true;
         display->placeRandomStar();
-        ASSERT_NE(b.starPocket, hit);
-        ASSERT_NE(b.starPocket, previous);
-        EXPECT_EQ(display->starTMPLast, b.starPocket);
-        EXPECT_EQ(b.starCont, 0);
-        EXPECT_FALSE(b.randomStar);
+        ASSERT_NE(b.game.starPocket, hit);
+        ASSERT_NE(b.game.starPocket, previous);
+        EXPECT_EQ(display->starTMPLast, b.game.starPocket);
+        EXPECT_EQ(b.game.starCont, 0);
+        EXPECT_FALSE(b.game.randomStar);
     }
 }
 
 TEST_F(ScoreDisplayTest, TheStarAgesOneFramePerStepAndExpiresAfterFrameFour) {
     auto& b = GameRecord::get();
     target();
-    b.randomStar = true;
+    b.game.randomStar = true;
     display->placeRandomStar();
     for (int age = 1; age <= 4; ++age) {
         display->placeRandomStar();
@@ -200,11 +200,11 @@ TEST_F(ScoreDisplayTest, TheStarAgesOneFramePerStepAndExpiresAfterFrameFour) {
 
 TEST_F(ScoreDisplayTest, StarStepsDoNothingOnDoubleLevels) {
     auto& b = GameRecord::get();
-    b.gameType[2] = 1;
-    b.randomStar = true;
+    b.levels.gameType[2] = 1;
+    b.game.randomStar = true;
     display->placeRandomStar();
-    EXPECT_EQ(b.starPocket, 0);
-    EXPECT_TRUE(b.randomStar);
+    EXPECT_EQ(b.game.starPocket, 0);
+    EXPECT_TRUE(b.game.randomStar);
     EXPECT_FALSE(display->star->activeSelf());
 }
 
@@ -212,7 +212,7 @@ TEST_F(ScoreDisplayTest, TheAppearEffectEndsTheStarShot) {
     auto& b = GameRecord::get();
     target();
     display->starOn = true;
-    b.randomStar = true;
+    b.game.randomStar = true;
     display->placeRandomStar();
     EXPECT_TRUE(display->myEffect_5->activeSelf());
     h.run(1);
@@ -223,26 +223,26 @@ TEST_F(ScoreDisplayTest, TheAppearEffectEndsTheStarShot) {
 TEST_F(ScoreDisplayTest, AStrikePlacesTheDueStarAtOnceAndItsDelayedCallThenDoesNothing) {
     auto& b = GameRecord::get();
     target();
-    b.randomStar = true;
+    b.game.randomStar = true;
     display->randomStar();
     EXPECT_FALSE(display->star->activeSelf()) << "due in 0.5 s";
     display->placeDueStars();  // the strike
     EXPECT_TRUE(display->star->activeSelf());
-    int pocket = b.starPocket;
+    int pocket = b.game.starPocket;
     EXPECT_NE(pocket, 0);
     h.run(1);
-    EXPECT_EQ(b.starPocket, pocket);
-    EXPECT_EQ(b.starCont, 0) << "the delayed call neither draws again nor ages the star";
+    EXPECT_EQ(b.game.starPocket, pocket);
+    EXPECT_EQ(b.game.starCont, 0) << "the delayed call neither draws again nor ages the star";
     // Left alone, the next one comes in its own time.
     display->randomStar();
     h.run(1);
-    EXPECT_EQ(b.starCont, 1);
+    EXPECT_EQ(b.game.starCont, 1);
 }
 
 TEST_F(ScoreDisplayTest, AnAppearEffectThatEndsUnderALaterStrikeLeavesThatShotsStarHit) {
     auto& b = GameRecord::get();
     target();
-    b.randomStar = true;
+    b.game.randomStar = true;
     display->placeRandomStar();
     display->placeDueStars();  // a strike while the star still appears
     display->starOn = true;    // that shot hits the star
@@ -253,22 +253,22 @@ TEST_F(ScoreDisplayTest, AnAppearEffectThatEndsUnderALaterStrikeLeavesThatShotsS
 
 TEST_F(ScoreDisplayTest, OnAnimateWaitsForTheEffectsNotForTheText) {
     auto& b = GameRecord::get();
-    b.onEffectScore = true;
+    b.holds.onEffectScore = true;
     EXPECT_FALSE(display->onAnimate());  // nothing started yet
-    b.gameType[2] = 1;
+    b.levels.gameType[2] = 1;
     display->setScore(1);
     EXPECT_FALSE(display->onAnimate());
-    EXPECT_TRUE(b.onEffectScore);
+    EXPECT_TRUE(b.holds.onEffectScore);
     h.run(1);  // 12 frames at 24 per second
     EXPECT_TRUE(display->onAnimate());
-    EXPECT_FALSE(b.onEffectScore);
+    EXPECT_FALSE(b.holds.onEffectScore);
     EXPECT_FALSE(display->onAnimate());
     EXPECT_EQ(display->textScore[1]->get<platform::Text>()->color.a, 255);  // the text is still up
 }
 
 TEST_F(ScoreDisplayTest, ScoreTextPopsOverThePocketAndFadesAfterThreeSeconds) {
     auto& b = GameRecord::get();
-    b.gameType[2] = 1;
+    b.levels.gameType[2] = 1;
     display->setScore(5);
     auto* t = display->textScore[5];
     EXPECT_EQ(t->localScale(), (platform::Vec3{0, 0, 0}));
@@ -285,12 +285,12 @@ TEST_F(ScoreDisplayTest, ScoreTextPopsOverThePocketAndFadesAfterThreeSeconds) {
 
 TEST_F(ScoreDisplayTest, TwoBallsInOnePocketBothScoreAndBothFadesEndInvisible) {
     auto& b = GameRecord::get();
-    b.gameType[2] = 1;
-    b.xBonus = 1;
+    b.levels.gameType[2] = 1;
+    b.game.xBonus = 1;
     display->setScore(3);
     h.run(1);
     display->setScore(3);
-    EXPECT_EQ(b.myScore, 130);
+    EXPECT_EQ(b.game.myScore, 130);
     EXPECT_EQ(display->textScore[3]->get<platform::Text>()->color.a, 255);
     h.run(5);
     EXPECT_EQ(display->textScore[3]->get<platform::Text>()->color.a, 0);
@@ -299,13 +299,13 @@ TEST_F(ScoreDisplayTest, TwoBallsInOnePocketBothScoreAndBothFadesEndInvisible) {
 
 TEST_F(ScoreDisplayTest, ARiseOfTheMultiplierPlaysOneEffectAndOneSoundAFallNone) {
     auto& b = GameRecord::get();
-    b.xBonus = 4;  // shown value is 1
+    b.game.xBonus = 4;  // shown value is 1
     display->setEffect();
     EXPECT_EQ(sound->count("sndBonus"), 1);
     EXPECT_TRUE(display->myEffect_1->get<platform::SpriteAnim>()->isPlaying());
     EXPECT_FLOAT_EQ(display->myEffect_1->position().z, 25);
     h.run(1);
-    b.xBonus = 1;
+    b.game.xBonus = 1;
     display->setEffect();
     EXPECT_EQ(sound->count("sndBonus"), 1);
     EXPECT_FALSE(display->myEffect_1->get<platform::SpriteAnim>()->isPlaying());
@@ -314,11 +314,11 @@ TEST_F(ScoreDisplayTest, ARiseOfTheMultiplierPlaysOneEffectAndOneSoundAFallNone)
 
 TEST_F(ScoreDisplayTest, BlackBallCountChangesPickTheirEffect) {
     auto& b = GameRecord::get();
-    b.numBlackBall = 2;
+    b.game.numBlackBall = 2;
     display->setEffect();
     EXPECT_TRUE(display->myEffect_2->get<platform::SpriteAnim>()->isPlaying());
     EXPECT_FALSE(display->myEffect_3->get<platform::SpriteAnim>()->isPlaying());
-    b.numBlackBall = 3;
+    b.game.numBlackBall = 3;
     display->setEffect();
     EXPECT_TRUE(display->myEffect_3->get<platform::SpriteAnim>()->isPlaying());
     EXPECT_EQ(display->animator, display->myEffect_3->get<platform::SpriteAnim>());
@@ -326,8 +326,8 @@ TEST_F(ScoreDisplayTest, BlackBallCountChangesPickTheirEffect) {
 
 TEST_F(ScoreDisplayTest, RefreshWritesTheCountersAfterTheirDelays) {
     auto& b = GameRecord::get();
-    b.xBonus = 2;
-    b.numBlackBall = 1;
+    b.game.xBonus = 2;
+    b.game.numBlackBall = 1;
     display->refreshCounters();
     h.run(0.35f);
     EXPECT_EQ(sound->count("sndBonus"), 1);

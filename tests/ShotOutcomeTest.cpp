@@ -35,12 +35,12 @@ TEST(ShotOutcome, WhatTheBallsTellDecidesTheShot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GameRecord b;
-        b.numActiveBall = 6;
-        b.numBlackBall = 3;
+        b.level.numActiveBall = 6;
+        b.game.numBlackBall = 3;
         ShotOutcome shot;
         shot.blackLost = true;  // left over: the strike clears it
-        b.numDoubleShoot = 4;
-        b.numBlackBallContact = 10;
+        b.level.numDoubleShoot = 4;
+        b.level.numBlackBallContact = 10;
         shot.begin(b);
         for (Event e : c.events) {
             if (e == Moved) ShotOutcome::whiteBallMoved(b);
@@ -48,13 +48,13 @@ TEST(ShotOutcome, WhatTheBallsTellDecidesTheShot) {
             if (e == BlackFell) shot.blackBallFell(b);
         }
         EXPECT_EQ(ShotOutcome::ballsFell(b), c.fell);
-        EXPECT_EQ(b.numActiveBall, 6 - c.fell);
+        EXPECT_EQ(b.level.numActiveBall, 6 - c.fell);
         EXPECT_EQ(shot.blackLost, c.blackLost);
-        EXPECT_EQ(b.numBlackBall, c.blackLost ? 2 : 3);
+        EXPECT_EQ(b.game.numBlackBall, c.blackLost ? 2 : 3);
         EXPECT_EQ(ShotOutcome::noBallHit(b), c.noBallHit);
         EXPECT_EQ(shot.foul(b), c.foul);
         // The saved game has always held 10 for a hit.
-        EXPECT_EQ(b.numBlackBallContact, c.noBallHit ? 0 : 10);
+        EXPECT_EQ(b.level.numBlackBallContact, c.noBallHit ? 0 : 10);
         shot.close();
         EXPECT_FALSE(shot.blackLost) << "a judged shot's black ball counts once";
     }
@@ -66,7 +66,7 @@ TEST(ShotOutcome, TheControllerHearsOfTheBlackBallAsItFallsAndTheShotIsNoFoul) {
     platform::random::seed(3);
     scenes::registerScenes();
     h.engine().loadSceneNow(game::scene::kTable);
-    ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5));
+    ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3; }, 5));
     auto& logic = *h.scene().find("gameLogic")->get<TableController>();
     // Straight down, away from the rack, the black ball on the lip of the bottom left pocket.
     logic.blackBall->setPosition(platform::Vec3{-236, -476, 0});
@@ -74,12 +74,12 @@ TEST(ShotOutcome, TheControllerHearsOfTheBlackBallAsItFallsAndTheShotIsNoFoul) {
     logic.myCue->setAngle(225);
     logic.setShoot(2);
     ASSERT_TRUE(h.runUntil([&] { return logic.outcome.blackLost; }, 2)) << "told at the capture";
-    EXPECT_TRUE(b.onShoot) << "the table is still moving";
-    EXPECT_EQ(b.numBlackBall, 2);
-    ASSERT_TRUE(h.runUntil([&] { return !b.onShoot; }, 20));
+    EXPECT_TRUE(b.holds.onShoot) << "the table is still moving";
+    EXPECT_EQ(b.game.numBlackBall, 2);
+    ASSERT_TRUE(h.runUntil([&] { return !b.holds.onShoot; }, 20));
     EXPECT_TRUE(platform::log::contains("Потеря шара в лузе"));
     EXPECT_FALSE(platform::log::contains("небыло удара")) << "a lost black ball is not also a foul";
-    EXPECT_EQ(b.numBlackBall, 2) << "one ball, once";
+    EXPECT_EQ(b.game.numBlackBall, 2) << "one ball, once";
     EXPECT_FALSE(logic.outcome.blackLost);
 }
 

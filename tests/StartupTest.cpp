@@ -51,16 +51,16 @@ TEST_F(Startup, ReadsEveryFieldAndGoesThroughTheSignInStep) {
     float t = secondsToMenu();
     EXPECT_NEAR(t, 1.8f, 0.05f);
     auto& b = GameRecord::get();
-    EXPECT_EQ(b.isDiff, 2);
-    EXPECT_EQ(b.isLang, 1);
-    EXPECT_FALSE(b.isSound);
-    EXPECT_TRUE(b.isMusic);
-    EXPECT_EQ(b.contWin, 3);
-    EXPECT_EQ(b.contPlay, 10);
-    EXPECT_TRUE(b.onRate);
-    EXPECT_EQ(b.onLogin, 1);
-    EXPECT_EQ(b.typeGame, 3);
-    EXPECT_EQ(b.typeGameContinue, 2);
+    EXPECT_EQ(b.settings.isDiff, 2);
+    EXPECT_EQ(b.settings.isLang, 1);
+    EXPECT_FALSE(b.settings.isSound);
+    EXPECT_TRUE(b.settings.isMusic);
+    EXPECT_EQ(b.settings.contWin, 3);
+    EXPECT_EQ(b.settings.contPlay, 10);
+    EXPECT_TRUE(b.settings.onRate);
+    EXPECT_EQ(b.settings.onLogin, 1);
+    EXPECT_EQ(b.settings.typeGame, 3);
+    EXPECT_EQ(b.settings.typeGameContinue, 2);
 }
 
 TEST_F(Startup, TheLastLineDecidesAndBooleanWordsIgnoreCase) {
@@ -68,30 +68,31 @@ TEST_F(Startup, TheLastLineDecidesAndBooleanWordsIgnoreCase) {
     boot();
     EXPECT_NEAR(secondsToMenu(), 1.3f, 0.05f);
     auto& b = GameRecord::get();
-    EXPECT_EQ(b.isDiff, 0);
-    EXPECT_EQ(b.isLang, 1);
-    EXPECT_FALSE(b.isSound);
-    EXPECT_FALSE(b.isMusic);
-    EXPECT_TRUE(b.onRate);
-    EXPECT_EQ(b.contPlay, 5);
-    EXPECT_EQ(b.typeGame, 1);
+    EXPECT_EQ(b.settings.isDiff, 0);
+    EXPECT_EQ(b.settings.isLang, 1);
+    EXPECT_FALSE(b.settings.isSound);
+    EXPECT_FALSE(b.settings.isMusic);
+    EXPECT_TRUE(b.settings.onRate);
+    EXPECT_EQ(b.settings.contPlay, 5);
+    EXPECT_EQ(b.settings.typeGame, 1);
 }
 
 TEST_F(Startup, ABadLineKeepsTheSettingsLogsAndStillReachesTheMenu) {
     std::string huge(200000, '7');
-    for (std::string line : {std::string("0&0&True&True&0&0&False&0&0"), std::string(""),
-                             std::string("0&0&maybe&True&0&0&False&0&0&0"), std::string("x&0&True&True&0&0&False&0&0&0"),
-                             std::string("0&0&True&True&0&99999999999&False&0&0&0"), huge, std::string("&&&&&&&&&")}) {
+    for (std::string line :
+         {std::string("0&0&True&True&0&0&False&0&0"), std::string(""), std::string("0&0&maybe&True&0&0&False&0&0&0"),
+          std::string("x&0&True&True&0&0&False&0&0&0"), std::string("0&0&True&True&0&99999999999&False&0&0&0"), huge,
+          std::string("&&&&&&&&&")}) {
         support::Harness fresh;
         scenes::registerScenes();
         fresh.writeFile("vardata_v3.svd", line + "\n");
-        GameRecord::get().isDiff = 1;  // a value the bad line must not disturb
+        GameRecord::get().settings.isDiff = 1;  // a value the bad line must not disturb
         fresh.engine().loadSceneNow(game::scene::kStartup);
         bool reached = fresh.runUntil([&] { return fresh.engine().sceneIndex() == game::scene::kMenu; }, 1.5f);
         EXPECT_TRUE(reached) << line.substr(0, 40);
         EXPECT_TRUE(platform::log::contains("error load")) << line.substr(0, 40);
-        EXPECT_EQ(GameRecord::get().isDiff, 1) << line.substr(0, 40);
-        EXPECT_TRUE(GameRecord::get().isSound);
+        EXPECT_EQ(GameRecord::get().settings.isDiff, 1) << line.substr(0, 40);
+        EXPECT_TRUE(GameRecord::get().settings.isSound);
     }
 }
 
@@ -99,9 +100,9 @@ TEST_F(Startup, MoreThanTenFieldsUseTheFirstTen) {
     h.writeFile("vardata_v3.svd", "1&0&True&False&0&0&False&0&2&0&junk&more\n");
     boot();
     EXPECT_GT(secondsToMenu(), 0);
-    EXPECT_EQ(GameRecord::get().isDiff, 1);
-    EXPECT_FALSE(GameRecord::get().isMusic);
-    EXPECT_EQ(GameRecord::get().typeGame, 2);
+    EXPECT_EQ(GameRecord::get().settings.isDiff, 1);
+    EXPECT_FALSE(GameRecord::get().settings.isMusic);
+    EXPECT_EQ(GameRecord::get().settings.typeGame, 2);
     EXPECT_FALSE(platform::log::contains("error load"));
 }
 
@@ -109,14 +110,14 @@ TEST(SettingsLine, FollowsTheRecordFieldByField) {
     support::Harness h;
     auto& b = GameRecord::get();
     EXPECT_EQ(settingsFile::settingsLine(), "0&0&True&True&0&0&False&0&0&0");
-    b.isDiff = 2;
-    b.isLang = 1;
-    b.isSound = false;
-    b.contWin = 7;
-    b.contPlay = 12;
-    b.onRate = true;
-    b.typeGame = 3;
-    b.typeGameContinue = 2;
+    b.settings.isDiff = 2;
+    b.settings.isLang = 1;
+    b.settings.isSound = false;
+    b.settings.contWin = 7;
+    b.settings.contPlay = 12;
+    b.settings.onRate = true;
+    b.settings.typeGame = 3;
+    b.settings.typeGameContinue = 2;
     EXPECT_EQ(settingsFile::settingsLine(), "2&1&False&True&7&12&True&0&3&2");
     ASSERT_TRUE(settingsFile::writeSettings(h.file("vardata_v3.svd")));
     EXPECT_EQ(h.readFile("vardata_v3.svd"), "2&1&False&True&7&12&True&0&3&2\n");
@@ -128,8 +129,9 @@ TEST(SettingsLine, FollowsTheRecordFieldByField) {
 // Files edited by hand: an editor's byte-order mark, empty lines at the end.
 TEST_F(Startup, AHandEditedSettingsFileIsReadAndKeptByTheNextWrite) {
     const std::string bom = "\xEF\xBB\xBF";
-    for (std::string text : {bom + "1&1&False&False&0&4&False&0&2&0\n", std::string("1&1&False&False&0&4&False&0&2&0\n\n\n"),
-                             bom + "1&1&False&False&0&4&False&0&2&0\r\n\r\n  \r\n"}) {
+    for (std::string text :
+         {bom + "1&1&False&False&0&4&False&0&2&0\n", std::string("1&1&False&False&0&4&False&0&2&0\n\n\n"),
+          bom + "1&1&False&False&0&4&False&0&2&0\r\n\r\n  \r\n"}) {
         SCOPED_TRACE(text);
         support::resetGameState();
         platform::log::clear();
@@ -138,11 +140,11 @@ TEST_F(Startup, AHandEditedSettingsFileIsReadAndKeptByTheNextWrite) {
         secondsToMenu();
         EXPECT_FALSE(platform::log::contains("error load"));
         auto& b = GameRecord::get();
-        EXPECT_EQ(b.isDiff, 1);
-        EXPECT_EQ(b.isLang, 1);
-        EXPECT_FALSE(b.isSound);
-        EXPECT_FALSE(b.isMusic);
-        EXPECT_EQ(b.contPlay, 4);
+        EXPECT_EQ(b.settings.isDiff, 1);
+        EXPECT_EQ(b.settings.isLang, 1);
+        EXPECT_FALSE(b.settings.isSound);
+        EXPECT_FALSE(b.settings.isMusic);
+        EXPECT_EQ(b.settings.contPlay, 4);
         settingsFile::save();  // the next write keeps the player's settings
         EXPECT_EQ(h.readFile("vardata_v3.svd"), "1&1&False&False&0&4&False&0&2&0\n");
     }
@@ -171,7 +173,7 @@ TEST(SettingsLine, OutOfRangeValuesAreClampedAndWrittenBackInRange) {
         EXPECT_EQ(h.readFile("vardata_v3.svd"), std::string(c.writtenBack) + "\n");
     }
     // The bonus arithmetic then stays far from overflow: the game adds one to these.
-    EXPECT_LT(GameRecord::get().contPlay, 2147483647 / 2);
+    EXPECT_LT(GameRecord::get().settings.contPlay, 2147483647 / 2);
 }
 
 }  // namespace

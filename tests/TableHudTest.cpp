@@ -66,7 +66,7 @@ TEST_F(TableHudBuild, TheInfoButtonAsksTheController) {
 }
 
 TEST_F(TableHudBuild, TheChartSlidesInAndItsCloseButtonEndsIt) {
-    GameRecord::get().myScoreStat = 0;
+    GameRecord::get().game.myScoreStat = 0;
     hud.levelStat->send("showStatistic");
     h.run(2.5f);
     press("closeStat");

@@ -53,7 +53,7 @@ protected:
         platform::random::seed(7);
         scenes::registerScenes();
         h.engine().loadSceneNow(game::scene::kTable);
-        ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5));
+        ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3.0; }, 5));
         ASSERT_TRUE(h.runUntil([&] { return !h.scene().find("myPopup")->get<MessagePopup>()->isOn; }, 6));
     }
     void TearDown() override {
@@ -118,7 +118,8 @@ TEST_P(TableLook, TheCueGoesUnderTheHeadUpBarAndNeverOverItsCounters) {
     // Inside the bar's rounded corners and soft edge; a level or two of
     // rounding between two draws of the same picture is no cue.
     int corner = static_cast<int>(30 * view::canvasScale()) + 1;
-    EXPECT_LE(largestChange(withCue, without, x0 + corner, y0 + 2, x1 - corner, y1 - 2), 4) << "the cue shows on the bar";
+    EXPECT_LE(largestChange(withCue, without, x0 + corner, y0 + 2, x1 - corner, y1 - 2), 4)
+        << "the cue shows on the bar";
     boxOf(obj("xBBall"), x0, y0, x1, y1);
     EXPECT_LE(largestChange(withCue, without, x0, y0, x1, y1), 4) << "the cue crosses the black-ball counter";
     obj("myCue").setActive(true);
@@ -131,7 +132,7 @@ TEST_P(TableLook, PointsOverThePocketTheGuideRunsToLeaveThePocketInView) {
     Vec2 black{-40, 210};
     Vec2 d = Vec2{-150, 330} - black;
     aim(black, std::atan2(d.y, d.x) * 57.2957795f);
-    b.gameType[static_cast<size_t>(b.numLevel)] = 1;
+    b.levels.gameType[static_cast<size_t>(b.game.numLevel)] = 1;
     auto& display = *obj("myUIX").get<ScoreDisplay>();
     display.setScore(1);
     h.run(1.8f);
@@ -142,7 +143,8 @@ TEST_P(TableLook, PointsOverThePocketTheGuideRunsToLeaveThePocketInView) {
     auto bare = draw("aim-after-pot-bare");
     // The pocket and its mouth, where the struck ball's line ends.
     Vec2 pocket = view::worldToScreen(obj("lunka_1").position().xy());
-    int r = static_cast<int>(40 * view::canvasScale() * (view::worldToCanvas({1, 0}).x - view::worldToCanvas({0, 0}).x));
+    int r =
+        static_cast<int>(40 * view::canvasScale() * (view::worldToCanvas({1, 0}).x - view::worldToCanvas({0, 0}).x));
     int px = static_cast<int>(pocket.x), py = hgt - static_cast<int>(pocket.y);
     int change = largestChange(shown, bare, px - r, py - r, px + r, py + r);
     EXPECT_GT(change, 10) << "the points are there";
@@ -155,7 +157,7 @@ TEST_P(TableLook, TheMessageAtAShotsEndLeavesTheAimInView) {
     Vec2 black{40, 210};
     Vec2 d = Vec2{150, 330} - black;
     aim(black, std::atan2(d.y, d.x) * 57.2957795f);
-    b.numDoubleShoot = 2;
+    b.level.numDoubleShoot = 2;
     obj("myPopup").send("setText", std::string("great"));
     h.run(1.0f);
     auto shown = draw("aim-popup");
@@ -174,7 +176,7 @@ TEST_P(TableLook, TheMessageAtAShotsEndLeavesTheAimInView) {
 }
 
 TEST_P(TableLook, PointsOverEveryPocketStayWhollyInTheWindow) {
-    b.gameType[static_cast<size_t>(b.numLevel)] = 1;
+    b.levels.gameType[static_cast<size_t>(b.game.numLevel)] = 1;
     auto& display = *obj("myUIX").get<ScoreDisplay>();
     const int margin = static_cast<int>(ScoreDisplay::kEdgeMargin * view::canvasScale());
     for (int pocket = 1; pocket <= 6; ++pocket) {

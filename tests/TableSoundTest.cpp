@@ -57,7 +57,8 @@ TEST(RollingLoops, LouderAndBrighterTheFasterTheBallRolls) {
 }
 
 TEST(RollingLoops, TheLoopsAndTheRoomToneWrapWithoutASeam) {
-    for (const AudioClip* c : {&art::rolling(art::RollBand::Slow), &art::rolling(art::RollBand::Fast), &art::roomTone()}) {
+    for (const AudioClip* c :
+         {&art::rolling(art::RollBand::Slow), &art::rolling(art::RollBand::Fast), &art::roomTone()}) {
         int ch = c->channels;
         size_t frames = c->samples.size() / static_cast<size_t>(ch);
         ASSERT_GT(frames, 1000u);
@@ -99,7 +100,8 @@ TEST(PanLaw, TheNearSideKeepsItsLevelAndTheFarSideGivesWay) {
     struct Case {
         float pan, left, right;
     };
-    const Case cases[] = {{0, 1, 1}, {-1, 1, 0}, {1, 0, 1}, {-0.5f, 1, 0.5f}, {0.25f, 0.75f, 1}, {-3, 1, 0}, {NAN, 1, 1}};
+    const Case cases[] = {{0, 1, 1},         {-1, 1, 0}, {1, 0, 1},  {-0.5f, 1, 0.5f},
+                          {0.25f, 0.75f, 1}, {-3, 1, 0}, {NAN, 1, 1}};
     for (auto c : cases) {
         SCOPED_TRACE(c.pan);
         StereoGains g = panGains(c.pan);
@@ -131,7 +133,9 @@ struct FakeDevice {
         d.setPan = [this](int h, float p) { voices[h].pan = p; };
         d.stop = [this](int h) { voices[h].playing = false; };
     }
-    static void unplug(AudioDevice& d) { d.play = nullptr, d.setVolume = nullptr, d.setPan = nullptr, d.stop = nullptr; }
+    static void unplug(AudioDevice& d) {
+        d.play = nullptr, d.setVolume = nullptr, d.setPan = nullptr, d.stop = nullptr;
+    }
     const Voice* playing(const AudioClip& c) const {
         for (auto& [h, v] : voices)
             if (v.clip == &c && v.playing) return &v;
@@ -148,7 +152,7 @@ protected:
         dev.plug(h.engine().audio);
         scenes::registerScenes();
         h.engine().loadSceneNow(game::scene::kTable);
-        h.runUntil([&] { return !b.onPause && h.engine().time() > 3; }, 5);
+        h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3; }, 5);
     }
     void TearDown() override { FakeDevice::unplug(h.engine().audio); }
     GameObject& obj(const std::string& n) { return *h.scene().find(n); }
@@ -197,11 +201,11 @@ TEST_F(TableSound, PausedOrWithSoundOffTheRollingIsSilent) {
     EXPECT_FALSE(rolling().playing()) << "paused balls do not roll";
     h.engine().timeScale = 1;
 
-    b.isSound = false;
+    b.settings.isSound = false;
     roll(0, {0, 0}, {300, 0});
     EXPECT_FALSE(rolling().playing());
     EXPECT_EQ(dev.playing(art::rolling(art::RollBand::Fast)), nullptr);
-    b.isSound = true;
+    b.settings.isSound = true;
 }
 
 TEST_F(TableSound, TheRoomToneFadesOutAfterAQuietSpellAndComesBackWithATouch) {
@@ -239,14 +243,14 @@ TEST_F(TableSound, TheRoomToneComesBackWithAShotAndKeepsQuietWithSoundOff) {
     h.step();
     EXPECT_TRUE(room().playing());
 
-    b.isSound = false;
+    b.settings.isSound = false;
     h.step();
     EXPECT_FALSE(room().playing());
     EXPECT_EQ(dev.playing(art::roomTone()), nullptr);
     body(0).setVelocity({0, 400});
     h.step();
     EXPECT_FALSE(room().playing());
-    b.isSound = true;
+    b.settings.isSound = true;
 }
 
 TEST_F(TableSound, ContactsPocketsAndTheStrikeArePannedToWhereTheyHappen) {

@@ -60,35 +60,35 @@ protected:
         return *h.scene().find(i == 0 ? std::string("BlackBall") : "ball_" + std::to_string(i));
     }
     // Until the level is playable (closeLoading ran).
-    void toPlay() { ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5)); }
+    void toPlay() { ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3.0; }, 5)); }
     // Strikes at the angle with the power and steps until the shot is closed.
     bool shoot(float angle, float power, float maxSeconds = 20) {
         logic().myCue->setAngle(angle);
         logic().setShoot(power);
-        return h.runUntil([&] { return !b.onShoot; }, maxSeconds);
+        return h.runUntil([&] { return !b.holds.onShoot; }, maxSeconds);
     }
 };
 
 TEST_F(Table, StartRacksTheBallsAndOpensLevelOneAfterTheLoading) {
-    EXPECT_TRUE(b.onPause);
+    EXPECT_TRUE(b.holds.onPause);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(ball(i).position().xy(), TableController::kRack[static_cast<size_t>(i)]);
     toPlay();
-    EXPECT_EQ(b.numLevel, 1);
-    EXPECT_EQ(b.numBlackBall, 3);
-    EXPECT_EQ(b.numActiveBall, 6);
+    EXPECT_EQ(b.game.numLevel, 1);
+    EXPECT_EQ(b.game.numBlackBall, 3);
+    EXPECT_EQ(b.level.numActiveBall, 6);
     EXPECT_FALSE(h.scene().find("stolColliders")->activeSelf());
     EXPECT_TRUE(h.scene().find("touchColliders")->activeSelf());
     EXPECT_FLOAT_EQ(logic().myCue->angle(), 90);
     auto r = h.scene().find("lunka_1target")->get<platform::Collider>()->getRadius();
-    EXPECT_FLOAT_EQ(r, static_cast<float>(b.targetRadius[1]));
+    EXPECT_FLOAT_EQ(r, static_cast<float>(b.levels.targetRadius[1]));
 }
 
 TEST_F(Table, ABreakRollsCollidesComesToRestAndIsClosed) {
     toPlay();
     ASSERT_TRUE(shoot(90, 5));
-    EXPECT_GT(b.numBlackBallContact, 0);
-    EXPECT_EQ(b.numShoot, 1);
-    EXPECT_FALSE(b.onShoot);
+    EXPECT_GT(b.level.numBlackBallContact, 0);
+    EXPECT_EQ(b.level.numShoot, 1);
+    EXPECT_FALSE(b.holds.onShoot);
     EXPECT_TRUE(logic().myCue->activeSelf());
     EXPECT_EQ(logic().myCue->position().xy(), ball(0).position().xy());
     int moved = 0;
@@ -110,8 +110,8 @@ TEST_F(Table, AFoulOnTheFirstShotCostsABallAndKeepsTheRackAsTheFirstShot) {
     toPlay();
     // Straight down, away from the rack: no white ball is touched.
     ASSERT_TRUE(shoot(270, 2));
-    EXPECT_EQ(b.numBlackBall, 2);
-    EXPECT_EQ(b.numShoot, 0) << "the rack still stands: the next shot is the first again";
+    EXPECT_EQ(b.game.numBlackBall, 2);
+    EXPECT_EQ(b.level.numShoot, 0) << "the rack still stands: the next shot is the first again";
     EXPECT_TRUE(platform::log::contains("небыло удара"));
     // The black ball is back on its point at once; the cue follows 0.5 s later, at 90 degrees.
     EXPECT_EQ(ball(0).position().xy(), TableController::kRack[0]);
@@ -139,12 +139,12 @@ TEST_F(Table, ABlackBallLostSkipsTheStarStepOfThatEvaluation) {
 TEST_F(Table, ASpaceShotIsStruckWithPowerFiveClosedAndJudged) {
     toPlay();
     press(Key::Space);
-    EXPECT_TRUE(b.onShoot);
-    EXPECT_TRUE(b.onPower);
-    EXPECT_EQ(b.numShoot, 1);
-    ASSERT_TRUE(h.runUntil([&] { return !b.onShoot; }, 20));
-    EXPECT_FALSE(b.onPower);
-    EXPECT_EQ(b.numBlackBall, 3) << "the break touched the rack";
+    EXPECT_TRUE(b.holds.onShoot);
+    EXPECT_TRUE(b.holds.onPower);
+    EXPECT_EQ(b.level.numShoot, 1);
+    ASSERT_TRUE(h.runUntil([&] { return !b.holds.onShoot; }, 20));
+    EXPECT_FALSE(b.holds.onPower);
+    EXPECT_EQ(b.game.numBlackBall, 3) << "the break touched the rack";
 }
 
 TEST_F(Table, KeysTurnTheCueSetThePowerAndAreDeadDuringAShot) {
@@ -162,11 +162,11 @@ TEST_F(Table, KeysTurnTheCueSetThePowerAndAreDeadDuringAShot) {
     press(Key::Keypad3);
     EXPECT_EQ(logic().shootPower, 3);
     press(Key::Space);
-    ASSERT_TRUE(b.onShoot);
+    ASSERT_TRUE(b.holds.onShoot);
     press(Key::Keypad9);
     EXPECT_EQ(logic().shootPower, 3);
     press(Key::Space);
-    EXPECT_EQ(b.numShoot, 1);
+    EXPECT_EQ(b.level.numShoot, 1);
 }
 
 TEST_F(Table, EscapePausesOnlyAtRestAndTogglesBack) {
@@ -174,25 +174,25 @@ TEST_F(Table, EscapePausesOnlyAtRestAndTogglesBack) {
     logic().setShoot(5);
     h.step(5);
     press(Key::Escape);
-    EXPECT_FALSE(b.onPause) << "balls roll: no pause";
-    ASSERT_TRUE(h.runUntil([&] { return !b.onShoot; }, 20));
+    EXPECT_FALSE(b.holds.onPause) << "balls roll: no pause";
+    ASSERT_TRUE(h.runUntil([&] { return !b.holds.onShoot; }, 20));
     h.run(0.5f);
     press(Key::Escape);
-    EXPECT_TRUE(b.onPause);
+    EXPECT_TRUE(b.holds.onPause);
     EXPECT_EQ(h.engine().timeScale, 0);
     press(Key::Escape);
-    EXPECT_FALSE(b.onPause);
+    EXPECT_FALSE(b.holds.onPause);
     EXPECT_EQ(h.engine().timeScale, 1);
-    b.onWin = true;
+    b.game.onWin = true;
     press(Key::Escape);
-    EXPECT_FALSE(b.onPause) << "no pause after the game was won";
+    EXPECT_FALSE(b.holds.onPause) << "no pause after the game was won";
 }
 
 TEST_F(Table, TheRestTestWaitsForTheCaptureClipAndTheScoreEffect) {
     toPlay();
-    b.onShoot = true;
+    b.holds.onShoot = true;
     ball(2).get<Ball>()->onTriggerEnter(*h.scene().find("lunka_4")->get<platform::Collider>());
-    ASSERT_TRUE(b.onEffectScore);
+    ASSERT_TRUE(b.holds.onEffectScore);
     auto& pocketPart = *h.scene().find("luza_4")->get<Pocket>();
     ASSERT_TRUE(h.runUntil([&] { return ball(2).get<platform::Body>()->isSleeping(); }, 2));
     if (pocketPart.isAnimated()) {
@@ -201,10 +201,10 @@ TEST_F(Table, TheRestTestWaitsForTheCaptureClipAndTheScoreEffect) {
     ASSERT_TRUE(h.runUntil([&] { return !pocketPart.isAnimated(); }, 2));
     // The score effect starts when the clip has ended and holds the shot until it ends.
     int openFrames = 0;
-    ASSERT_TRUE(h.runUntil([&] { return !b.onShoot || (++openFrames, false); }, 5));
+    ASSERT_TRUE(h.runUntil([&] { return !b.holds.onShoot || (++openFrames, false); }, 5));
     EXPECT_GT(openFrames, 0);
-    EXPECT_FALSE(b.onEffectScore);
-    EXPECT_GT(b.myScore, 0);
+    EXPECT_FALSE(b.holds.onEffectScore);
+    EXPECT_GT(b.game.myScore, 0);
 }
 
 TEST(TableZoom, FollowsTheScreenShape) {
@@ -224,9 +224,9 @@ protected:
     }
     // Closes a shot that pocketed `pocketed` balls with the given contact marker.
     void close(int pocketed, bool contact = true) {
-        b.onShoot = true;
-        b.numDoubleShoot = pocketed;
-        b.numBlackBallContact = contact ? 10 : 0;
+        b.holds.onShoot = true;
+        b.level.numDoubleShoot = pocketed;
+        b.level.numBlackBallContact = contact ? 10 : 0;
         logic().outcome.blackLost = false;
         logic().pauseChanged = false;
         logic().closeShot();
@@ -234,76 +234,76 @@ protected:
 };
 
 TEST_F(Evaluation, MultiBallBonusAndTheDoubleMultiplier) {
-    b.isDiff = 0;
-    b.numLevel = 3;
-    b.gameType[3] = 1;
-    b.priceBall[3] = 18;
-    b.maxBonus[3] = 4;
-    b.xBonus = 1;
-    int before = b.myScore;
+    b.settings.isDiff = 0;
+    b.game.numLevel = 3;
+    b.levels.gameType[3] = 1;
+    b.levels.priceBall[3] = 18;
+    b.levels.maxBonus[3] = 4;
+    b.game.xBonus = 1;
+    int before = b.game.myScore;
     close(2);
-    EXPECT_EQ(b.myScore - before, 46);
-    EXPECT_EQ(b.myScoreStat, 46);
-    EXPECT_EQ(b.xBonus, 3);
-    EXPECT_EQ(b.numDouble, 2);
+    EXPECT_EQ(b.game.myScore - before, 46);
+    EXPECT_EQ(b.game.myScoreStat, 46);
+    EXPECT_EQ(b.game.xBonus, 3);
+    EXPECT_EQ(b.game.numDouble, 2);
     close(2);
-    EXPECT_EQ(b.xBonus, 4) << "capped at the level's maximum";
+    EXPECT_EQ(b.game.xBonus, 4) << "capped at the level's maximum";
     close(0);
-    EXPECT_EQ(b.xBonus, 1) << "an empty shot resets the multiplier";
+    EXPECT_EQ(b.game.xBonus, 1) << "an empty shot resets the multiplier";
     // A single ball adds no bonus; on a Target level the multiplier is left alone.
-    b.gameType[3] = 2;
-    b.xBonus = 2;
-    before = b.myScore;
+    b.levels.gameType[3] = 2;
+    b.game.xBonus = 2;
+    before = b.game.myScore;
     close(1);
-    EXPECT_EQ(b.myScore, before);
-    EXPECT_EQ(b.xBonus, 2);
+    EXPECT_EQ(b.game.myScore, before);
+    EXPECT_EQ(b.game.xBonus, 2);
 }
 
 TEST_F(Evaluation, FoulsCostABlackBallAndTheLastOneEndsTheGame) {
     close(0, false);
-    EXPECT_EQ(b.numBlackBall, 2);
-    EXPECT_FALSE(b.onPause);
-    b.numBlackBall = 1;
+    EXPECT_EQ(b.game.numBlackBall, 2);
+    EXPECT_FALSE(b.holds.onPause);
+    b.game.numBlackBall = 1;
     close(0, false);
-    EXPECT_EQ(b.numBlackBall, 0);
-    EXPECT_TRUE(b.onPause) << "game over";
+    EXPECT_EQ(b.game.numBlackBall, 0);
+    EXPECT_TRUE(b.holds.onPause) << "game over";
 }
 
 TEST_F(Evaluation, SpareBallsAtTheScoreThresholds) {
-    b.numBlackBall = 1;
+    b.game.numBlackBall = 1;
     logic().lastScore = 1400;
-    b.myScore = 2600;
+    b.game.myScore = 2600;
     close(0);
-    EXPECT_EQ(b.numBlackBall, 3) << "1400 to 2600 crosses both";
+    EXPECT_EQ(b.game.numBlackBall, 3) << "1400 to 2600 crosses both";
     logic().lastScore = 1400;
-    b.myScore = 1600;
+    b.game.myScore = 1600;
     close(0);
-    EXPECT_EQ(b.numBlackBall, 3) << "three held: nothing granted";
+    EXPECT_EQ(b.game.numBlackBall, 3) << "three held: nothing granted";
     EXPECT_EQ(logic().lastScore, 1600);
 }
 
 TEST_F(Evaluation, GameOverWithNoScoreLeavesForTheMenu) {
-    b.myScore = 0;
-    b.numBlackBall = 1;
+    b.game.myScore = 0;
+    b.game.numBlackBall = 1;
     close(0, false);
-    ASSERT_TRUE(b.onPause);
+    ASSERT_TRUE(b.holds.onPause);
     logic().setGameOver();
-    EXPECT_EQ(b.onSaveTop, "onload");
-    EXPECT_FALSE(b.onSave);
+    EXPECT_EQ(b.run.onSaveTop, "onload");
+    EXPECT_FALSE(b.game.onSave);
     h.run(0.6f);
     EXPECT_EQ(h.engine().sceneIndex(), game::scene::kMenu);
 }
 
 TEST_F(Evaluation, GameOverWithAScoreAboveTheListGoesToTheTopList) {
-    b.myScore = 300;
-    b.myScoreStat = 120;
-    b.score20 = 100;
-    h.writeFile(b.fileCont, "snapshot");
+    b.game.myScore = 300;
+    b.game.myScoreStat = 120;
+    b.top.score20 = 100;
+    h.writeFile(b.names.fileCont, "snapshot");
     logic().setGameOver();
-    EXPECT_EQ(b.onSaveTop, "onsave");
-    EXPECT_TRUE(b.onSave);
-    EXPECT_EQ((*b.levelStat)[1], 120);
-    EXPECT_EQ(h.readFile(b.fileCont), "0\n");
+    EXPECT_EQ(b.run.onSaveTop, "onsave");
+    EXPECT_TRUE(b.game.onSave);
+    EXPECT_EQ((*b.game.levelStat)[1], 120);
+    EXPECT_EQ(h.readFile(b.names.fileCont), "0\n");
     logic().setEnds();  // a second end does nothing
     h.run(0.6f);
     EXPECT_EQ(h.engine().sceneIndex(), game::scene::kTable);
@@ -325,7 +325,7 @@ TEST(TableLabels, TheInfoLabelsColliderLiesUnderItAndATapOnItOpensThePanel) {
     EXPECT_NEAR(collider.x, label.x, 1);
     EXPECT_NEAR(collider.y, label.y, 1) << "placed through the camera after its zoom is set";
 
-    ASSERT_TRUE(h.runUntil([] { return !GameRecord::get().onPause; }, 5));
+    ASSERT_TRUE(h.runUntil([] { return !GameRecord::get().holds.onPause; }, 5));
     h.run(1.0f);
     h.touchDown(label.x, label.y);
     h.step();
@@ -348,8 +348,8 @@ protected:
         EXPECT_FALSE(logic().pauseMenu->activeSelf());
         press(Key::Escape);
         press(Key::Space);
-        EXPECT_FALSE(b.onShoot) << "no strike while the level loads";
-        EXPECT_EQ(b.numShoot, 0);
+        EXPECT_FALSE(b.holds.onShoot) << "no strike while the level loads";
+        EXPECT_EQ(b.level.numShoot, 0);
         float angle = logic().myCue->angle();
         touchTurnLeft();
         EXPECT_FLOAT_EQ(logic().myCue->angle(), angle) << "touches are dead as well";
@@ -363,11 +363,12 @@ protected:
     }
     // Leaves a game at level 2 with the balls racked and `blackBalls` left.
     void continueGame(int blackBalls) {
-        b.onContinue = true;
-        b.numLevel = 2;
-        b.numBlackBall = blackBalls;
-        b.myScore = 120;
-        for (size_t i = 0; i < 7; ++i) b.ballArrayPos[i] = {TableController::kRack[i].x, TableController::kRack[i].y};
+        b.game.onContinue = true;
+        b.game.numLevel = 2;
+        b.game.numBlackBall = blackBalls;
+        b.game.myScore = 120;
+        for (size_t i = 0; i < 7; ++i)
+            b.snapshot.ballArrayPos[i] = {TableController::kRack[i].x, TableController::kRack[i].y};
         b.saveGame();
         h.engine().loadSceneNow(game::scene::kTable);
         start = h.engine().time();
@@ -384,25 +385,25 @@ TEST_F(Loading, KeysAndTouchesDoNothingUntilTheCoverLiftsAtTheUsualTime) {
     EXPECT_TRUE(coverUp());
     ASSERT_TRUE(h.runUntil([&] { return !coverUp(); }, 1));
     EXPECT_NEAR(h.engine().time(), 3.0, 0.05) << "the cover lifts when it always does";
-    EXPECT_FALSE(b.onPause);
+    EXPECT_FALSE(b.holds.onPause);
     touchTurnLeft();
     EXPECT_NEAR(logic().myCue->angle(), 90.6f, 1e-3) << "and then the table plays";
     press(Key::Space);
-    EXPECT_TRUE(b.onShoot);
+    EXPECT_TRUE(b.holds.onShoot);
 }
 
 TEST_F(Loading, TheNextLevelsStartIsAsDeaf) {
     toPlay();
-    b.numLevel = 3;
+    b.game.numLevel = 3;
     logic().nextLevel();
-    ASSERT_TRUE(b.onPause);
+    ASSERT_TRUE(b.holds.onPause);
     h.run(0.8f);  // the racked balls have fallen asleep: the table is at rest
-    ASSERT_TRUE(b.onPause);
+    ASSERT_TRUE(b.holds.onPause);
     pauseResumeStrike();
-    ASSERT_TRUE(h.runUntil([&] { return !b.onPause; }, 0.3f));
-    EXPECT_EQ(b.numLevel, 4);
+    ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause; }, 0.3f));
+    EXPECT_EQ(b.game.numLevel, 4);
     press(Key::Escape);
-    EXPECT_TRUE(b.onPause) << "once it is playable the pause works again";
+    EXPECT_TRUE(b.holds.onPause) << "once it is playable the pause works again";
 }
 
 TEST_F(Loading, AContinuedGameLoadsWithItsCushionsAndCueUntouchedByKeys) {
@@ -411,8 +412,8 @@ TEST_F(Loading, AContinuedGameLoadsWithItsCushionsAndCueUntouchedByKeys) {
     pauseResumeStrike();
     ASSERT_TRUE(h.runUntil([&] { return !coverUp(); }, 3));
     EXPECT_NEAR(since(), 3.0, 0.05);
-    EXPECT_FALSE(b.onPause);
-    EXPECT_EQ(b.numLevel, 2);
+    EXPECT_FALSE(b.holds.onPause);
+    EXPECT_EQ(b.game.numLevel, 2);
     EXPECT_FALSE(h.scene().find("stolColliders")->activeSelf());
     EXPECT_TRUE(logic().myCue->activeSelf());
 }
@@ -421,9 +422,9 @@ TEST_F(Loading, AContinuedLevelStartNeverPutsTheCueBackUnderARunningShot) {
     continueGame(2);
     h.run(1.9f);
     logic().setShoot(5);  // however a shot came to run
-    ASSERT_TRUE(b.onShoot);
+    ASSERT_TRUE(b.holds.onShoot);
     h.run(0.2f);          // setLoad and its level start
-    EXPECT_TRUE(b.onShoot);
+    EXPECT_TRUE(b.holds.onShoot);
     EXPECT_TRUE(h.scene().find("stolColliders")->activeSelf()) << "the cushions stay on under rolling balls";
     EXPECT_FALSE(logic().myCue->activeSelf());
 }
@@ -431,25 +432,26 @@ TEST_F(Loading, AContinuedLevelStartNeverPutsTheCueBackUnderARunningShot) {
 TEST_F(Loading, AGameThatEndsAtItsLevelStartStaysFrozen) {
     continueGame(0);
     ASSERT_TRUE(h.runUntil([&] { return !coverUp(); }, 3.5f));
-    EXPECT_TRUE(b.onPause) << "game over: the lifted cover does not make the table live";
+    EXPECT_TRUE(b.holds.onPause) << "game over: the lifted cover does not make the table live";
     float angle = logic().myCue->angle();
     h.holdKey(Key::Left, true);
     h.step(5);
     h.holdKey(Key::Left, false);
     press(Key::Space);
     EXPECT_FLOAT_EQ(logic().myCue->angle(), angle);
-    EXPECT_FALSE(b.onShoot);
-    ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kMenu || logic().gameOverObj->activeSelf(); }, 6));
+    EXPECT_FALSE(b.holds.onShoot);
+    ASSERT_TRUE(h.runUntil(
+        [&] { return h.engine().sceneIndex() == game::scene::kMenu || logic().gameOverObj->activeSelf(); }, 6));
     EXPECT_TRUE(logic().gameOverObj->activeSelf()) << "the game-over screen, with a score of 120";
-    EXPECT_TRUE(b.onPause);
+    EXPECT_TRUE(b.holds.onPause);
 }
 
 TEST_F(Loading, ALevelWonWithTheLastBlackBallLostStaysFrozenAtTheNextStart) {
     toPlay();
-    b.numBlackBall = 0;  // the winning shot also lost the last black ball
+    b.game.numBlackBall = 0;  // the winning shot also lost the last black ball
     logic().nextLevel();
     ASSERT_TRUE(h.runUntil([&] { return !logic().loading; }, 1.5f)) << "closeLoading ran";
-    EXPECT_TRUE(b.onPause);
+    EXPECT_TRUE(b.holds.onPause);
     float angle = logic().myCue->angle();
     h.holdKey(Key::Left, true);
     h.step(5);
@@ -458,34 +460,34 @@ TEST_F(Loading, ALevelWonWithTheLastBlackBallLostStaysFrozenAtTheNextStart) {
 }
 
 TEST_F(Evaluation, ABallOfferedInTheLastHalfSecondLeavesTheTableFrozenUnderTheGameOverScreen) {
-    b.myScore = 300;
-    b.numBlackBall = 1;
+    b.game.myScore = 300;
+    b.game.numBlackBall = 1;
     close(0, false);  // the last black ball is lost
     ASSERT_TRUE(h.runUntil([&] { return logic().isEnd; }, 15)) << "the video offer has ended the game";
     auto* offer = logic().videoCanvas->get<VideoOfferWindow>();
     ASSERT_NE(offer, nullptr);
     offer->addBalls();
-    EXPECT_EQ(b.numBlackBall, 0);
-    EXPECT_TRUE(b.onPause);
+    EXPECT_EQ(b.game.numBlackBall, 0);
+    EXPECT_TRUE(b.holds.onPause);
     ASSERT_TRUE(h.runUntil([&] { return logic().gameOverObj->activeSelf(); }, 1));
-    EXPECT_TRUE(b.onPause);
+    EXPECT_TRUE(b.holds.onPause);
     press(Key::Space);
-    EXPECT_FALSE(b.onShoot);
+    EXPECT_FALSE(b.holds.onShoot);
 }
 
 // The shot that wins the level and crosses a spare-ball score: the bar's
 // black-ball counter shows the new count at once, not after the next level's start.
 TEST_F(Evaluation, ASpareBallOfTheWinningShotShowsOnTheCounterAtOnce) {
     auto counter = [&] { return h.scene().find("xBBall")->get<platform::Text>()->text; };
-    b.numBlackBall = 2;
+    b.game.numBlackBall = 2;
     logic().scoreDisplay->send("refreshCounters");
     h.run(0.5f);
-    b.numActiveBall = 0;  // the shot's ball was the level's last
+    b.level.numActiveBall = 0;  // the shot's ball was the level's last
     logic().lastScore = 1400;
-    b.myScore = 1600;
+    b.game.myScore = 1600;
     ASSERT_EQ(counter(), " x 2");
     close(1);
-    ASSERT_EQ(b.numBlackBall, 3) << "Score over 1500, + 1 Spare";
+    ASSERT_EQ(b.game.numBlackBall, 3) << "Score over 1500, + 1 Spare";
     h.step();
     EXPECT_EQ(counter(), " x 3");
     h.run(3.0f);  // "Level Complete !" and on to the chart
@@ -500,10 +502,11 @@ TEST_F(Evaluation, TheVideoOfferThatCannotGrantABallIsNeverShown) {
         if (score == 0) {  // a new game on a new table
             support::resetGameState();
             h.engine().loadSceneNow(game::scene::kTable);
-            ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kTable && !b.onPause; }, 5));
+            ASSERT_TRUE(
+                h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kTable && !b.holds.onPause; }, 5));
         }
-        b.myScore = score;
-        b.numBlackBall = 1;
+        b.game.myScore = score;
+        b.game.numBlackBall = 1;
         close(0, false);  // the last black ball is lost
         auto offerShown = [&] {
             auto* c = logic().videoCanvas->get<platform::Canvas>();
@@ -546,15 +549,15 @@ TEST_F(Evaluation, AQueuedBonusMessageShowsTheBonusThatWasBooked) {
     auto* popup = h.scene().find("myPopup")->get<MessagePopup>();
     ASSERT_TRUE(popup->isOn) << "the level's announcement is still up";
     b.setLanguage(0);
-    b.isDiff = 1;
-    b.priceBall[b.numLevel] = 15;
-    int before = b.myScore;
+    b.settings.isDiff = 1;
+    b.levels.priceBall[b.game.numLevel] = 15;
+    int before = b.game.myScore;
     close(2);  // two balls in one shot: "great" waits behind the announcement
-    int booked = b.myScore - before;
+    int booked = b.game.myScore - before;
     ASSERT_EQ(booked, 80);
     h.run(0.4f);
     logic().setShoot(5);  // the next strike resets the shot's counters
-    ASSERT_EQ(b.numDoubleShoot, 0);
+    ASSERT_EQ(b.level.numDoubleShoot, 0);
     auto text = [&] { return popup->myText->get<platform::Text>()->text; };
     ASSERT_TRUE(h.runUntil([&] { return text().rfind("Excellent", 0) == 0; }, 10));
     EXPECT_EQ(text(), "Excellent !!! + 80 points.");

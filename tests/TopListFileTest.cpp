@@ -23,8 +23,8 @@ protected:
 TEST_F(TopListFileTest, TheBotLineAndANewGameParseBack) {
     EXPECT_EQ(topListFile::botLine(b), "1250&BotQuorlin&07/04/2026&60&120&240&210&120&230&270&0&0&0&0");
 
-    b.namePlayer = "P&l#ay";
-    *b.levelStat = {0, 100, 50, 0, 0, 0, 0, 0, 0, 0, 200};
+    b.names.namePlayer = "P&l#ay";
+    *b.game.levelStat = {0, 100, 50, 0, 0, 0, 0, 0, 0, 0, 200};
     std::string line = topListFile::newLine(b).value_or("");
     EXPECT_EQ(line, "350&Play&07/04/2026&100&50&0&0&0&0&0&0&0&200&1");
     auto r = topListFile::parse(line);
@@ -32,7 +32,7 @@ TEST_F(TopListFileTest, TheBotLineAndANewGameParseBack) {
     EXPECT_EQ(r->score, 350);
     EXPECT_EQ(r->name(), "Play");
     EXPECT_EQ(r->date(), "07/04/2026");
-    EXPECT_EQ(r->stat, *b.levelStat);
+    EXPECT_EQ(r->stat, *b.game.levelStat);
     EXPECT_TRUE(r->marked);
     EXPECT_EQ(topListFile::clearMark(line), "350&Play&07/04/2026&100&50&0&0&0&0&0&0&0&200&0");
 }
@@ -40,9 +40,9 @@ TEST_F(TopListFileTest, TheBotLineAndANewGameParseBack) {
 // The total is computed without overflow; one that an int cannot hold makes
 // no line (it would fail its own parse and vanish at the next load).
 TEST_F(TopListFileTest, ATotalAnIntCannotHoldMakesNoLine) {
-    *b.levelStat = {0, 2147483647, 2147483647, 2147483647, 0, 0, 0, 0, 0, 0, 0};
+    *b.game.levelStat = {0, 2147483647, 2147483647, 2147483647, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_FALSE(topListFile::newLine(b));
-    *b.levelStat = {0, 2147483647, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    *b.game.levelStat = {0, 2147483647, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     auto line = topListFile::newLine(b);
     ASSERT_TRUE(line);
     EXPECT_TRUE(topListFile::parse(*line)) << *line;
@@ -79,13 +79,13 @@ TEST_F(TopListFileTest, EntryThresholdIsTheLineAfterTheFirstTwenty) {
 }
 
 TEST_F(TopListFileTest, TheFileIsEveryLineWithItsLineFeedAndReadsBack) {
-    std::string path = h.file(b.fileRecord);
+    std::string path = h.file(b.names.fileRecord);
     ASSERT_TRUE(topListFile::write(path, {topListFile::botLine(b), "", "5&P&07/04/2026&5&0&0&0&0&0&0&0&0&0&1"}));
-    EXPECT_EQ(h.readFile(b.fileRecord),
+    EXPECT_EQ(h.readFile(b.names.fileRecord),
               "1250&BotQuorlin&07/04/2026&60&120&240&210&120&230&270&0&0&0&0\n"
               "5&P&07/04/2026&5&0&0&0&0&0&0&0&0&0&1\n");
 
-    h.writeFile(b.fileRecord, topListFile::botLine(b) + "\n\nbad line\n");
+    h.writeFile(b.names.fileRecord, topListFile::botLine(b) + "\n\nbad line\n");
     auto c = topListFile::read(path);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->lines, std::vector<std::string>{topListFile::botLine(b)});

@@ -120,9 +120,9 @@ protected:
     }
     void finishGame(std::vector<int> levels) {
         auto& b = GameRecord::get();
-        b.levelStat = std::make_shared<GameRecord::LevelScores>();
-        for (size_t i = 0; i < levels.size(); ++i) (*b.levelStat)[i + 1] = levels[i];
-        b.onSaveTop = "onsave";
+        b.game.levelStat = std::make_shared<GameRecord::LevelScores>();
+        for (size_t i = 0; i < levels.size(); ++i) (*b.game.levelStat)[i + 1] = levels[i];
+        b.run.onSaveTop = "onsave";
     }
 
     support::Harness h;
@@ -138,9 +138,9 @@ TEST_F(TopListTest, FirstVisitCreatesTheBotLineAndShowsAnEmptyList) {
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(empty->activeSelf());
     auto& b = GameRecord::get();
-    EXPECT_EQ(b.levelStatTop, b.levelStatTopFirst);
-    EXPECT_EQ(b.score20, 0);
-    EXPECT_EQ(b.bestRecord, 0);
+    EXPECT_EQ(b.top.levelStatTop, b.top.levelStatTopFirst);
+    EXPECT_EQ(b.top.score20, 0);
+    EXPECT_EQ(b.top.bestRecord, 0);
     EXPECT_EQ(listener->reLoads, 1);
 }
 
@@ -152,7 +152,7 @@ TEST_F(TopListTest, AGameBelowTheBotEntersSecondMarkedWithAMovingGraph) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], kBot);
     EXPECT_EQ(lines[1], line(300, "Player", {100, 200}, 1));
-    EXPECT_EQ(GameRecord::get().onSaveTop, "onload");
+    EXPECT_EQ(GameRecord::get().run.onSaveTop, "onload");
 
     auto r = rows();
     ASSERT_EQ(r.size(), 1u);
@@ -163,9 +163,9 @@ TEST_F(TopListTest, AGameBelowTheBotEntersSecondMarkedWithAMovingGraph) {
     auto anim = r[0]->findChild("myGraph")->get<platform::Animator>();
     EXPECT_EQ(anim->current(), "StrelkaGraph");
     EXPECT_FLOAT_EQ(anim->speed, 1.0f);
-    EXPECT_EQ(GameRecord::get().bestRecord, 300);
+    EXPECT_EQ(GameRecord::get().top.bestRecord, 300);
     EXPECT_FALSE(empty->activeSelf());
-    EXPECT_EQ(GameRecord::get().levelStatTop, GameRecord::get().levelStatTopFirst);
+    EXPECT_EQ(GameRecord::get().top.levelStatTop, GameRecord::get().top.levelStatTopFirst);
 }
 
 TEST_F(TopListTest, AGameAboveTheBotLeadsTheListAndSetsTheTopBars) {
@@ -177,15 +177,15 @@ TEST_F(TopListTest, AGameAboveTheBotLeadsTheListAndSetsTheTopBars) {
     EXPECT_EQ(lines[0], line(1300, "Player", {300, 300, 300, 300, 100}, 1));
     EXPECT_EQ(lines[1], kBot);
     auto& b = GameRecord::get();
-    EXPECT_EQ(b.bestRecord, 1300);
-    EXPECT_EQ(b.levelStatTop[1], 300);
-    EXPECT_EQ(b.levelStatTop[5], 100);
-    EXPECT_EQ(b.levelStatTop[6], 0);
+    EXPECT_EQ(b.top.bestRecord, 1300);
+    EXPECT_EQ(b.top.levelStatTop[1], 300);
+    EXPECT_EQ(b.top.levelStatTop[5], 100);
+    EXPECT_EQ(b.top.levelStatTop[6], 0);
 }
 
 TEST_F(TopListTest, NamesLoseTheSeparatorCharacters) {
     writeLines({kBot});
-    GameRecord::get().namePlayer = "A&B#C";
+    GameRecord::get().names.namePlayer = "A&B#C";
     finishGame({10});
     visit();
     EXPECT_EQ(fileLines()[1], line(10, "ABC", {10}, 1));
@@ -222,7 +222,7 @@ TEST_F(TopListTest, EntryThresholdIsTheScoreOfThe21stLine) {
         for (int i = 0; i < c.lines; ++i) lines.push_back(line(2000 - 10 * i, "P" + std::to_string(i), {100}));
         writeLines(lines);
         rec->loadListRecord();
-        EXPECT_EQ(GameRecord::get().score20, c.score20);
+        EXPECT_EQ(GameRecord::get().top.score20, c.score20);
     }
 }
 
@@ -260,7 +260,7 @@ TEST_F(TopListTest, ResetAllLeavesOnlyTheBot) {
     EXPECT_EQ(h.readFile("topdata_v3.svd"), std::string(kBot) + "\n");
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(empty->activeSelf());
-    EXPECT_EQ(GameRecord::get().bestRecord, 0);
+    EXPECT_EQ(GameRecord::get().top.bestRecord, 0);
 }
 
 TEST_F(TopListTest, TappingARowShowsItsChartAndDateInTheChosenLanguage) {
@@ -270,14 +270,14 @@ TEST_F(TopListTest, TappingARowShowsItsChartAndDateInTheChosenLanguage) {
     ASSERT_EQ(r.size(), 1u);
     auto& b = GameRecord::get();
 
-    b.isLang = 0;
+    b.settings.isLang = 0;
     b.setLanguage(0);
     r[0]->get<platform::Button>()->onClick();  // the copy's own button, not the template's
     EXPECT_EQ(date->get<platform::Text>()->text, "Date: 07/04/2026");
     ASSERT_EQ(listener->zones, std::vector<int>{7});
     EXPECT_EQ(stat->get<Listener>()->chart, (std::vector<int>{0, 100, 200, 0, 0, 0, 0, 0, 0, 0, 40}));
 
-    b.isLang = 1;
+    b.settings.isLang = 1;
     b.setLanguage(1);
     rec->showLineChart(1);
     EXPECT_EQ(date->get<platform::Text>()->text, "Дата: 04/07/2026");
@@ -363,11 +363,11 @@ TEST_F(TopListTest, AFileTooLargeToReadIsKeptAndTheListStaysEmpty) {
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(empty->activeSelf());
     EXPECT_TRUE(rec->recordUnreadable());
-    EXPECT_EQ(GameRecord::get().levelStatTop, GameRecord::get().levelStatTopFirst);
+    EXPECT_EQ(GameRecord::get().top.levelStatTop, GameRecord::get().top.levelStatTopFirst);
     rec->resetAllRatingsW3();
     h.step();
     EXPECT_EQ(h.readFile("topdata_v3.svd"), big);  // not a single score lost
-    EXPECT_EQ(GameRecord::get().onSaveTop, "onsave");  // the result waits for a readable list
+    EXPECT_EQ(GameRecord::get().run.onSaveTop, "onsave");  // the result waits for a readable list
 }
 
 // A full list through whole games: the menu reads it, a new game is played on
@@ -389,8 +389,8 @@ protected:
         h.engine().loadSceneNow(game::scene::kTable);
         h.run(3.2f);
         auto& b = GameRecord::get();
-        EXPECT_EQ(b.score20, 1800) << "a new game keeps the list's threshold";
-        b.myScore = b.myScoreStat = score;
+        EXPECT_EQ(b.top.score20, 1800) << "a new game keeps the list's threshold";
+        b.game.myScore = b.game.myScoreStat = score;
         h.scene().find("gameOverObj")->get<GameOverScreen>()->yesSaveRecord();
         h.run(0.6f);
         ASSERT_EQ(h.engine().sceneIndex(), game::scene::kMenu);
@@ -403,7 +403,7 @@ protected:
 TEST_F(FullTopList, TakesOnlyGamesThatBeatIts21stLine) {
     playAndLose(500);
     EXPECT_EQ(lines(), 25u) << "a game below the 21st line stays out";
-    EXPECT_FALSE(GameRecord::get().onSave);
+    EXPECT_FALSE(GameRecord::get().game.onSave);
     playAndLose(1800);
     EXPECT_EQ(lines(), 25u) << "equal is not better";
     playAndLose(1900);

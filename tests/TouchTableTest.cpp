@@ -41,7 +41,7 @@ protected:
     }
     void load() {
         h.engine().loadSceneNow(game::scene::kTable);
-        ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5));
+        ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3.0; }, 5));
         h.step();
     }
     void resize(int w, int hgt) {
@@ -196,7 +196,7 @@ TEST_F(TouchTable, AFullRulerDragStrikesAsFirmlyAsKeyEight) {
     EXPECT_GT(grip.x, 480);
     h.touchUp(539, g.y);
     h.step(2);
-    ASSERT_TRUE(b.onShoot);
+    ASSERT_TRUE(b.holds.onShoot);
     float touchSpeed = blackSpeed();
 
     load();
@@ -204,7 +204,7 @@ TEST_F(TouchTable, AFullRulerDragStrikesAsFirmlyAsKeyEight) {
     h.step();
     h.pressKey(Key::Space);
     h.step(2);
-    ASSERT_TRUE(b.onShoot);
+    ASSERT_TRUE(b.holds.onShoot);
     float keySpeed = blackSpeed();
     EXPECT_NEAR(touchSpeed / keySpeed, 1.0, 0.05) << touchSpeed << " against " << keySpeed;
 }
@@ -309,28 +309,28 @@ TEST_F(TouchTable, ThePauseButtonOpensThePauseWindowOnlyWhenTheBackKeyWould) {
     ASSERT_TRUE(h.tap("pauseButton"));
     h.step(2);
     EXPECT_FALSE(logic().pauseMenu->activeSelf());
-    ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5));
+    ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3.0; }, 5));
     h.step();
 
     // Balls rolling: refused, as the back key is.
     h.pressKey(Key::Space);
     h.step(3);
-    ASSERT_TRUE(b.onShoot);
+    ASSERT_TRUE(b.holds.onShoot);
     ASSERT_TRUE(h.tap("pauseButton"));
     h.step(2);
     EXPECT_FALSE(logic().pauseMenu->activeSelf());
     EXPECT_EQ(h.engine().timeScale, 1);
-    ASSERT_TRUE(h.runUntil([&] { return !b.onShoot && !b.onPause; }, 15));
+    ASSERT_TRUE(h.runUntil([&] { return !b.holds.onShoot && !b.holds.onPause; }, 15));
     h.run(0.5f);
 
     float angle = logic().myCue->angle();
     ASSERT_TRUE(logic().changeStop());
-    ASSERT_TRUE(logic().pauseAllowed()) << b.onWin << b.numActiveBall << b.numBlackBall;
+    ASSERT_TRUE(logic().pauseAllowed()) << b.game.onWin << b.level.numActiveBall << b.game.numBlackBall;
     ASSERT_TRUE(h.tap("pauseButton"));
     h.step(2);
     EXPECT_TRUE(logic().pauseMenu->activeSelf());
     EXPECT_EQ(h.engine().timeScale, 0);
-    EXPECT_TRUE(b.onPause);
+    EXPECT_TRUE(b.holds.onPause);
     EXPECT_FLOAT_EQ(logic().myCue->angle(), angle) << "the tap on the button is no turn";
     // A second tap does not close it: Resume does.
     h.tap("pauseButton");
@@ -351,14 +351,14 @@ TEST_F(TouchTable, ThePauseButtonOpensThePauseWindowOnlyWhenTheBackKeyWould) {
 TEST_F(TouchTable, TheBarCountsTheScoreUpAndALostBlackBallPulsesRed) {
     auto& score = *h.scene().find("scoreValue")->get<platform::Text>();
     EXPECT_EQ(score.text, "0000");
-    b.myScore = 250;
+    b.game.myScore = 250;
     h.step();
     EXPECT_NE(score.text, "0250") << "it counts, not jumps";
     h.run(1.0f);
     EXPECT_EQ(score.text, "0250");
 
     auto& counter = *h.scene().find("xBBall");
-    b.numBlackBall -= 1;
+    b.game.numBlackBall -= 1;
     logic().scoreDisplay->send("refreshCounters");
     h.run(0.5f);
     EXPECT_GT(counter.get<platform::Text>()->color.r, 200);

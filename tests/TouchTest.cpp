@@ -87,7 +87,7 @@ protected:
         scenes::registerScenes();
         h.engine().loadSceneNow(game::scene::kTable);
         cmd = &h.scene().find("gameLogic")->add<Commands>();
-        ASSERT_TRUE(h.runUntil([&] { return !b.onPause && h.engine().time() > 3.0; }, 5));
+        ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3.0; }, 5));
         h.step();
     }
 
@@ -292,9 +292,9 @@ TEST_F(Touch, ARulerDragStrikesOnlyPastTheThreshold) {
     for (auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "drag to " << c.offsets.back() << " px");
         cmd->got.clear();
-        int shots = b.numShoot;
+        int shots = b.level.numShoot;
         dragRuler(c.offsets);
-        EXPECT_TRUE(b.onPower);
+        EXPECT_TRUE(b.holds.onPower);
         EXPECT_NEAR(ruler().position().x, 64 + c.offsets.back() * 1.2f, 1e-3);
         EXPECT_TRUE(cue().get<platform::Body>()->isKinematic()) << "held still while the ruler is gripped";
         EXPECT_EQ(cmd->count("setPowerMarker"), static_cast<int>(c.offsets.size()));
@@ -303,18 +303,18 @@ TEST_F(Touch, ARulerDragStrikesOnlyPastTheThreshold) {
         ASSERT_EQ(cmd->count("setShoot"), 1);
         EXPECT_FLOAT_EQ(cmd->last("setPowerMarker"), 0);
         EXPECT_FALSE(logic().powerMarker->activeSelf());
-        EXPECT_FALSE(b.onPower);
+        EXPECT_FALSE(b.holds.onPower);
         EXPECT_FALSE(tm().ownPower);
         h.run(0.4f);
         if (c.strikes) {
             EXPECT_NEAR(cmd->last("setShoot"), powerFor(c.offsets.back()), 1e-4);
-            EXPECT_EQ(b.numShoot, shots + 1);
-            EXPECT_TRUE(b.onShoot);
+            EXPECT_EQ(b.level.numShoot, shots + 1);
+            EXPECT_TRUE(b.holds.onShoot);
             EXPECT_NEAR(ruler().position().x, -20, 1e-3) << "the ruler slides aside";
         } else {
             EXPECT_FLOAT_EQ(cmd->last("setShoot"), 0);
-            EXPECT_EQ(b.numShoot, shots);
-            EXPECT_FALSE(b.onShoot);
+            EXPECT_EQ(b.level.numShoot, shots);
+            EXPECT_FALSE(b.holds.onShoot);
             EXPECT_NEAR(ruler().position().x, 20, 1e-3) << "the ruler slides back";
         }
     }
@@ -338,18 +338,18 @@ TEST_F(Touch, TwoFingersDoNothingAndAHeldRulerGoesOnlyWithTheLastFinger) {
     h.step(3);
     EXPECT_EQ(cmd->count("setShoot"), 0);
     EXPECT_EQ(cmd->count("oneLeft"), 0);
-    EXPECT_TRUE(b.onPower);
+    EXPECT_TRUE(b.holds.onPower);
     upPx(screen(kLeftArea), 1);
     h.step(3);
     ASSERT_EQ(cmd->count("setShoot"), 1);
     EXPECT_NEAR(cmd->last("setShoot"), powerFor(150), 1e-4);
-    EXPECT_TRUE(b.onShoot);
+    EXPECT_TRUE(b.holds.onShoot);
 }
 
 TEST_F(Touch, TouchesDuringAShotAreIgnored) {
     dragRuler({60, 150});
     upPx({grip().x + 150, grip().y});
-    ASSERT_TRUE(b.onShoot);
+    ASSERT_TRUE(b.holds.onShoot);
     // The controller switches the areas off for the shot; the touch part
     // holds still even where a scene leaves them on.
     h.scene().find("touchColliders")->setActive(true);
@@ -363,24 +363,24 @@ TEST_F(Touch, TouchesDuringAShotAreIgnored) {
     upPx({g.x + 150, g.y});
     EXPECT_TRUE(cmd->got.empty());
     EXPECT_FLOAT_EQ(cue().angle(), angle);
-    EXPECT_TRUE(b.onShoot);
+    EXPECT_TRUE(b.holds.onShoot);
 }
 
 TEST_F(Touch, NothingHappensInAPauseAndAHeldRulerIsReleasedRightAfter) {
     dragRuler({60, 150});
     logic().setPaused(true);
-    ASSERT_TRUE(b.onPause);
+    ASSERT_TRUE(b.holds.onPause);
     upPx({grip().x + 150, grip().y});
     tap({-200, 450});  // on the turn area, clear of the pause window's buttons
     h.step(10);
     EXPECT_EQ(cmd->count("setShoot"), 0);
     EXPECT_EQ(cmd->count("oneLeft"), 0);
-    EXPECT_TRUE(b.onPower);
+    EXPECT_TRUE(b.holds.onPower);
     logic().setPaused(false);
     h.step();
     ASSERT_EQ(cmd->count("setShoot"), 1) << "the first frame after the pause";
     EXPECT_NEAR(cmd->last("setShoot"), powerFor(150), 1e-4);
-    EXPECT_TRUE(b.onShoot);
+    EXPECT_TRUE(b.holds.onShoot);
 }
 
 TEST_F(Touch, TouchesOnTheInfoTextAreIgnoredEvenAtTheEndOfAGesture) {
@@ -408,17 +408,17 @@ TEST_F(Touch, TouchesOnTheInfoTextAreIgnoredEvenAtTheEndOfAGesture) {
 TEST_F(Touch, ASpaceStrikeRunsUntilRestAndIsClosedNormally) {
     h.pressKey(Key::Space);
     h.step(2);
-    ASSERT_TRUE(b.onShoot);
-    ASSERT_TRUE(b.onPower);
+    ASSERT_TRUE(b.holds.onShoot);
+    ASSERT_TRUE(b.holds.onPower);
     h.run(1.0f);
-    EXPECT_TRUE(b.onShoot) << "the touch part must not put the cue back while the balls roll";
+    EXPECT_TRUE(b.holds.onShoot) << "the touch part must not put the cue back while the balls roll";
     EXPECT_TRUE(cmd->got.empty()) << "the touch part stays out of a keyboard shot";
     auto& black = *h.scene().find("BlackBall");
-    ASSERT_TRUE(h.runUntil([&] { return !b.onShoot; }, 20));
+    ASSERT_TRUE(h.runUntil([&] { return !b.holds.onShoot; }, 20));
     EXPECT_TRUE(black.get<platform::Body>()->isSleeping()) << "closed at rest";
-    EXPECT_EQ(b.numShoot, 1);
-    EXPECT_EQ(b.numBlackBall, 3);
-    EXPECT_FALSE(b.onPower);
+    EXPECT_EQ(b.level.numShoot, 1);
+    EXPECT_EQ(b.game.numBlackBall, 3);
+    EXPECT_FALSE(b.holds.onPower);
     EXPECT_TRUE(cue().activeSelf());
     EXPECT_EQ(cmd->count("setShoot"), 0);
 }
@@ -427,14 +427,14 @@ TEST_F(Touch, ASpaceStrikeWhileTheRulerIsHeldKeepsItsShot) {
     dragRuler({60, 150});
     h.pressKey(Key::Space);
     h.step(2);
-    ASSERT_TRUE(b.onShoot);
+    ASSERT_TRUE(b.holds.onShoot);
     upPx({grip().x + 150, grip().y});
     h.step(3);
     EXPECT_EQ(cmd->count("setShoot"), 0) << "no second strike, no put-back";
     EXPECT_FALSE(tm().ownPower);
     EXPECT_FALSE(logic().powerMarker->activeSelf());
-    ASSERT_TRUE(h.runUntil([&] { return !b.onShoot; }, 20));
-    EXPECT_EQ(b.numShoot, 1);
+    ASSERT_TRUE(h.runUntil([&] { return !b.holds.onShoot; }, 20));
+    EXPECT_EQ(b.level.numShoot, 1);
     EXPECT_TRUE(h.scene().find("BlackBall")->get<platform::Body>()->isSleeping());
 }
 
@@ -460,12 +460,12 @@ TEST_F(Touch, TheAimGuideIsRedOnTargetLevels) {
     EXPECT_FALSE(red->activeSelf());
     EXPECT_TRUE(white->activeSelf());
     EXPECT_TRUE(cushions->activeSelf());
-    b.numLevel = 2;
+    b.game.numLevel = 2;
     guide.send("setColor");
     EXPECT_TRUE(red->activeSelf());
     EXPECT_FALSE(white->activeSelf());
     EXPECT_FALSE(cushions->activeSelf());
-    b.numLevel = 3;
+    b.game.numLevel = 3;
     guide.send("setColor");
     EXPECT_FALSE(red->activeSelf());
     EXPECT_TRUE(white->activeSelf());

@@ -131,8 +131,8 @@ void table(State& s) {
     auto& b = GameRecord::get();
     auto g = findComponent<TableController>();
     if (!g) return;
-    if (b.numLevel > s.lastLevel && s.lastLevel > 0) ++s.stats.levelsWon;
-    s.lastLevel = b.numLevel;
+    if (b.game.numLevel > s.lastLevel && s.lastLevel > 0) ++s.stats.levelsWon;
+    s.lastLevel = b.game.numLevel;
 
     // The screens between and after levels, in the order a player meets them.
     if (auto chart = findComponent<LevelChart>(); chart && !chart->setPause && tapNamed("closeStat")) return;
@@ -140,13 +140,13 @@ void table(State& s) {
     // On the winner screen a player waits for the black-ball bonus to be booked.
     if (g->winner && g->winner->activeInHierarchy()) {
         if (s.winnerSince < 0) s.winnerSince = Engine::get().unscaledTime();
-        bool booked = (*b.levelStat)[10] != 0 || b.numBlackBall == 0;
+        bool booked = (*b.game.levelStat)[10] != 0 || b.game.numBlackBall == 0;
         if ((booked || Engine::get().unscaledTime() - s.winnerSince > 15) && tapNamed("Continue")) s.winnerSince = -1;
         return;
     }
     if (g->gameOverObj && g->gameOverObj->activeInHierarchy() && tapNamed("MainMenu_S")) return;
 
-    if (b.onPause || b.onShoot || b.onPower || g->pauseChanged) return;
+    if (b.holds.onPause || b.holds.onShoot || b.holds.onPower || g->pauseChanged) return;
     if (!g->changeStop()) return;
     shoot(s, *g);
 }

@@ -50,15 +50,15 @@ bool tap(const char* name) {
 // or other level types was not recorded by this game.
 std::string settingsError(const replay::Replay& r) {
     GameRecord b;
-    b.isDiff = r.difficulty;
+    b.settings.isDiff = r.difficulty;
     b.setDiff();
-    if (r.aimHelpPause != b.setHelpPause || r.centreHelp != b.onCenter || !r.magnet)
+    if (r.aimHelpPause != b.levels.setHelpPause || r.centreHelp != b.levels.onCenter || !r.magnet)
         return "aim help or magnet differ from the difficulty's";
     if (r.levelTypes.size() != static_cast<size_t>(replay::kLevels)) return "level types missing";
     if (r.bonusType != levelTables::typeRandom) {
         b.setTypeGame(r.bonusType);
         for (int i = 1; i <= replay::kLevels; ++i)
-            if (b.gameType[static_cast<size_t>(i)] != r.levelTypes[static_cast<size_t>(i - 1)])
+            if (b.levels.gameType[static_cast<size_t>(i)] != r.levelTypes[static_cast<size_t>(i - 1)])
                 return "level types differ from the bonus type's";
     } else {
         // Random: the first two levels and the last two always show both types.
@@ -92,13 +92,14 @@ ReplayOutcome playReplay(const replay::Replay& r, const ReplayLimits& limits) {
     platform::ui::install();
     auto& b = GameRecord::get();
     b.reinit();
-    b.isDiff = r.difficulty;
+    b.settings.isDiff = r.difficulty;
     b.setDiff();
     b.setTypeGame(r.bonusType);
-    for (int i = 1; i <= replay::kLevels; ++i) b.gameType[static_cast<size_t>(i)] = r.levelTypes[static_cast<size_t>(i - 1)];
-    b.isSound = false;
-    b.isMusic = false;
-    b.firstHelp = true;
+    for (int i = 1; i <= replay::kLevels; ++i)
+        b.levels.gameType[static_cast<size_t>(i)] = r.levelTypes[static_cast<size_t>(i - 1)];
+    b.settings.isSound = false;
+    b.settings.isMusic = false;
+    b.run.firstHelp = true;
     replayRecorder::reset();
     replayRecorder::useSeed(r.seed);
     scenes::registerScenes();
@@ -131,9 +132,10 @@ ReplayOutcome playReplay(const replay::Replay& r, const ReplayLimits& limits) {
             }
             continue;
         }
-        if (b.onPause || b.onShoot || b.onPower || table->pauseChanged || table->loading || !table->changeStop())
+        if (b.holds.onPause || b.holds.onShoot || b.holds.onPower || table->pauseChanged || table->loading ||
+            !table->changeStop())
             continue;
-        if (b.numBlackBall <= 0 || b.numActiveBall <= 0) continue;
+        if (b.game.numBlackBall <= 0 || b.level.numActiveBall <= 0) continue;
         if (!moreMoves) return fail(out, "the replay ends before the game does");
         auto s = std::get<replay::Strike>(r.moves[next++]);
         if (table->myCue) table->myCue->setAngle(s.angle());
@@ -143,9 +145,10 @@ ReplayOutcome playReplay(const replay::Replay& r, const ReplayLimits& limits) {
     if (next < r.moves.size()) return fail(out, "moves left after the end of the game");
 
     out.played = true;
-    for (int i = 1; i <= replay::kLevels; ++i) out.levelScores[static_cast<size_t>(i)] = (*b.levelStat)[static_cast<size_t>(i)];
-    out.winBonus = (*b.levelStat)[10];
-    out.total = b.myScore;
+    for (int i = 1; i <= replay::kLevels; ++i)
+        out.levelScores[static_cast<size_t>(i)] = (*b.game.levelStat)[static_cast<size_t>(i)];
+    out.winBonus = (*b.game.levelStat)[10];
+    out.total = b.game.myScore;
     out.gameSeconds = e.time();
     out.recorded = replayRecorder::finished();
     e.reset();

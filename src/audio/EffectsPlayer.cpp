@@ -30,7 +30,7 @@ void EffectsPlayer::fillClips() {
 }
 
 void EffectsPlayer::update() {
-    bool want = GameRecord::get().isSound;
+    bool want = GameRecord::get().settings.isSound;
     if (want && !isSound) setSound(true);
     else if (!want && isSound) setSound(false);
 }

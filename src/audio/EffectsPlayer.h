@@ -1,7 +1,7 @@
 #pragma once
 // The sound-effect player: plays one of thirteen effects on request, as a
 // one-shot on the AudioSource of its own object, so effects overlap.
-// It follows GameRecord::isSound every frame and mutes by volume: an effect
+// It follows GameRecord::settings.isSound every frame and mutes by volume: an effect
 // asked for while sound is off still starts, silently.
 // Reached by message ("sndShoot", "sndPocket", ...) from the table scene's parts.
 // An effect that happens at a place on the table is told where first

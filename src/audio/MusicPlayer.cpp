@@ -18,7 +18,7 @@ void MusicPlayer::start() {
 }
 
 void MusicPlayer::update() {
-    bool want = GameRecord::get().isMusic;
+    bool want = GameRecord::get().settings.isMusic;
     if (want && !isMusic) setMusic(true);
     else if (!want && isMusic) setMusic(false);
 }
@@ -49,7 +49,7 @@ void MusicPlayer::setMusic(bool on) {
 }
 
 void MusicPlayer::musicVol(float volume) {
-    if (!GameRecord::get().isMusic) return;
+    if (!GameRecord::get().settings.isMusic) return;
     ++fadeRun_;
     if (auto s = source()) s->setVolume(volume);
 }

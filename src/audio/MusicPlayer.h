@@ -1,6 +1,6 @@
 #pragma once
 // The music player: loops the menu music on the AudioSource of its own
-// object. It follows GameRecord::isMusic every frame and mutes by volume, so
+// object. It follows GameRecord::settings.isMusic every frame and mutes by volume, so
 // the music keeps running silently and comes back where it has got to.
 // The menu sends "startMusic" 1 s after it starts and "musicVol" steps
 // while it fades the music out before a game.

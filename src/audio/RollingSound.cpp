@@ -45,7 +45,7 @@ void RollingSound::update() {
         }
     }
     float target = std::sqrt(sum2);
-    if (!GameRecord::get().isSound) {
+    if (!GameRecord::get().settings.isSound) {
         if (playing_) stop();
         return;
     }

@@ -29,7 +29,7 @@ void RoomTone::update() {
     double now = engine.unscaledTime();
     float dt = lastTime_ < 0 ? 0.0f : static_cast<float>(std::max(0.0, now - lastTime_));
     lastTime_ = now;
-    if (!GameRecord::get().isSound) {
+    if (!GameRecord::get().settings.isSound) {
         if (playing_) source_.stop();
         playing_ = false;
         level_ = 0;

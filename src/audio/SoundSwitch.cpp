@@ -27,7 +27,7 @@ void SoundSwitch::offSound() { show(false); }
 void SoundSwitch::setSound() {
     bool now = !isSound;
     show(now);
-    if (nameBut == "Sound") GameRecord::get().isSound = now;
-    else GameRecord::get().isMusic = now;
+    if (nameBut == "Sound") GameRecord::get().settings.isSound = now;
+    else GameRecord::get().settings.isMusic = now;
     settingsFile::save();
 }

@@ -26,13 +26,13 @@ GameRecord& GameRecord::get() {
 }
 
 GameRecord::GameRecord()
-    : myText(blankText()),
-      myTextEng(textTables::myTextEng()),
-      myTextRus(textTables::myTextRus()),
-      myTextMenuEng(textTables::myTextMenuEng()),
-      myTextMenuRus(textTables::myTextMenuRus()),
-      myTextGameEng(textTables::myTextGameEng()),
-      myTextGameRus(textTables::myTextGameRus()) {
+    : texts{blankText(),
+            textTables::myTextEng(),
+            textTables::myTextRus(),
+            textTables::myTextMenuEng(),
+            textTables::myTextMenuRus(),
+            textTables::myTextGameEng(),
+            textTables::myTextGameRus()} {
     // Screen-awake and number culture are the front end's (see the header).
     resetGame();
 }
@@ -40,99 +40,99 @@ GameRecord::GameRecord()
 void GameRecord::reinit() { *this = GameRecord(); }
 
 void GameRecord::resetGame() {
-    numBlackBall = 3;
-    lastChance = 3;
-    numLevel = 1;
-    xBonus = 1;
-    numActiveBall = 6;
-    numShoot = 0;
-    numDoubleShoot = 0;
-    numBlackBallContact = 0;
-    starPocket = 0;
-    starCont = 0;
+    game.numBlackBall = 3;
+    game.lastChance = 3;
+    game.numLevel = 1;
+    game.xBonus = 1;
+    level.numActiveBall = 6;
+    level.numShoot = 0;
+    level.numDoubleShoot = 0;
+    level.numBlackBallContact = 0;
+    game.starPocket = 0;
+    game.starCont = 0;
     // score20 is the top list's entry threshold, not the game's: it holds
     // from the list's last reading through the game.
-    bestRecord = 0;
-    numDouble = 0;
-    numNewRecord = 0;
-    myScore = 0;
-    myScoreStat = 0;
-    randomStar = false;
-    firstShoot = false;
-    onPauseMenu = false;
-    onShoot = false;
-    onEffectScore = false;
-    endLevel = false;
-    onPower = false;
-    onSave = false;
-    onPause = true;
+    top.bestRecord = 0;
+    game.numDouble = 0;
+    game.numNewRecord = 0;
+    game.myScore = 0;
+    game.myScoreStat = 0;
+    game.randomStar = false;
+    level.firstShoot = false;
+    level.onPauseMenu = false;
+    holds.onShoot = false;
+    holds.onEffectScore = false;
+    level.endLevel = false;
+    holds.onPower = false;
+    game.onSave = false;
+    holds.onPause = true;
     // A new array, not a cleared one: a snapshot may still refer to the old scores.
-    levelStat = std::make_shared<LevelScores>();
+    game.levelStat = std::make_shared<LevelScores>();
 }
 
 void GameRecord::setDiff() {
-    if (isDiff < 0 || isDiff >= levelTables::difficultyCount) return;
-    setHelpPause = true;
-    onCenter = isDiff == 0;
-    targetRadius = levelTables::targetRadius[isDiff];
-    chance = levelTables::chance[isDiff];
-    maxBonus = levelTables::maxBonus;
-    priceBall = levelTables::priceBall[isDiff];
-    winBonus = levelTables::winBonus[isDiff];
+    if (settings.isDiff < 0 || settings.isDiff >= levelTables::difficultyCount) return;
+    levels.setHelpPause = true;
+    levels.onCenter = settings.isDiff == 0;
+    levels.targetRadius = levelTables::targetRadius[settings.isDiff];
+    levels.chance = levelTables::chance[settings.isDiff];
+    levels.maxBonus = levelTables::maxBonus;
+    levels.priceBall = levelTables::priceBall[settings.isDiff];
+    levels.winBonus = levelTables::winBonus[settings.isDiff];
 }
 
 void GameRecord::setTypeGame(int type) {
     switch (type) {
         case levelTables::typeAlternate:
         case levelTables::typeAlternateToo:
-            gameType = levelTables::gameTypeAlternate;
+            levels.gameType = levelTables::gameTypeAlternate;
             break;
         case levelTables::typeAllDouble:
-            gameType = levelTables::gameTypeAllDouble;
+            levels.gameType = levelTables::gameTypeAllDouble;
             break;
         case levelTables::typeAllTarget:
-            gameType = levelTables::gameTypeAllTarget;
+            levels.gameType = levelTables::gameTypeAllTarget;
             break;
         case levelTables::typeRandom:
-            for (std::size_t i = 1; i < gameType.size(); ++i) {
+            for (std::size_t i = 1; i < levels.gameType.size(); ++i) {
                 // r in 51..99 is Target: 49 of 100.
                 int r = platform::random::range(0, 100);
-                gameType[i] = r > 50 ? levelTables::bonusTarget : levelTables::bonusDouble;
+                levels.gameType[i] = r > 50 ? levelTables::bonusTarget : levelTables::bonusDouble;
                 // The first two levels and the last two always show both types.
-                if (i == 2) gameType[2] = opposite(gameType[1]);
-                if (i == 7) gameType[7] = opposite(gameType[6]);
+                if (i == 2) levels.gameType[2] = opposite(levels.gameType[1]);
+                if (i == 7) levels.gameType[7] = opposite(levels.gameType[6]);
             }
             break;
         default:
             break;
     }
-    typeGame = type;
+    settings.typeGame = type;
 }
 
-void GameRecord::setLanguage(int language) { myText = language != 0 ? myTextRus : myTextEng; }
+void GameRecord::setLanguage(int language) { texts.myText = language != 0 ? texts.myTextRus : texts.myTextEng; }
 
 void GameRecord::saveGame() {
     // The order is the saved-game file's, and SavedGame keeps it.
-    masInt.clear();
-    for (auto field : savedGame::kIntFields) masInt.push_back(this->*field);
-    masBool.clear();
-    for (auto field : savedGame::kBoolFields) masBool.push_back(this->*field);
-    levelStatSave = levelStat;
+    snapshot.masInt.clear();
+    for (auto field : savedGame::kIntFields) snapshot.masInt.push_back(field(*this));
+    snapshot.masBool.clear();
+    for (auto field : savedGame::kBoolFields) snapshot.masBool.push_back(field(*this));
+    snapshot.levelStatSave = game.levelStat;
 }
 
 void GameRecord::contGame() {
     // Without a whole snapshot there is nothing to resume; leave the game as it is.
-    if (masInt.size() != savedGame::kIntFields.size() || masBool.size() != savedGame::kBoolFields.size() ||
-        !levelStatSave)
+    if (snapshot.masInt.size() != savedGame::kIntFields.size() ||
+        snapshot.masBool.size() != savedGame::kBoolFields.size() || !snapshot.levelStatSave)
         return;
     // score20 travels with the snapshot but stays the top list's, as the menu
     // read it just before: a saved copy may be older than the list.
-    for (size_t i = 0; i < masInt.size(); ++i)
-        if (savedGame::kIntFields[i] != &GameRecord::score20) this->*savedGame::kIntFields[i] = masInt[i];
-    for (size_t i = 0; i < savedGame::kRestoredBools; ++i) this->*savedGame::kBoolFields[i] = masBool[i];
+    for (size_t i = 0; i < snapshot.masInt.size(); ++i)
+        if (savedGame::kIntFields[i] != savedGame::score20) savedGame::kIntFields[i](*this) = snapshot.masInt[i];
+    for (size_t i = 0; i < savedGame::kRestoredBools; ++i) savedGame::kBoolFields[i](*this) = snapshot.masBool[i];
     // A snapshot read from a file may hold anything: keep the level and the star
     // pocket inside the tables they index.
-    numLevel = std::clamp(numLevel, 1, maxNumLevel);
-    starPocket = std::clamp(starPocket, 0, 6);
-    levelStat = levelStatSave;
+    game.numLevel = std::clamp(game.numLevel, 1, tuning.maxNumLevel);
+    game.starPocket = std::clamp(game.starPocket, 0, 6);
+    game.levelStat = snapshot.levelStatSave;
 }

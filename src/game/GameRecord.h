@@ -1,10 +1,12 @@
 #pragma once
-// GameRecord: the one record of the game that outlives a scene. It holds the player's
-// settings, the running game (level, score, black balls, multiplier, star), the
-// flags by which the table controller and the input parts hold each other still,
-// the level tables of the chosen difficulty and bonus type, the saved-game
-// snapshot, the house banner list and the text tables. Every component reads and
-// writes its fields directly; a component that must react to a change polls.
+// GameRecord: the one record of the game that outlives a scene, in named parts:
+// this run, the player's settings, tuning constants, this game (level, score,
+// black balls, multiplier, star), the level in play, the flags by which the
+// table controller and the input parts hold each other still, what the top list
+// holds for this game, the level tables of the chosen difficulty and bonus type,
+// the saved-game snapshot, file names, the house banners and the text tables.
+// Each part's comment names who writes it; a reader that needs one part takes
+// that part.
 //
 // There is one instance per process, reached as GameRecord::get(). It is built (and
 // resetGame run) on the first call, so it exists before any field is read. The
@@ -17,9 +19,9 @@
 // service but the random source of the Random bonus type.
 //
 // Arrays that the rules share by reference are shared_ptr: saveGame makes
-// levelStatSave the very array levelStat is, and resetGame gives levelStat a new
-// one, so a snapshot keeps the scores it was taken with. The text fields are
-// views of the tables in TextTables; myText views one of the general tables.
+// snapshot.levelStatSave the very array game.levelStat is, and resetGame gives
+// levelStat a new one, so a snapshot keeps the scores it was taken with. The texts are views
+// of the tables in TextTables; myText views one of the general tables.
 #include <array>
 #include <memory>
 #include <span>
@@ -55,113 +57,169 @@ struct GameRecord {
     void saveGame();
     void contGame();
 
-    // Version and process settings.
-    std::string nVer = game::kVersionText;
-    int frameRate = 60;
-    bool onStartAppLoad = false;
-    bool onTest = false;  // developer switch: rack the balls where the scene puts them
+    // This run of the process. Start-up and the menu set the start flags; the
+    // replay player and the table controller clear firstHelp; the menu blocks
+    // the top list's send; the table and the end screens ask the menu (onSaveTop)
+    // to add the finished game at its next start.
+    struct Run {
+        std::string nVer = game::kVersionText;
+        int frameRate = 60;
+        bool onStartAppLoad = false;
+        bool onTest = false;  // developer switch: rack the balls where the scene puts them
+        bool firstHelp = false;
+        bool blockTopSend = false;
+        std::string onSaveTop = "onload";  // "onsave": the next menu start adds the finished game
+    };
 
-    // Settings kept in the settings file.
-    int isDiff = 0;  // 0 Easy, 1 Normal, 2 Hard
-    int isLang = 0;  // 0 English, anything else Russian
-    bool isSound = true;
-    bool isMusic = true;
-    int contWin = 0;
-    int contPlay = 0;
-    bool onRate = false;
-    int onLogin = 0;
-    int typeGame = 0;          // levelTables::typeAlternate ... typeRandom
-    int typeGameContinue = 0;  // bonus type of the saved level of a Random game, 0 for none
-    // The settings file has been read (or made) this run: until then the
-    // record holds only defaults, which must not replace the player's file.
-    bool settingsRead = false;
+    // The player's settings, kept in the settings file. SettingsFile reads them
+    // in (and writes them out); the menu sets difficulty, language, rating and
+    // the bonus type to continue; the sound switch sets sound and music; the
+    // winner screen and the table controller count games won and played.
+    struct Settings {
+        int isDiff = 0;  // 0 Easy, 1 Normal, 2 Hard
+        int isLang = 0;  // 0 English, anything else Russian
+        bool isSound = true;
+        bool isMusic = true;
+        int contWin = 0;
+        int contPlay = 0;
+        bool onRate = false;
+        int onLogin = 0;
+        int typeGame = 0;          // levelTables::typeAlternate ... typeRandom
+        int typeGameContinue = 0;  // bonus type of the saved level of a Random game, 0 for none
+        // The settings file has been read (or made) this run: until then the
+        // record holds only defaults, which must not replace the player's file.
+        // Set by the start-up controller.
+        bool settingsRead = false;
+    };
 
-    // Tuning constants.
-    int stepPower = 8;
-    int valPower = 3900;
-    float speedFactor = 7.5f;
-    float timeResetMove = 0.2f;
-    int maxNumLevel = 7;
-    int maxForStat = 600;
-    int maxTopListLines = 20;
-    int contWinMax = 7;
+    // Tuning constants: nothing writes them.
+    struct Tuning {
+        int stepPower = 8;
+        int valPower = 3900;
+        float speedFactor = 7.5f;
+        float timeResetMove = 0.2f;
+        int maxNumLevel = 7;
+        int maxForStat = 600;
+        int maxTopListLines = 20;
+        int contWinMax = 7;
+    };
 
-    // Session flags.
-    bool onPause = true;
-    bool onShoot = false;
-    bool onPower = false;
-    bool onEffectScore = false;
-    bool onContinue = false;
-    bool onWin = false;
-    bool onSave = false;
-    std::string onSaveTop = "onload";  // "onsave": the next menu start adds the finished game
-    bool firstHelp = false;
-    bool blockTopSend = false;
+    // This game: level number, score, black balls, multiplier, target star and
+    // the level scores. resetGame and contGame set them all; during play the
+    // table controller and its shot outcome count, the score display runs the
+    // multiplier and the star, the level chart counts new records; the menu, the
+    // end screens and the winner screen set how the game goes on.
+    struct Game {
+        int numLevel = 1;
+        int numBlackBall = 3;
+        int lastChance = 3;
+        int xBonus = 1;
+        int myScore = 0;
+        int myScoreStat = 0;
+        int numDouble = 0;
+        int numNewRecord = 0;
+        int starPocket = 0;  // pocket 1 to 6, 0 for no star
+        bool randomStar = false;
+        int starCont = 0;
+        bool onContinue = false;
+        bool onWin = false;
+        bool onSave = false;
+        // Element n is level n; the table's scene writes the level's score in.
+        std::shared_ptr<LevelScores> levelStat = std::make_shared<LevelScores>();
+    };
 
-    // Level and shot counters.
-    int numLevel = 1;
-    int numActiveBall = 6;
-    int numBlackBall = 3;
-    int numShoot = 0;
-    int numDoubleShoot = 0;
-    int numBlackBallContact = 0;
-    bool firstShoot = false;
+    // The level in play: its balls and shots. The table controller, its shot
+    // outcome and the balls write them.
+    struct Level {
+        int numActiveBall = 6;
+        int numShoot = 0;
+        int numDoubleShoot = 0;
+        int numBlackBallContact = 0;
+        bool firstShoot = false;
+        bool onPauseMenu = false;
+        bool endLevel = false;
+    };
 
-    // Score and bonus.
-    int xBonus = 1;
-    int myScore = 0;
-    int myScoreStat = 0;
-    int winBonus = levelTables::winBonusInitial;
-    int numDouble = 0;
-    int numNewRecord = 0;
-    int score20 = 0;
-    int bestRecord = 0;
+    // The flags by which the table controller, the aiming, the balls, the score
+    // display, the menu and the video offer hold each other still.
+    struct Holds {
+        bool onPause = true;
+        bool onShoot = false;
+        bool onPower = false;
+        bool onEffectScore = false;
+    };
 
-    // Target star.
-    int starPocket = 0;  // pocket 1 to 6, 0 for no star
-    bool randomStar = false;
-    int starCont = 0;
+    // What the top list holds for this game: its entry threshold, the best
+    // score and the level scores to beat. The menu's top list writes them.
+    struct Top {
+        int score20 = 0;
+        int bestRecord = 0;
+        LevelScores levelStatTop{};
+        LevelScores levelStatTopFirst{0, 60, 120, 240, 210, 120, 230, 270, 0, 0, 0};
+    };
 
-    // Level statistics.
-    std::shared_ptr<LevelScores> levelStat = std::make_shared<LevelScores>();
-    LevelScores levelStatTop{};
-    LevelScores levelStatTopFirst{0, 60, 120, 240, 210, 120, 230, 270, 0, 0, 0};
+    // The level tables (index = level) of the chosen difficulty and bonus
+    // type, and the difficulty's switches: setDiff and setTypeGame write them
+    // (the replay player sets the win bonus of the game it replays).
+    struct Levels {
+        LevelTable maxBonus = levelTables::maxBonusInitial;
+        LevelTable targetRadius = levelTables::targetRadiusInitial;
+        LevelTable chance = levelTables::chanceInitial;
+        LevelTable priceBall = levelTables::priceBallInitial;
+        LevelTable gameType = levelTables::gameTypeAlternate;  // 1 Double, 2 Target
+        int winBonus = levelTables::winBonusInitial;
+        bool setHelpPause = true;
+        bool onCenter = false;
+    };
 
-    // File names and player names.
-    std::string fileVar = "vardata_v3.svd";
-    std::string fileRecord = "topdata_v3.svd";
-    std::string fileCont = "gamedata_v3.svd";
-    std::string namePlayer = "Player";
-    std::string nameBotPlayer = "BotQuorlin";
+    // The saved-game snapshot: saveGame takes it, SavedGame reads it from the
+    // file and contGame puts it back. masInt (16) and masBool (9) stay empty
+    // until the first saveGame.
+    struct Snapshot {
+        std::vector<int> masInt;
+        std::vector<bool> masBool;
+        std::shared_ptr<LevelScores> levelStatSave = std::make_shared<LevelScores>();
+        std::array<Vec2f, 7> ballArrayPos{};  // 0 the black ball, 1 to 6 ball_1 to ball_6
+    };
 
-    // Saved-game snapshot; masInt (16) and masBool (9) stay empty until the first saveGame.
-    std::vector<int> masInt;
-    std::vector<bool> masBool;
-    std::shared_ptr<LevelScores> levelStatSave = std::make_shared<LevelScores>();
-    std::array<Vec2f, 7> ballArrayPos{};  // 0 the black ball, 1 to 6 ball_1 to ball_6
-    int lastChance = 3;
-    bool onPauseMenu = false;
-    bool endLevel = false;
+    // File names and player names: nothing writes them.
+    struct Names {
+        std::string fileVar = "vardata_v3.svd";
+        std::string fileRecord = "topdata_v3.svd";
+        std::string fileCont = "gamedata_v3.svd";
+        std::string namePlayer = "Player";
+        std::string nameBotPlayer = "BotQuorlin";
+    };
 
-    // Level tables (index = level) and difficulty switches.
-    LevelTable maxBonus = levelTables::maxBonusInitial;
-    LevelTable targetRadius = levelTables::targetRadiusInitial;
-    LevelTable chance = levelTables::chanceInitial;
-    LevelTable priceBall = levelTables::priceBallInitial;
-    LevelTable gameType = levelTables::gameTypeAlternate;  // 1 Double, 2 Target
-    bool setHelpPause = true;
-    bool onCenter = false;
+    // House banners: start-up fills the list; the banner window and its
+    // pictures move on the one shown.
+    struct House {
+        std::vector<Banner> banners;
+        int numShowBanner = 0;
+    };
 
-    // House banners.
-    std::vector<Banner> banners;
-    int numShowBanner = 0;
+    // Texts, views of the tables in TextTables. myText has 30 empty entries
+    // until a language is chosen; the menu and the table's scene choose it.
+    struct Texts {
+        TextTable myText;
+        TextTable myTextEng;
+        TextTable myTextRus;
+        TextTable myTextMenuEng;
+        TextTable myTextMenuRus;
+        TextTable myTextGameEng;
+        TextTable myTextGameRus;
+    };
 
-    // Texts. myText has 30 empty entries until a language is chosen.
-    TextTable myText;
-    TextTable myTextEng;
-    TextTable myTextRus;
-    TextTable myTextMenuEng;
-    TextTable myTextMenuRus;
-    TextTable myTextGameEng;
-    TextTable myTextGameRus;
+    Run run;
+    Settings settings;
+    Tuning tuning;
+    Game game;
+    Level level;
+    Holds holds;
+    Top top;
+    Levels levels;
+    Snapshot snapshot;
+    Names names;
+    House house;
+    Texts texts;
 };

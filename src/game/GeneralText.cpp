@@ -4,6 +4,6 @@
 
 const std::string& generalText(std::size_t i) {
     static const std::string none;
-    auto& t = GameRecord::get().myText;
+    auto& t = GameRecord::get().texts.myText;
     return i < t.size() ? t[i] : none;
 }

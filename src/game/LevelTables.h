@@ -13,11 +13,11 @@ using LevelTable = std::array<int, 10>;
 
 inline constexpr int difficultyCount = 3;  // 0 Easy, 1 Normal, 2 Hard
 
-// Bonus type of a level, as stored in GameRecord::gameType.
+// Bonus type of a level, as stored in GameRecord::levels.gameType.
 inline constexpr int bonusDouble = 1;
 inline constexpr int bonusTarget = 2;
 
-// Bonus type of a game, as stored in GameRecord::typeGame.
+// Bonus type of a game, as stored in GameRecord::settings.typeGame.
 inline constexpr int typeAlternate = 0;
 inline constexpr int typeAllDouble = 1;
 inline constexpr int typeAllTarget = 2;

@@ -34,11 +34,11 @@ void beginGame(const GameRecord& b) {
     auto& r = s.current;
     r.version = game::kVersion;
     r.seed = seed;
-    r.difficulty = b.isDiff;
-    r.bonusType = b.typeGame;
-    for (int i = 1; i <= replay::kLevels; ++i) r.levelTypes.push_back(b.gameType[static_cast<size_t>(i)]);
-    r.aimHelpPause = b.setHelpPause;
-    r.centreHelp = b.onCenter;
+    r.difficulty = b.settings.isDiff;
+    r.bonusType = b.settings.typeGame;
+    for (int i = 1; i <= replay::kLevels; ++i) r.levelTypes.push_back(b.levels.gameType[static_cast<size_t>(i)]);
+    r.aimHelpPause = b.levels.setHelpPause;
+    r.centreHelp = b.levels.onCenter;
     r.magnet = true;
 }
 

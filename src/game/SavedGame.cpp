@@ -20,14 +20,15 @@ constexpr int kMaxBlackBalls = 9;
 }  // namespace
 
 std::optional<std::string> encode(const GameRecord& b) {
-    if (b.masInt.size() != kIntFields.size() || b.masBool.size() != kBoolFields.size() || !b.levelStatSave)
+    if (b.snapshot.masInt.size() != kIntFields.size() || b.snapshot.masBool.size() != kBoolFields.size() ||
+        !b.snapshot.levelStatSave)
         return std::nullopt;
     std::string line;
-    for (auto& p : b.ballArrayPos) line += fmt::real(p.x) + "&";
-    for (auto& p : b.ballArrayPos) line += fmt::real(p.y) + "&";
-    for (int v : b.masInt) line += fmt::integer(v) + "&";
-    for (bool v : b.masBool) line += fmt::boolean(v) + "&";
-    const auto& stat = *b.levelStatSave;
+    for (auto& p : b.snapshot.ballArrayPos) line += fmt::real(p.x) + "&";
+    for (auto& p : b.snapshot.ballArrayPos) line += fmt::real(p.y) + "&";
+    for (int v : b.snapshot.masInt) line += fmt::integer(v) + "&";
+    for (bool v : b.snapshot.masBool) line += fmt::boolean(v) + "&";
+    const auto& stat = *b.snapshot.levelStatSave;
     for (size_t i = 0; i < stat.size(); ++i) {
         if (i > 0) line += "&";
         line += fmt::integer(stat[i]);
@@ -77,25 +78,25 @@ bool decode(const std::string& line, GameRecord& b) {
     // Keep every restored value inside what the tables and the rules allow,
     // and every count far enough from overflow for the game to go on adding
     // to it (a hand-edited numShoot of 2147483646 overflowed at the next shot).
-    auto at = [&](int GameRecord::*field) -> int& { return ints[intIndex(field)]; };
-    auto clamp = [&](int GameRecord::*field, int lo, int hi) { at(field) = std::clamp(at(field), lo, hi); };
+    auto at = [&](IntField field) -> int& { return ints[intIndex(field)]; };
+    auto clamp = [&](IntField field, int lo, int hi) { at(field) = std::clamp(at(field), lo, hi); };
     for (int& v : ints) v = limits::count(v);
     // Before a difficulty is chosen the record holds the initial table.
-    const int maxXBonus = std::max(*std::max_element(b.maxBonus.begin(), b.maxBonus.end()),
+    const int maxXBonus = std::max(*std::max_element(b.levels.maxBonus.begin(), b.levels.maxBonus.end()),
                                    *std::max_element(levelTables::maxBonus.begin(), levelTables::maxBonus.end()));
-    clamp(&GameRecord::numBlackBall, 0, kMaxBlackBalls);
-    clamp(&GameRecord::numLevel, 1, b.maxNumLevel);
-    clamp(&GameRecord::xBonus, 1, std::max(1, maxXBonus));
-    clamp(&GameRecord::numActiveBall, 0, 6);
-    clamp(&GameRecord::numDoubleShoot, 0, 6);  // balls pocketed by one shot
-    clamp(&GameRecord::starPocket, 0, 6);      // pocket 1 to 6, 0 none
-    clamp(&GameRecord::starCont, 0, 5);        // the star goes out at 5
-    clamp(&GameRecord::numNewRecord, 0, b.maxNumLevel);
+    clamp(numBlackBall, 0, kMaxBlackBalls);
+    clamp(numLevel, 1, b.tuning.maxNumLevel);
+    clamp(xBonus, 1, std::max(1, maxXBonus));
+    clamp(numActiveBall, 0, 6);
+    clamp(numDoubleShoot, 0, 6);  // balls pocketed by one shot
+    clamp(starPocket, 0, 6);      // pocket 1 to 6, 0 none
+    clamp(starCont, 0, 5);        // the star goes out at 5
+    clamp(numNewRecord, 0, b.tuning.maxNumLevel);
 
-    b.masInt = std::move(ints);
-    b.masBool = std::move(bools);
-    b.ballArrayPos = pos;
-    b.levelStatSave = std::move(stat);
+    b.snapshot.masInt = std::move(ints);
+    b.snapshot.masBool = std::move(bools);
+    b.snapshot.ballArrayPos = pos;
+    b.snapshot.levelStatSave = std::move(stat);
     b.contGame();
     return true;
 }

@@ -17,24 +17,49 @@
 
 namespace savedGame {
 
+// A field of the snapshot: its part of the record and its member there.
+using IntField = int& (*)(GameRecord&);
+using BoolField = bool& (*)(GameRecord&);
+template <auto part, auto member>
+constexpr auto& partField(GameRecord& b) {
+    return (b.*part).*member;
+}
+using Record = GameRecord;
+inline constexpr IntField numBlackBall = &partField<&Record::game, &Record::Game::numBlackBall>;
+inline constexpr IntField lastChance = &partField<&Record::game, &Record::Game::lastChance>;
+inline constexpr IntField numLevel = &partField<&Record::game, &Record::Game::numLevel>;
+inline constexpr IntField xBonus = &partField<&Record::game, &Record::Game::xBonus>;
+inline constexpr IntField numActiveBall = &partField<&Record::level, &Record::Level::numActiveBall>;
+inline constexpr IntField numShoot = &partField<&Record::level, &Record::Level::numShoot>;
+inline constexpr IntField numDoubleShoot = &partField<&Record::level, &Record::Level::numDoubleShoot>;
+inline constexpr IntField starPocket = &partField<&Record::game, &Record::Game::starPocket>;
+inline constexpr IntField starCont = &partField<&Record::game, &Record::Game::starCont>;
+inline constexpr IntField numBlackBallContact = &partField<&Record::level, &Record::Level::numBlackBallContact>;
+inline constexpr IntField myScore = &partField<&Record::game, &Record::Game::myScore>;
+inline constexpr IntField myScoreStat = &partField<&Record::game, &Record::Game::myScoreStat>;
+inline constexpr IntField bestRecord = &partField<&Record::top, &Record::Top::bestRecord>;
+inline constexpr IntField score20 = &partField<&Record::top, &Record::Top::score20>;
+inline constexpr IntField numDouble = &partField<&Record::game, &Record::Game::numDouble>;
+inline constexpr IntField numNewRecord = &partField<&Record::game, &Record::Game::numNewRecord>;
+
 // masInt, in file order (fields 14 to 29). score20 is written but not put
 // back: the top list's threshold is the list's own, read by the menu.
-inline constexpr std::array<int GameRecord::*, 16> kIntFields{
-    &GameRecord::numBlackBall, &GameRecord::lastChance,    &GameRecord::numLevel,       &GameRecord::xBonus,
-    &GameRecord::numActiveBall, &GameRecord::numShoot,     &GameRecord::numDoubleShoot, &GameRecord::starPocket,
-    &GameRecord::starCont,     &GameRecord::numBlackBallContact, &GameRecord::myScore,  &GameRecord::myScoreStat,
-    &GameRecord::bestRecord,   &GameRecord::score20,       &GameRecord::numDouble,      &GameRecord::numNewRecord};
+inline constexpr std::array<IntField, 16> kIntFields{
+    numBlackBall, lastChance,          numLevel, xBonus,      numActiveBall, numShoot, numDoubleShoot, starPocket,
+    starCont,     numBlackBallContact, myScore,  myScoreStat, bestRecord,    score20,  numDouble,      numNewRecord};
 // masBool, in file order (fields 30 to 38). The last, onSave, travels with
 // the snapshot but is not put back.
-inline constexpr std::array<bool GameRecord::*, 9> kBoolFields{
-    &GameRecord::randomStar, &GameRecord::firstShoot, &GameRecord::onPause, &GameRecord::onPauseMenu,
-    &GameRecord::onShoot,    &GameRecord::onEffectScore, &GameRecord::endLevel, &GameRecord::onPower,
-    &GameRecord::onSave};
+inline constexpr std::array<BoolField, 9> kBoolFields{
+    &partField<&Record::game, &Record::Game::randomStar>, &partField<&Record::level, &Record::Level::firstShoot>,
+    &partField<&Record::holds, &Record::Holds::onPause>,  &partField<&Record::level, &Record::Level::onPauseMenu>,
+    &partField<&Record::holds, &Record::Holds::onShoot>,  &partField<&Record::holds, &Record::Holds::onEffectScore>,
+    &partField<&Record::level, &Record::Level::endLevel>, &partField<&Record::holds, &Record::Holds::onPower>,
+    &partField<&Record::game, &Record::Game::onSave>};
 inline constexpr size_t kRestoredBools = 8;
 inline constexpr size_t kFields = 7 + 7 + kIntFields.size() + kBoolFields.size() + 11;
 
 // Where a field of the record stands in masInt.
-constexpr size_t intIndex(int GameRecord::*field) {
+constexpr size_t intIndex(IntField field) {
     for (size_t i = 0; i < kIntFields.size(); ++i)
         if (kIntFields[i] == field) return i;
     return kIntFields.size();

@@ -15,17 +15,18 @@ std::string settingsLine() {
     using platform::format::boolean;
     using platform::format::integer;
     auto& b = GameRecord::get();
-    return integer(b.isDiff) + "&" + integer(b.isLang) + "&" + boolean(b.isSound) + "&" + boolean(b.isMusic) + "&" +
-           integer(b.contWin) + "&" + integer(b.contPlay) + "&" + boolean(b.onRate) + "&" + integer(b.onLogin) + "&" +
-           integer(b.typeGame) + "&" + integer(b.typeGameContinue);
+    return integer(b.settings.isDiff) + "&" + integer(b.settings.isLang) + "&" + boolean(b.settings.isSound) + "&" +
+           boolean(b.settings.isMusic) + "&" + integer(b.settings.contWin) + "&" + integer(b.settings.contPlay) + "&" +
+           boolean(b.settings.onRate) + "&" + integer(b.settings.onLogin) + "&" + integer(b.settings.typeGame) + "&" +
+           integer(b.settings.typeGameContinue);
 }
 
 bool writeSettings(const std::string& fullPath) { return platform::files::writeText(fullPath, settingsLine() + "\n"); }
 
-bool save() { return writeSettings(platform::files::path(GameRecord::get().fileVar)); }
+bool save() { return writeSettings(platform::files::path(GameRecord::get().names.fileVar)); }
 
 void saveOnLeave() {
-    if (GameRecord::get().settingsRead) save();
+    if (GameRecord::get().settings.settingsRead) save();
 }
 
 bool applySettingsLine(const std::string& line) {
@@ -44,18 +45,18 @@ bool applySettingsLine(const std::string& line) {
     // written back from it) never holds a difficulty the tables do not have or
     // a count that overflows when the game adds to it.
     auto& b = GameRecord::get();
-    b.isDiff = std::clamp(*diff, 0, levelTables::difficultyCount - 1);
-    b.isLang = *lang != 0 ? 1 : 0;
-    b.isSound = *sound;
-    b.isMusic = *music;
-    b.contWin = limits::count(*wins);
-    b.contPlay = limits::count(*plays);
-    b.onRate = *rate;
-    b.onLogin = *login == 1 ? 1 : 0;
-    b.typeGame = *type >= levelTables::typeAlternate && *type <= levelTables::typeAlternateToo
+    b.settings.isDiff = std::clamp(*diff, 0, levelTables::difficultyCount - 1);
+    b.settings.isLang = *lang != 0 ? 1 : 0;
+    b.settings.isSound = *sound;
+    b.settings.isMusic = *music;
+    b.settings.contWin = limits::count(*wins);
+    b.settings.contPlay = limits::count(*plays);
+    b.settings.onRate = *rate;
+    b.settings.onLogin = *login == 1 ? 1 : 0;
+    b.settings.typeGame = *type >= levelTables::typeAlternate && *type <= levelTables::typeAlternateToo
                      ? *type
                      : levelTables::typeAlternate;
-    b.typeGameContinue =
+    b.settings.typeGameContinue =
         *typeCont == levelTables::bonusDouble || *typeCont == levelTables::bonusTarget ? *typeCont : 0;
     return true;
 }

@@ -56,21 +56,21 @@ std::optional<Record> parse(const std::string& text) {
 }
 
 std::string botLine(const GameRecord& b) {
-    return line(total(b.levelStatTopFirst), b.nameBotPlayer, b.levelStatTopFirst, false);
+    return line(total(b.top.levelStatTopFirst), b.names.nameBotPlayer, b.top.levelStatTopFirst, false);
 }
 
 std::optional<std::string> newLine(const GameRecord& b) {
     std::string name;
-    for (char c : b.namePlayer)
+    for (char c : b.names.namePlayer)
         if (c != '&' && c != '#') name += c;
-    const long long sum = total(*b.levelStat);
+    const long long sum = total(*b.game.levelStat);
     // A line whose total cannot be read back would be dropped at the next
     // load without a word; say so now instead.
     if (sum < 0 || sum > limits::kMaxTotal) {
         platform::log::info("record not added: total " + std::to_string(sum) + " out of range");
         return std::nullopt;
     }
-    return line(sum, name, *b.levelStat, true);
+    return line(sum, name, *b.game.levelStat, true);
 }
 
 std::string clearMark(const std::string& text) {
@@ -104,17 +104,17 @@ bool takes(const std::vector<std::string>& lines, const GameRecord& b) {
     std::vector<int> scores;
     for (auto& l : lines)
         if (auto r = parse(l)) scores.push_back(r->score);
-    if (scores.size() <= static_cast<size_t>(std::max(0, b.maxTopListLines))) return true;
-    return beatsThreshold(total(*b.levelStat), entryThreshold(scores, b.maxTopListLines));
+    if (scores.size() <= static_cast<size_t>(std::max(0, b.tuning.maxTopListLines))) return true;
+    return beatsThreshold(total(*b.game.levelStat), entryThreshold(scores, b.tuning.maxTopListLines));
 }
 
 bool beatsThreshold(long long total, int threshold) { return total > threshold; }
 
 bool wouldKeep(const GameRecord& b) {
-    if (!b.levelStat) return false;
-    GameRecord::LevelScores stat = *b.levelStat;
-    stat[static_cast<size_t>(std::clamp(b.numLevel, 0, static_cast<int>(stat.size()) - 1))] = b.myScoreStat;
-    return beatsThreshold(total(stat), b.score20);
+    if (!b.game.levelStat) return false;
+    GameRecord::LevelScores stat = *b.game.levelStat;
+    stat[static_cast<size_t>(std::clamp(b.game.numLevel, 0, static_cast<int>(stat.size()) - 1))] = b.game.myScoreStat;
+    return beatsThreshold(total(stat), b.top.score20);
 }
 
 std::optional<Contents> read(const std::string& fullPath) {

@@ -28,7 +28,7 @@ void FilesNotice::resetShown() { shown = false; }
 
 void FilesNotice::start() {
     if (!gameObject) return;
-    const std::string t = text(static_cast<int>(platform::files::saving()), GameRecord::get().isLang);
+    const std::string t = text(static_cast<int>(platform::files::saving()), GameRecord::get().settings.isLang);
     // Once a process: the log has the details.
     if (t.empty() || shown) {
         gameObject->setActive(false);

@@ -36,7 +36,7 @@ void send(GameObject* o, const char* op, const platform::Value& arg = {}) {
 void MenuController::start() {
     auto& b = GameRecord::get();
     auto& app = platform::engine().app;
-    app.targetFrameRate = b.frameRate;
+    app.targetFrameRate = b.run.frameRate;
 
     arrMenu = {loading,    generalMenu, exitMenu,   settings, language, resetmenu, difficulty,
                statistic,  localrating, ratingmenu, rateSend, helpObj,  nullptr,   selectGame};
@@ -48,19 +48,19 @@ void MenuController::start() {
 
     platform::invoke(*this, "startMusic", 1.0f);
     onPauseMenu = false;
-    b.onPause = false;
+    b.holds.onPause = false;
     show(contgame, false);
     show(continueGameShadow, true);
     reloadSettings();
 
-    if (b.onSave) {
+    if (b.game.onSave) {
         platform::invoke(*this, "showLocalRating", 1.0f);
         platform::invoke(*this, "startPauseOnsave", 1.0f);
     } else {
         platform::invoke(*this, "startPause", 1.0f);
     }
-    setText(ver, b.nVer);
-    if (!b.onStartAppLoad) setText(verLoad, b.nVer);
+    setText(ver, b.run.nVer);
+    if (!b.run.onStartAppLoad) setText(verLoad, b.run.nVer);
     show(logoutShadow, false);
 }
 
@@ -86,7 +86,8 @@ void MenuController::selectZone(int z) {
         platform::invoke(*this, "newZone", kGapSeconds);
     };
     GameObject* current = validZone(numZone) ? arrMenu[static_cast<size_t>(numZone)] : nullptr;
-    if (current) platform::tween::moveLocalX(*current, -kOffScreen, kSlideSeconds, platform::Ease::OutCubic, 0, slidOut);
+    if (current)
+        platform::tween::moveLocalX(*current, -kOffScreen, kSlideSeconds, platform::Ease::OutCubic, 0, slidOut);
     else slidOut();
 }
 
@@ -136,10 +137,10 @@ void MenuController::setBack() {
         case menuZone::kDifficulty: selectZone(menuZone::kSettings); break;
         case menuZone::kLineChart: selectZone(menuZone::kLocalRating); break;
         case menuZone::kLocalRating:
-            if (b.onSave) {
-                bool askRate = b.onWin && b.contWin >= b.contWinMax && !b.onRate;
+            if (b.game.onSave) {
+                bool askRate = b.game.onWin && b.settings.contWin >= b.tuning.contWinMax && !b.settings.onRate;
                 selectZone(askRate ? menuZone::kRateSend : menuZone::kMain);
-                b.onSave = false;
+                b.game.onSave = false;
             } else {
                 selectZone(menuZone::kRatingMenu);
             }
@@ -152,13 +153,13 @@ void MenuController::startPause() {
     checkLogin();
     selectZoneFast(menuZone::kMain);
     show(verLoad, false);
-    GameRecord::get().onStartAppLoad = true;
+    GameRecord::get().run.onStartAppLoad = true;
 }
 
 void MenuController::startPauseOnsave() {
     checkLogin();
     show(verLoad, false);
-    GameRecord::get().onStartAppLoad = true;
+    GameRecord::get().run.onStartAppLoad = true;
 }
 
 void MenuController::checkLogin() {
@@ -172,14 +173,14 @@ void MenuController::startGame() {
     if (onPauseMenu) return;
     auto& b = GameRecord::get();
     musicFadeStart();
-    b.onContinue = false;
-    b.onWin = false;
+    b.game.onContinue = false;
+    b.game.onWin = false;
     send(topList, "resetSave");
     send(topList, "saveVar");
     selectZone(menuZone::kLoading);
-    b.typeGameContinue = 0;
+    b.settings.typeGameContinue = 0;
     platform::invoke(*this, "nextScene", 1.0f);
-    b.blockTopSend = false;
+    b.run.blockTopSend = false;
 }
 
 void MenuController::startContGame() {
@@ -187,18 +188,19 @@ void MenuController::startContGame() {
     auto& b = GameRecord::get();
     musicFadeStart();
     send(topList, "resetSave");
-    b.onWin = false;
+    b.game.onWin = false;
     send(topList, "saveVar");
     selectZone(menuZone::kLoading);
-    b.setTypeGame(b.typeGame);
+    b.setTypeGame(b.settings.typeGame);
     // The continued level keeps the bonus type it had; a value from a damaged
     // settings file that is no bonus type is not put into the table.
-    bool knownType = b.typeGameContinue == levelTables::bonusDouble || b.typeGameContinue == levelTables::bonusTarget;
-    int level = b.numLevel;
-    if (knownType && b.typeGame == levelTables::typeRandom && level >= 1 && level <= b.maxNumLevel)
-        b.gameType[static_cast<size_t>(level)] = b.typeGameContinue;
+    bool knownType = b.settings.typeGameContinue == levelTables::bonusDouble ||
+                     b.settings.typeGameContinue == levelTables::bonusTarget;
+    int level = b.game.numLevel;
+    if (knownType && b.settings.typeGame == levelTables::typeRandom && level >= 1 && level <= b.tuning.maxNumLevel)
+        b.levels.gameType[static_cast<size_t>(level)] = b.settings.typeGameContinue;
     platform::invoke(*this, "nextScene", 1.0f);
-    b.blockTopSend = true;
+    b.run.blockTopSend = true;
 }
 
 void MenuController::nextScene() { platform::engine().loadScene(game::scene::kTable); }
@@ -217,8 +219,8 @@ void MenuController::setDiff(int d) {
             if (!difs[i]) continue;
             if (auto img = difs[i]->get<platform::Image>()) img->picture = i == d ? onActive : offActive;
         }
-        changed = b.isDiff != d;
-        b.isDiff = d;
+        changed = b.settings.isDiff != d;
+        b.settings.isDiff = d;
     }
     b.setDiff();
     if (changed) settingsFile::save();
@@ -228,31 +230,31 @@ void MenuController::setLanguage(int l) {
     if (onPauseMenu) return;
     auto& b = GameRecord::get();
     show(backBut, false);
-    bool changed = b.isLang != l;
-    b.isLang = l;
+    bool changed = b.settings.isLang != l;
+    b.settings.isLang = l;
     b.setLanguage(l);
     if (changed) settingsFile::save();
-    send(textObject, "setText", b.isLang);
+    send(textObject, "setText", b.settings.isLang);
     selectZone(menuZone::kSettings);
 }
 
 void MenuController::setLanguageFromLocale() {
     auto& b = GameRecord::get();
-    b.myText = b.isLang != 0 ? b.myTextRus : b.myTextEng;
-    send(textObject, "setText", b.isLang);
-    b.setLanguage(b.isLang);
+    b.texts.myText = b.settings.isLang != 0 ? b.texts.myTextRus : b.texts.myTextEng;
+    send(textObject, "setText", b.settings.isLang);
+    b.setLanguage(b.settings.isLang);
 }
 
 void MenuController::reloadSettings() {
-    setDiff(GameRecord::get().isDiff);
+    setDiff(GameRecord::get().settings.isDiff);
     setMusic();
     setSound();
     setLanguageFromLocale();
 }
 
-void MenuController::setMusic() { send(musicButton, GameRecord::get().isMusic ? "onSound" : "offSound"); }
+void MenuController::setMusic() { send(musicButton, GameRecord::get().settings.isMusic ? "onSound" : "offSound"); }
 
-void MenuController::setSound() { send(soundButton, GameRecord::get().isSound ? "onSound" : "offSound"); }
+void MenuController::setSound() { send(soundButton, GameRecord::get().settings.isSound ? "onSound" : "offSound"); }
 
 void MenuController::startMusic() { send(musicPlayer, "startMusic"); }
 
@@ -293,8 +295,8 @@ void MenuController::showLocalRating() {
 
 void MenuController::setRate() {
     auto& b = GameRecord::get();
-    b.onRate = true;
-    b.contWin = 0;
+    b.settings.onRate = true;
+    b.settings.contWin = 0;
     platform::engine().app.openUrl(game::BuildSettings::get().storeLink);
     send(topList, "saveVar");
     selectZone(menuZone::kMain);
@@ -302,13 +304,15 @@ void MenuController::setRate() {
 
 void MenuController::noRate() {
     auto& b = GameRecord::get();
-    b.onRate = false;
-    b.contWin = 0;
+    b.settings.onRate = false;
+    b.settings.contWin = 0;
     send(topList, "saveVar");
     selectZone(menuZone::kMain);
 }
 
-void MenuController::openPrivacyPolicy() { platform::engine().app.openUrl(game::BuildSettings::get().privacyBase + kPrivacyPath); }
+void MenuController::openPrivacyPolicy() {
+    platform::engine().app.openUrl(game::BuildSettings::get().privacyBase + kPrivacyPath);
+}
 
 void MenuController::quitApp() {
     selectZoneFast(menuZone::kLoading);
@@ -322,7 +326,7 @@ void MenuController::setQuit() {
 }
 
 void MenuController::continueButtonState() {
-    bool on = GameRecord::get().onContinue;
+    bool on = GameRecord::get().game.onContinue;
     show(contgame, on);
     show(continueGameShadow, !on);
 }

@@ -19,7 +19,7 @@ void MenuLabels::setText(int val) {
     // The first message may arrive before start, while the menu scene starts.
     if (labels.empty()) buildLabels();
     auto& b = GameRecord::get();
-    auto table = val == 1 ? b.myTextMenuRus : b.myTextMenuEng;
+    auto table = val == 1 ? b.texts.myTextMenuRus : b.texts.myTextMenuEng;
     for (size_t i = 0; i < labels.size() && i < table.size(); ++i)
         if (labels[i])
             if (auto t = labels[i]->get<platform::Text>()) t->text = table[i];

@@ -33,9 +33,9 @@ using platform::format::split;
 
 void TopList::buildPaths() {
     auto& b = GameRecord::get();
-    fileRecord = files::path(b.fileRecord);
-    fileCont = files::path(b.fileCont);
-    fileVar = files::path(b.fileVar);
+    fileRecord = files::path(b.names.fileRecord);
+    fileCont = files::path(b.names.fileCont);
+    fileVar = files::path(b.names.fileVar);
 }
 
 void TopList::start() {
@@ -105,8 +105,8 @@ void TopList::loadListRecord() {
     // Nothing usable: start from the bot's line, as a new list would.
     if (arrayData.empty()) arrayData.push_back(botLine());
 
-    if (b.onSaveTop == "onsave") {
-        b.onSaveTop = "onload";
+    if (b.run.onSaveTop == "onsave") {
+        b.run.onSaveTop = "onload";
         if (topListFile::takes(arrayData, b)) {
             newRecord();
             return;
@@ -135,9 +135,9 @@ void TopList::listParsing() {
         arrayCheck.push_back(r->marked);
     }
     // With no line at all the chart's top bars are the bot's.
-    b.levelStatTop = arrayStat.empty() ? b.levelStatTopFirst : arrayStat.front();
+    b.top.levelStatTop = arrayStat.empty() ? b.top.levelStatTopFirst : arrayStat.front();
     showLocalTop();
-    b.score20 = topListFile::entryThreshold(arrayScore, b.maxTopListLines);
+    b.top.score20 = topListFile::entryThreshold(arrayScore, b.tuning.maxTopListLines);
 }
 
 void TopList::newRecord() {
@@ -162,9 +162,9 @@ void TopList::clearNewPoint() {
 
 void TopList::showLocalTop() {
     auto& b = GameRecord::get();
-    if (!arrayScore.empty() && arrayName[0] != b.nameBotPlayer) b.bestRecord = arrayScore[0];
-    else if (arrayScore.size() > 1) b.bestRecord = arrayScore[1];
-    else b.bestRecord = 0;
+    if (!arrayScore.empty() && arrayName[0] != b.names.nameBotPlayer) b.top.bestRecord = arrayScore[0];
+    else if (arrayScore.size() > 1) b.top.bestRecord = arrayScore[1];
+    else b.top.bestRecord = 0;
 
     if (scoreScrollList) {
         std::vector<platform::GameObject*> old = scoreScrollList->children();
@@ -176,7 +176,7 @@ void TopList::showLocalTop() {
 
     int counter = 0;
     for (size_t j = 0; j < arrayName.size(); ++j) {
-        if (arrayName[j] == b.nameBotPlayer) continue;
+        if (arrayName[j] == b.names.nameBotPlayer) continue;
         ++counter;
         if (!scoreEntryPanel || !scoreScrollList || counter > kMaxRows) continue;
         auto& row = gameObject->scene().instantiate(*scoreEntryPanel, scoreScrollList);
@@ -224,7 +224,7 @@ void TopList::showLineChart(int line) {
     if (line < 0 || static_cast<size_t>(line) >= arrayStat.size()) return;
     auto n = static_cast<size_t>(line);
     std::string date = arrayDate[n];
-    if (GameRecord::get().isLang != 0) {
+    if (GameRecord::get().settings.isLang != 0) {
         auto p = split(date, '/');
         if (p.size() == 3) date = p[1] + "/" + p[0] + "/" + p[2];  // day/month/year
     }
@@ -262,15 +262,15 @@ void TopList::resetAllRatingsW3() {
 void TopList::loadContinue() {
     auto& b = GameRecord::get();
     if (fileCont.empty()) buildPaths();
-    if (!b.onContinue) {
+    if (!b.game.onContinue) {
         if (files::exists(fileCont)) {
             auto line = savedGame::readLine(fileCont);
-            b.onContinue = line && !savedGame::isNoSavedGame(*line) && parseContinue(*line);
+            b.game.onContinue = line && !savedGame::isNoSavedGame(*line) && parseContinue(*line);
         } else {
             savedGame::clear(fileCont);
-            b.onContinue = false;
+            b.game.onContinue = false;
         }
-    } else if (!b.onWin) {
+    } else if (!b.game.onWin) {
         onSaveCont();
     }
     if (mainMenu) mainMenu->send("continueButtonState");

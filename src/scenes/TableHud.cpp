@@ -84,7 +84,7 @@ std::vector<PictureRef> clip(const std::string& name, const std::function<std::v
 
 const std::string& general(size_t i) {
     static const std::string none;
-    const auto& t = GameRecord::get().isLang == 0 ? textTables::myTextEng() : textTables::myTextRus();
+    const auto& t = GameRecord::get().settings.isLang == 0 ? textTables::myTextEng() : textTables::myTextRus();
     return i < t.size() ? t[i] : none;
 }
 
@@ -269,17 +269,21 @@ void HudBuilder::scoreDisplay() {
     display->effectScore = effects;
     display->textScore = texts;
 
-    display->myEffect_1 = &k.worldEffect("myEffect_1", {}, 120,
-                                    clip("hud.fx.up", [] { return art::changeEffectFrames(art::ChangeKind::MultiplierUp); }), 60);
-    display->myEffect_2 = &k.worldEffect("myEffect_2", {}, 120,
-                                    clip("hud.fx.lost", [] { return art::changeEffectFrames(art::ChangeKind::BlackLost); }), 60);
-    display->myEffect_3 = &k.worldEffect("myEffect_3", {}, 120,
-                                    clip("hud.fx.gain", [] { return art::changeEffectFrames(art::ChangeKind::BlackGained); }), 60);
+    display->myEffect_1 =
+        &k.worldEffect("myEffect_1", {}, 120,
+                       clip("hud.fx.up", [] { return art::changeEffectFrames(art::ChangeKind::MultiplierUp); }), 60);
+    display->myEffect_2 =
+        &k.worldEffect("myEffect_2", {}, 120,
+                       clip("hud.fx.lost", [] { return art::changeEffectFrames(art::ChangeKind::BlackLost); }), 60);
+    display->myEffect_3 =
+        &k.worldEffect("myEffect_3", {}, 120,
+                       clip("hud.fx.gain", [] { return art::changeEffectFrames(art::ChangeKind::BlackGained); }), 60);
     // They play on the counters: drawn over the bar, which the cue goes under.
     for (GameObject* e : {display->myEffect_1, display->myEffect_2, display->myEffect_3})
         e->get<Sprite>()->overCanvas = true;
-    auto& eff5 = k.worldEffect("myEffect_5", {}, 140,
-                               clip("hud.fx.star", [] { return art::changeEffectFrames(art::ChangeKind::MultiplierUp); }), 45);
+    auto& eff5 =
+        k.worldEffect("myEffect_5", {}, 140,
+                      clip("hud.fx.star", [] { return art::changeEffectFrames(art::ChangeKind::MultiplierUp); }), 45);
     eff5.setActive(false);
     display->myEffect_5 = &eff5;
     auto& star = k.worldEffect("star", in.pocket[1], 64, pictures("hud.star", [] { return art::starFrames(32); }), 40);
@@ -354,7 +358,7 @@ void HudBuilder::chartPlot(LevelChart& ls, GameObject& plot) {
     GameObject* tops[10] = {};
     for (int i = 1; i <= 9; ++i) {
         float x = -240 + (i - 1) * kPitch;
-        bool played = i <= GameRecord::get().maxNumLevel;  // bars 8 and 9 exist but are never drawn
+        bool played = i <= GameRecord::get().tuning.maxNumLevel;  // bars 8 and 9 exist but are never drawn
         auto& l = k.box(&plot, "l" + std::to_string(i), x - 13, kBase, kBarW, 0);
         l.add<Image>() = {clear(), kPlayerBar, false};
         barFill(k, l, kBarW);
@@ -521,9 +525,11 @@ void HudBuilder::bannerWindow() {
         auto& b1 = k.box(&frame, "banner_1", 0, 40, BannerWindow::kPictureWidth, BannerWindow::kPictureHeight);
         b1.add<Image>().preserveAspect = true;
         b1.add<Button>().onClick = [p] { p->setBanner_1(); };
-        auto& b2 = k.panel(&frame, "banner_2", 0, 40, BannerWindow::kPictureWidth, BannerWindow::kPictureHeight, kControl, 36);
+        auto& b2 =
+            k.panel(&frame, "banner_2", 0, 40, BannerWindow::kPictureWidth, BannerWindow::kPictureHeight, kControl, 36);
         b2.add<Button>().onClick = [p] { p->showHousePicture(); };
-        k.icon(&b2, "houseBall", 0, 130, 220, picture("hud.houseBall", [] { return art::ball(165, art::kBlackBallColor); }));
+        k.icon(&b2, "houseBall", 0, 130, 220,
+               picture("hud.houseBall", [] { return art::ball(165, art::kBlackBallColor); }));
         k.label(&b2, "houseTitle", 0, -60, 520, 80, 56, kInk, true).get<Text>()->text = "Six Pockets";
         k.label(&b2, "houseLink", 0, -150, 520, 50, 28, kInk).get<Text>()->text = "velmora";
         auto& close = k.button(&frame, "closeBut", 0, -380, [p] { p->closeBanner(); }, true, 300, 80);

@@ -21,18 +21,18 @@ constexpr size_t kMaxBanners = 1000;
 
 void StartupController::start() {
     auto& b = GameRecord::get();
-    fileVar = platform::files::path(b.fileVar);
+    fileVar = platform::files::path(b.names.fileVar);
     if (nver)
-        if (auto t = nver->get<platform::Text>()) t->text = b.nVer;
+        if (auto t = nver->get<platform::Text>()) t->text = b.run.nVer;
     if (canvasLogin)
         if (auto c = canvasLogin->get<platform::Canvas>()) c->enabled = true;
     auto& app = platform::Engine::get().app;
-    app.targetFrameRate = b.frameRate;
+    app.targetFrameRate = b.run.frameRate;
     platform::invoke(*this, "loadVar", 0.8f);
 }
 
 void StartupController::loadVar() {
-    GameRecord::get().settingsRead = true;
+    GameRecord::get().settings.settingsRead = true;
     if (platform::files::exists(fileVar)) {
         auto lines = platform::files::readLines(fileVar);
         varData = lines ? platform::files::lastLine(*lines) : std::string();
@@ -49,7 +49,7 @@ void StartupController::parseSettings(std::string line) {
         platform::invoke(*this, "setMenu", 0.5f);
         return;
     }
-    platform::invoke(*this, GameRecord::get().onLogin == 1 ? "loginGP" : "setMenu", 0.5f);
+    platform::invoke(*this, GameRecord::get().settings.onLogin == 1 ? "loginGP" : "setMenu", 0.5f);
 }
 
 void StartupController::loginGP() { platform::invoke(*this, "setMenu", 0.5f); }
@@ -72,7 +72,7 @@ platform::Task StartupController::requestBanners(std::string url) {
     auto request = platform::network().postForm(url, {{"select", "statistic"},
                                                       {"codeep", game::BuildSettings::get().identificationCode},
                                                       {"mylang", lang},
-                                                      {"ver", b.nVer},
+                                                      {"ver", b.run.nVer},
                                                       {"res", res}});
     platform::HttpRequest* pending = request.get();  // the local keeps it alive
     co_await platform::until([pending] { return pending->done(); });
@@ -86,7 +86,7 @@ platform::Task StartupController::requestBanners(std::string url) {
 }
 
 void parseBannerReply(const std::string& reply) {
-    auto& list = GameRecord::get().banners;
+    auto& list = GameRecord::get().house.banners;
     list.clear();
     size_t ignored = 0;
     for (auto& piece : platform::format::split(reply, ';')) {
@@ -106,6 +106,6 @@ void parseBannerReply(const std::string& reply) {
     if (ignored > 0)
         platform::log::info("banner list: kept the first " + std::to_string(kMaxBanners) + ", ignored " +
                             std::to_string(ignored));
-    auto& turn = GameRecord::get().numShowBanner;
+    auto& turn = GameRecord::get().house.numShowBanner;
     if (turn < 0 || turn >= static_cast<int>(list.size())) turn = 0;
 }

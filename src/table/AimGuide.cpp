@@ -105,8 +105,8 @@ void AimGuide::start() {
 
 void AimGuide::setColor() {
     auto& b = GameRecord::get();
-    bool target = b.numLevel >= 0 && static_cast<size_t>(b.numLevel) < b.gameType.size() &&
-                  b.gameType[static_cast<size_t>(b.numLevel)] == kTargetLevel;
+    bool target = b.game.numLevel >= 0 && static_cast<size_t>(b.game.numLevel) < b.levels.gameType.size() &&
+                  b.levels.gameType[static_cast<size_t>(b.game.numLevel)] == kTargetLevel;
     show(red, target);
     show(white, !target);
     show(tableColor, !target);
@@ -132,7 +132,7 @@ void AimGuide::update() {
         if (std::fabs(q.x) > feltHalf.x || std::fabs(q.y) > feltHalf.y) continue;
         pts[n++] = q;
     }
-    int shot = GameRecord::get().numShoot;
+    int shot = GameRecord::get().level.numShoot;
     // Only a turn, a new place, another power or balls that moved redraw it.
     bool same = from == lastFrom_ && angle == lastAngle_ && n == lastCount_ && p == lastPower_ &&
                 shot == lastShot_ && held == lastHeld_;
@@ -164,12 +164,12 @@ bool AimGuide::mayBend() const {
     auto& b = GameRecord::get();
     auto o = balls[static_cast<size_t>(forecast.struck)];
     // The coming shot is the break: the struck ball's first motion is scattered.
-    if (b.numShoot == 0) {
+    if (b.level.numShoot == 0) {
         auto ball = o ? o->get<Ball>() : nullptr;
         return !ball || !ball->firstShoot;
     }
-    size_t level = static_cast<size_t>(std::clamp(b.numLevel, 0, static_cast<int>(b.chance.size()) - 1));
-    if (b.chance[level] <= 0) return false;
+    size_t level = static_cast<size_t>(std::clamp(b.game.numLevel, 0, static_cast<int>(b.levels.chance.size()) - 1));
+    if (b.levels.chance[level] <= 0) return false;
     // The aim help turns a ball whose run points at a pocket target.
     Vec2 a = forecast.object.from, d = forecast.object.dir;
     float reach = platform::distance(a, forecast.object.to);
@@ -181,7 +181,7 @@ bool AimGuide::mayBend() const {
         Vec2 w = t->position().xy() - a;
         float along = platform::dot(w, d);
         if (along < 0 || along > reach + rt + ballRadius) continue;
-        if (b.isDiff >= 1 && w.length() > 300.0f) continue;
+        if (b.settings.isDiff >= 1 && w.length() > 300.0f) continue;
         if (std::fabs(platform::dot(w, perp(d))) <= rt) return true;
     }
     return false;
@@ -290,7 +290,8 @@ void AimGuide::draw(platform::GameObject* group) {
         if (!s) continue;
         auto& full = group == red ? fullAlphaRed_[k] : fullAlphaWhite_[k];
         if (full < 0) full = s->color.a;
-        s->color.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(full) * (ruleMayBend ? kBendFade : 1.0f)));
+        s->color.a =
+            static_cast<std::uint8_t>(std::lround(static_cast<float>(full) * (ruleMayBend ? kBendFade : 1.0f)));
     }
 
     bool after = hitsBall && forecast.blackAfter.valid() && forecast.blackAfter.end != ShotLine::End::None;

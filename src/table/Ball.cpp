@@ -45,7 +45,7 @@ void Ball::fixedUpdate() {
     if (!(s > 0)) return;
 
     // Break scatter: the direction is drawn in the quarter between +x and +y.
-    if (bal.numShoot == 1 && !firstShoot) {
+    if (bal.level.numShoot == 1 && !firstShoot) {
         int a = platform::random::range(0, 100);
         int c = platform::random::range(0, 100);
         // (0, 0) has no direction: the ball stops (normalized() keeps it zero, not NaN).
@@ -53,7 +53,7 @@ void Ball::fixedUpdate() {
         b->setVelocity(v);
         firstShoot = true;
     }
-    if (bal.numShoot < 2 || onHelp) return;
+    if (bal.level.numShoot < 2 || onHelp) return;
     aimHelp(v);
 }
 
@@ -65,18 +65,19 @@ void Ball::aimHelp(Vec2 v) {
     if (hit && hit.object && hit.object->tag == "Target") {
         if (isCenter && centreSteps == 0) centreSteps = kCentreSteps;
         int r = platform::random::range(0, 100);
-        if (r >= bal.chance[static_cast<size_t>(bal.numLevel)] || (isCenter && !bal.onCenter)) {
+        if (r >= bal.levels.chance[static_cast<size_t>(bal.game.numLevel)] || (isCenter && !bal.levels.onCenter)) {
             platform::log::info("noCance or isCenter");
         } else {
             Vec2 aim = hit.object->position().xy();
             if (onMagnet) {
-                if (auto link = hit.object->get<PocketMagnet>(); link && link->myHole) aim = link->myHole->position().xy();
+                if (auto link = hit.object->get<PocketMagnet>(); link && link->myHole)
+                    aim = link->myHole->position().xy();
             }
-            bool tooFar = bal.isDiff >= 1 && platform::distance(pos, aim) > 300.0f;
+            bool tooFar = bal.settings.isDiff >= 1 && platform::distance(pos, aim) > 300.0f;
             float s = v.length();
             if (!tooFar && s > minSpeed && !isPause) {
                 b->setVelocity((aim - pos).normalized() * s);
-                if (bal.setHelpPause) {
+                if (bal.levels.setHelpPause) {
                     isPause = true;
                     pauseSteps = kPauseSteps;
                 }
@@ -84,7 +85,7 @@ void Ball::aimHelp(Vec2 v) {
         }
     }
     onHelp = true;
-    bal.firstShoot = true;
+    bal.level.firstShoot = true;
 }
 
 float Ball::contactVolume(float v) {
@@ -96,7 +97,7 @@ float Ball::contactVolume(float v) {
 void Ball::onContactBegin(platform::Contact& c) {
     if (!c.other || c.other->destroyed() || ballOff) return;
     onHelp = false;
-    if (!GameRecord::get().isSound) return;
+    if (!GameRecord::get().settings.isSound) return;
     auto src = gameObject->get<platform::AudioSource>();
     if (!src) return;
     src->setVolume(contactVolume(speed()));
@@ -112,7 +113,7 @@ void Ball::onContactEnd(platform::Contact& c) {
     Vec2 v = b->velocity();
     Vec2 d = holeClip->position().xy() - gameObject->position().xy();
     ++magnetSteps;
-    if (magnet::pulls(magnetSteps, GameRecord::get().numShoot, v.length(), minSpeed)) {
+    if (magnet::pulls(magnetSteps, GameRecord::get().level.numShoot, v.length(), minSpeed)) {
         platform::log::info("Magnit");
         b->setVelocity(magnet::bend(v, d));
         magnetSteps = 0;
@@ -141,7 +142,7 @@ void Ball::onTriggerEnter(platform::Collider& other) {
         if (myNumber != 0) {
             playClip(pocketObj ? pocketObj->myWhite : nullptr);
             ShotOutcome::whiteBallFell(bal);
-            bal.onEffectScore = true;
+            bal.holds.onEffectScore = true;
             if (myGameLogic) {
                 myGameLogic->send("soundPlace", o->position().x);
                 myGameLogic->send("playPocketSound");

@@ -15,6 +15,6 @@ bool isFlick(double seconds, float length, float direction) {
 
 float flickSpin(float direction, float length) { return (direction > 0 ? 1.0f : -1.0f) * length * kFlickGain; }
 
-float spinTorque(float spin) { return GameRecord::get().speedFactor * spin; }
+float spinTorque(float spin) { return GameRecord::get().tuning.speedFactor * spin; }
 
 }  // namespace cueTurn

@@ -47,7 +47,7 @@ void FirstGameCoach::begin(Step s) {
     if (captionText)
         if (auto text = captionText->get<platform::Text>()) {
             const auto& l = textTables::coachLines[line];
-            text->text = GameRecord::get().isLang == 1 ? l.russian : l.english;
+            text->text = GameRecord::get().settings.isLang == 1 ? l.russian : l.english;
         }
     if (s == Step::Drag && logic && logic->myCue && aimGuide) {
         dragCentre_ = logic->myCue->position().xy();
@@ -68,12 +68,12 @@ void FirstGameCoach::update() {
     if (infoPanel && infoPanel->activeInHierarchy() && std::fabs(infoPanel->localPosition().x) < 900) popupIn = true;
     if (step == Step::Waiting) {
         // A strike before the lesson began: the player needs no lesson.
-        if (b.onShoot) {
+        if (b.holds.onShoot) {
             end();
             return;
         }
         // Once the level is in play, its message gone, and the first shot still to come.
-        if (b.onPause || popupIn || !logic->myCue || !logic->myCue->activeInHierarchy()) return;
+        if (b.holds.onPause || popupIn || !logic->myCue || !logic->myCue->activeInHierarchy()) return;
         if (!logic->firstGameEver) {
             end();
             return;
@@ -81,12 +81,12 @@ void FirstGameCoach::update() {
         begin(Step::Drag);
     }
     // The first strike ends the lesson.
-    if (b.onShoot) {
+    if (b.holds.onShoot) {
         end();
         return;
     }
     platform::show(caption, !popupIn);
-    if (b.onPause || popupIn) return;
+    if (b.holds.onPause || popupIn) return;
     t += platform::Engine::get().deltaTime();
     if (t >= kStepTime) {
         if (step == Step::Ruler) {

@@ -57,7 +57,7 @@ void PowerRuler::show(float power) {
     // The knob stays under the finger: the carrier runs strike::kRulerPerFinger times the
     // finger's travel in pixels, ahead of where it started the gesture.
     float travel = 0;
-    if (touch && touch->ruler && b.onPower && touch->ownPower)
+    if (touch && touch->ruler && b.holds.onPower && touch->ownPower)
         travel = std::max(0.0f, (touch->ruler->position().x - touch->moveCue) / strike::kRulerPerFinger) / ppu_;
     float knobX = std::min(restX_ + travel, endX_ - kKnobW * 0.5f);
     setLocalX(knob, knobX);
@@ -89,11 +89,11 @@ void PowerRuler::show(float power) {
 void PowerRuler::update() {
     auto& b = GameRecord::get();
     float power = touch ? touch->comingPower() : 0;
-    if (power != shownPower || (touch && b.onPower)) show(power);
+    if (power != shownPower || (touch && b.holds.onPower)) show(power);
 
     // A strike hides the cue: let a copy of the stick stroke into the ball.
     bool cueShown = myCue && myCue->activeSelf();
-    if (cueWasShown_ && !cueShown && b.onShoot && cueStick && strokeStick) {
+    if (cueWasShown_ && !cueShown && b.holds.onShoot && cueStick && strokeStick) {
         Vec2 dir = myCue->right();
         strokeDir_ = dir;
         strokeFrom_ = cueStick->position().xy();

@@ -64,9 +64,9 @@ void TableController::placeBall(int i, Vec2 p) {
 void TableController::start() {
     auto& b = GameRecord::get();
     auto& e = Engine::get();
-    fileCont = platform::files::path(b.fileCont);
-    e.app.targetFrameRate = b.frameRate;
-    b.onPause = true;
+    fileCont = platform::files::path(b.names.fileCont);
+    e.app.targetFrameRate = b.run.frameRate;
+    b.holds.onPause = true;
     loading = true;
 
     if (auto cb = cueBody()) cb->setKinematic(true);
@@ -83,47 +83,47 @@ void TableController::start() {
     }
 
     if (arrowHint) {
-        if (!b.firstHelp) {
+        if (!b.run.firstHelp) {
             arrowHint->setActive(true);
             if (auto a = arrowHint->get<platform::Animator>()) {
                 a->speed = 1;
                 a->play("Strelka");
             }
-            b.firstHelp = true;
+            b.run.firstHelp = true;
         } else {
             arrowHint->setActive(false);
         }
     }
 
     std::array<Vec2, 7> rack = kRack;
-    if (b.onTest) {
+    if (b.run.onTest) {
         for (int i = 0; i < 7; ++i)
             if (auto o = balls[static_cast<size_t>(i)]) rack[static_cast<size_t>(i)] = o->position().xy();
     }
-    if (b.onContinue) {
+    if (b.game.onContinue) {
         ballArrayFirst = rack;
         for (int i = 0; i < 7; ++i)
-            ballArrayCr[static_cast<size_t>(i)] = {b.ballArrayPos[static_cast<size_t>(i)].x,
-                                                   b.ballArrayPos[static_cast<size_t>(i)].y};
+            ballArrayCr[static_cast<size_t>(i)] = {b.snapshot.ballArrayPos[static_cast<size_t>(i)].x,
+                                                   b.snapshot.ballArrayPos[static_cast<size_t>(i)].y};
         b.contGame();
         // A saved game comes back at rest: whatever its shot flags say (a save
         // on the frame the table came to rest, an edited file), no shot runs,
         // so the level start below puts the cue back.
-        b.onShoot = false;
-        b.onPower = false;
-        lastScore = b.myScore;
+        b.holds.onShoot = false;
+        b.holds.onPower = false;
+        lastScore = b.game.myScore;
         replayRecorder::dropGame();
     } else {
         ballArrayFirst = rack;
         ballArrayCr = rack;
-        b.numLevel = 1;
+        b.game.numLevel = 1;
         starOff();
-        b.onSave = false;
+        b.game.onSave = false;
         b.resetGame();
-        firstGameEver = b.contPlay == 0;
-        b.contPlay += 1;
-        b.myScore = 0;
-        b.myScoreStat = 0;
+        firstGameEver = b.settings.contPlay == 0;
+        b.settings.contPlay += 1;
+        b.game.myScore = 0;
+        b.game.myScoreStat = 0;
         replayRecorder::beginGame(b);
     }
 
@@ -153,32 +153,32 @@ void TableController::start() {
 }
 
 void TableController::setLoad() {
-    GameRecord::get().onPause = false;
+    GameRecord::get().holds.onPause = false;
     resetLevel();
 }
 
 void TableController::resetLevel() {
     auto& b = GameRecord::get();
-    auto level = static_cast<size_t>(b.numLevel);
-    if (b.onContinue) {
+    auto level = static_cast<size_t>(b.game.numLevel);
+    if (b.game.onContinue) {
         loading = true;
-        setStrong(static_cast<float>(b.targetRadius[level]));
+        setStrong(static_cast<float>(b.levels.targetRadius[level]));
         // Putting the cue back mid-shot would switch the cushions off under rolling balls.
-        if (!b.onShoot) {
+        if (!b.holds.onShoot) {
             setStop();
             if (myCue) myCue->setAngle(90);
         }
         send(aimGuide, "setColor");
         send(scoreDisplay, "refreshCounters");
-        b.onPause = true;
+        b.holds.onPause = true;
         platform::invoke(*this, "closeLoading", 1.0f);
-        if (b.numBlackBall <= 0) gameOver();
+        if (b.game.numBlackBall <= 0) gameOver();
         show(star, false);
-        if (b.starPocket != 0) starOn();
+        if (b.game.starPocket != 0) starOn();
     } else {
-        if (b.onPause || b.onShoot) return;
+        if (b.holds.onPause || b.holds.onShoot) return;
         loading = true;
-        setStrong(static_cast<float>(b.targetRadius[level]));
+        setStrong(static_cast<float>(b.levels.targetRadius[level]));
         for (int i = 0; i < 7; ++i) {
             placeBall(i, ballArrayFirst[static_cast<size_t>(i)]);
             if (auto o = balls[static_cast<size_t>(i)]) {
@@ -188,18 +188,18 @@ void TableController::resetLevel() {
         }
         setStop();
         if (myCue) myCue->setAngle(90);
-        b.xBonus = 1;
+        b.game.xBonus = 1;
         send(aimGuide, "setColor");
-        b.numShoot = 0;
-        b.numActiveBall = 6;
-        b.myScoreStat = 0;
+        b.level.numShoot = 0;
+        b.level.numActiveBall = 6;
+        b.game.myScoreStat = 0;
         starOff();
-        b.randomStar = false;
+        b.game.randomStar = false;
         send(scoreDisplay, "clearStar");
         send(scoreDisplay, "refreshCounters");
-        b.onPause = true;
+        b.holds.onPause = true;
         platform::invoke(*this, "closeLoading", 1.0f);
-        if (b.numBlackBall <= 0) gameOver();
+        if (b.game.numBlackBall <= 0) gameOver();
     }
 }
 
@@ -207,25 +207,25 @@ void TableController::closeLoading() {
     auto& b = GameRecord::get();
     loading = false;
     // A game that ended at its level start stays frozen on its way to the end screens.
-    if (b.numBlackBall > 0) b.onPause = false;
+    if (b.game.numBlackBall > 0) b.holds.onPause = false;
     show(myLoading, false);
-    if (b.numBlackBall > 0 && myPopup) myPopup->send("setText", std::string("nextlevel"));
-    if (b.onContinue && b.myScore > 0 && myPopup) myPopup->send("setText", std::string("continueScore"));
-    b.onContinue = false;
+    if (b.game.numBlackBall > 0 && myPopup) myPopup->send("setText", std::string("nextlevel"));
+    if (b.game.onContinue && b.game.myScore > 0 && myPopup) myPopup->send("setText", std::string("continueScore"));
+    b.game.onContinue = false;
 }
 
 void TableController::nextLevel() {
     auto& b = GameRecord::get();
     starOff();
-    b.onPause = false;
+    b.holds.onPause = false;
     // The winner screen ends the game after the last level; never step past it.
-    if (b.numLevel < b.maxNumLevel) b.numLevel += 1;
+    if (b.game.numLevel < b.tuning.maxNumLevel) b.game.numLevel += 1;
     resetLevel();
 }
 
 void TableController::setStrong(float radius) {
     auto& b = GameRecord::get();
-    if (b.onPause || b.onShoot) return;
+    if (b.holds.onPause || b.holds.onShoot) return;
     for (int i = 1; i <= 6; ++i)
         if (auto t = pocketTargets[static_cast<size_t>(i)])
             if (auto c = t->get<platform::Collider>()) c->setRadius(radius);
@@ -258,8 +258,8 @@ void TableController::setLoading(bool on) { show(myLoading, on); }
 
 void TableController::setStop() {
     auto& b = GameRecord::get();
-    b.onShoot = false;
-    b.onPower = false;
+    b.holds.onShoot = false;
+    b.holds.onPower = false;
     if (myCue && blackBall) {
         Vec3 p = blackBall->position();
         myCue->setPosition(Vec3{p.x, p.y, myCue->position().z});
@@ -273,15 +273,15 @@ void TableController::setStop() {
 void TableController::starOff() {
     auto& b = GameRecord::get();
     show(star, false);
-    b.randomStar = false;
-    b.starPocket = 0;
-    b.xBonus = 1;
+    b.game.randomStar = false;
+    b.game.starPocket = 0;
+    b.game.xBonus = 1;
     send(scoreDisplay, "refreshCounters");
 }
 
 void TableController::starOn() {
     platform::log::info("starOn");
-    if (GameRecord::get().starPocket != 0) {
+    if (GameRecord::get().game.starPocket != 0) {
         show(star, true);
         send(scoreDisplay, "placeStar");
     }
@@ -291,7 +291,7 @@ void TableController::starOn() {
 
 void TableController::setShoot(float power) {
     auto& b = GameRecord::get();
-    if (power == 0 || b.numBlackBall <= 0) {
+    if (power == 0 || b.game.numBlackBall <= 0) {
         setStop();
         return;
     }
@@ -303,7 +303,7 @@ void TableController::setShoot(float power) {
     for (auto o : balls)
         if (o)
             if (auto ball = o->get<Ball>()) ball->setShot();
-    b.numShoot += 1;
+    b.level.numShoot += 1;
     float angle = myCue ? myCue->angle() : 90.0f;
     replayRecorder::strike(angle, power);
     markCentres();
@@ -314,10 +314,10 @@ void TableController::setShoot(float power) {
             body->addForce(strike::force(blackBall->right(), power));
     show(myCue, false);
     if (touchAiming) touchAiming->send("setRuler", false);
-    b.onPower = true;
-    b.onShoot = true;
+    b.holds.onPower = true;
+    b.holds.onShoot = true;
     outcome.begin(b);
-    b.firstShoot = false;
+    b.level.firstShoot = false;
     if (arrowHint && arrowHint->activeSelf()) {
         if (auto a = arrowHint->get<platform::Animator>()) {
             a->play("Strelka");
@@ -343,7 +343,7 @@ bool TableController::scoreEffectDone() {
     if (scoreDisplay)
         if (auto u = scoreDisplay->get<ScoreDisplay>()) return u->onAnimate();
     // No score display in the scene: nothing to wait for.
-    GameRecord::get().onEffectScore = false;
+    GameRecord::get().holds.onEffectScore = false;
     return true;
 }
 
@@ -356,33 +356,33 @@ bool TableController::changeStop() {
     for (int i = 1; i <= 6; ++i)
         if (auto l = pockets[static_cast<size_t>(i)])
             if (auto pocketPart = l->get<Pocket>(); pocketPart && pocketPart->isAnimated()) return false;
-    if (GameRecord::get().onEffectScore) return scoreEffectDone();
+    if (GameRecord::get().holds.onEffectScore) return scoreEffectDone();
     return true;
 }
 
 void TableController::closeShot() {
     auto& b = GameRecord::get();
-    auto level = static_cast<size_t>(b.numLevel);
+    auto level = static_cast<size_t>(b.game.numLevel);
     setStop();
 
     // Multi-ball bonus.
     const int fell = ShotOutcome::ballsFell(b);
     if (fell >= 2) {
         if (myPopup) myPopup->send("setText", std::string("great"));
-        int bonus = scoring::multiBallBonus(fell, b.priceBall[level], b.isDiff);
-        scoring::addPoints(b.myScore, bonus);
-        scoring::addPoints(b.myScoreStat, bonus);
+        int bonus = scoring::multiBallBonus(fell, b.levels.priceBall[level], b.settings.isDiff);
+        scoring::addPoints(b.game.myScore, bonus);
+        scoring::addPoints(b.game.myScoreStat, bonus);
         send(effects, "sndApplause");
-        b.numDouble += fell;
+        b.game.numDouble += fell;
     }
 
     // The multiplier of Double levels.
-    if (b.gameType[level] == levelTables::bonusDouble) {
+    if (b.levels.gameType[level] == levelTables::bonusDouble) {
         if (fell >= 1) {
-            b.xBonus += fell;
-            if (b.xBonus > b.maxBonus[level]) b.xBonus = b.maxBonus[level];
+            b.game.xBonus += fell;
+            if (b.game.xBonus > b.levels.maxBonus[level]) b.game.xBonus = b.levels.maxBonus[level];
         } else {
-            b.xBonus = 1;
+            b.game.xBonus = 1;
         }
     }
 
@@ -395,7 +395,7 @@ void TableController::closeShot() {
         platform::log::info("небыло удара");
         if (myPopup) myPopup->send("setText", std::string("foulcontact"));
         send(effects, "sndBB");
-        b.numBlackBall -= 1;
+        b.game.numBlackBall -= 1;
         starOff();
         resetNewBlack();
     }
@@ -403,13 +403,13 @@ void TableController::closeShot() {
 
     grantSpareBalls();
 
-    if (b.numActiveBall <= 0)
+    if (b.level.numActiveBall <= 0)
         setNewLevel();
     else if (!onResetBlack)
         send(scoreDisplay, "randomStar");
 
-    if (b.numBlackBall <= 0 && b.numActiveBall > 0) gameOver();
-    if (b.numActiveBall != 0) send(scoreDisplay, "refreshCounters");
+    if (b.game.numBlackBall <= 0 && b.level.numActiveBall > 0) gameOver();
+    if (b.level.numActiveBall != 0) send(scoreDisplay, "refreshCounters");
     // The winning shot refreshes no counters, but a spare ball it earned is
     // on the bar through "Level Complete !" and the chart.
     else send(scoreDisplay, "refreshBlackBalls");
@@ -419,7 +419,7 @@ void TableController::closeShot() {
     pauseChanged = true;
     platform::invoke(*this, "clearPause", 0.3f);
 
-    if (setFirstPosition()) b.numShoot = 0;
+    if (setFirstPosition()) b.level.numShoot = 0;
     for (auto o : balls)
         if (o) o->send("setIsCenter", false);
 }
@@ -440,7 +440,7 @@ void TableController::resetNewBlack() {
 void TableController::placeNewBlackNow() {
     // A key strike may come within the 0.5 s; putting the cue back now would
     // switch the cushions off under the rolling balls. Its close does it.
-    if (GameRecord::get().onShoot) return;
+    if (GameRecord::get().holds.onShoot) return;
     if (myCue) {
         myCue->setActive(true);
         if (blackBall) {
@@ -459,28 +459,28 @@ void TableController::clearPause() { pauseChanged = false; }
 void TableController::grantSpareBalls() {
     auto& b = GameRecord::get();
     for (int t : scoring::kSpareBallScores) {
-        if (scoring::crossed(t, lastScore, b.myScore) && b.numBlackBall <= 2) {
-            b.numBlackBall += 1;
+        if (scoring::crossed(t, lastScore, b.game.myScore) && b.game.numBlackBall <= 2) {
+            b.game.numBlackBall += 1;
             if (myPopup) myPopup->send("setText", "set" + std::to_string(t));
             send(effects, "sndMagic");
         }
     }
-    lastScore = b.myScore;
+    lastScore = b.game.myScore;
 }
 
 void TableController::setNewLevel() {
     show(myCue, false);
     if (myPopup) myPopup->send("setText", std::string("complete"));
     send(effects, "sndWinLevel");
-    GameRecord::get().onPause = true;
+    GameRecord::get().holds.onPause = true;
 }
 
 void TableController::gameOver() {
     auto& b = GameRecord::get();
-    b.numBlackBall = 0;
+    b.game.numBlackBall = 0;
     if (myPopup) myPopup->send("setText", std::string("gameover"));
     platform::invoke(*this, "playGameOverSound", 0.8f);
-    b.onPause = true;
+    b.holds.onPause = true;
 }
 
 void TableController::setGameOverTV() {
@@ -494,15 +494,15 @@ void TableController::setGameOverTV() {
 
 void TableController::setGameOver() {
     auto& b = GameRecord::get();
-    b.onContinue = false;
-    replayRecorder::finishGame(b.myScore);
-    if (b.myScore > 0 && topListFile::wouldKeep(b)) {
-        b.onSaveTop = "onsave";
-        (*b.levelStat)[static_cast<size_t>(b.numLevel)] = b.myScoreStat;
-        b.onSave = true;
+    b.game.onContinue = false;
+    replayRecorder::finishGame(b.game.myScore);
+    if (b.game.myScore > 0 && topListFile::wouldKeep(b)) {
+        b.run.onSaveTop = "onsave";
+        (*b.game.levelStat)[static_cast<size_t>(b.game.numLevel)] = b.game.myScoreStat;
+        b.game.onSave = true;
     } else {
-        b.onSaveTop = "onload";
-        b.onSave = false;
+        b.run.onSaveTop = "onload";
+        b.game.onSave = false;
     }
     setEnds();
 }
@@ -519,12 +519,12 @@ void TableController::finishEnds() {
     setPaused(false);
     isEnd = false;
     if (auto c = canvasOf(videoCanvas)) c->enabled = false;
-    if (b.myScore <= 0) {
+    if (b.game.myScore <= 0) {
         show(myLoading, true);
         setMenu();
     } else {
         // The game is over: nothing under its screen plays on.
-        b.onPause = true;
+        b.holds.onPause = true;
         show(gameOverObj, true);
         if (gameOverObj)
             if (auto g = gameOverObj->get<GameOverScreen>()) g->showGameOver();
@@ -547,7 +547,7 @@ void TableController::showStatistic() {
 
 void TableController::showAd() {
     auto& b = GameRecord::get();
-    if (b.numLevel < b.maxNumLevel) {
+    if (b.game.numLevel < b.tuning.maxNumLevel) {
         platform::log::info("включается реклама");
         show(myLoading, true);
         onAds = true;
@@ -575,15 +575,15 @@ void TableController::update() {
     auto& b = GameRecord::get();
     auto& in = Engine::get().input;
     if (in.keyDown(Key::Escape) && pauseAllowed()) setPaused(Engine::get().timeScale == 1);
-    if (b.onPause) return;
+    if (b.holds.onPause) return;
     keyboard();
-    if (!pauseChanged && b.onShoot && changeStop()) closeShot();
+    if (!pauseChanged && b.holds.onShoot && changeStop()) closeShot();
 }
 
 void TableController::keyboard() {
     auto& b = GameRecord::get();
     auto& in = Engine::get().input;
-    if (b.onShoot) return;
+    if (b.holds.onShoot) return;
     // A key takes the cue over from a flick's spin: it turns at the key's rate
     // and rests when the key is let go.
     auto turn = [this](float d) {
@@ -605,7 +605,7 @@ void TableController::keyboard() {
 bool TableController::pauseAllowed() const {
     auto& b = GameRecord::get();
     // No pause while a level loads: resuming would clear onPause under the cover.
-    if (loading || b.onWin || b.numActiveBall <= 0 || b.numBlackBall <= 0) return false;
+    if (loading || b.game.onWin || b.level.numActiveBall <= 0 || b.game.numBlackBall <= 0) return false;
     auto vc = canvasOf(videoCanvas);
     return !vc || !vc->enabled;
 }
@@ -617,16 +617,16 @@ void TableController::openPause() {
 void TableController::setPaused(bool on) {
     auto& b = GameRecord::get();
     if (!changeStop()) return;
-    if (b.numBlackBall <= 0 || b.numActiveBall <= 0) return;
+    if (b.game.numBlackBall <= 0 || b.level.numActiveBall <= 0) return;
     auto& e = Engine::get();
     if (on) {
-        b.onPause = true;
+        b.holds.onPause = true;
         e.timeScale = 0;
         show(pauseMenu, true);
         setMusic();
         setSound();
     } else {
-        b.onPause = false;
+        b.holds.onPause = false;
         e.timeScale = 1;
         show(pauseMenu, false);
     }
@@ -634,9 +634,10 @@ void TableController::setPaused(bool on) {
 
 void TableController::setMenu() {
     auto& b = GameRecord::get();
-    if (b.onContinue) {
+    if (b.game.onContinue) {
         setSavePos();
-        if (b.typeGame == levelTables::typeRandom) b.typeGameContinue = b.gameType[static_cast<size_t>(b.numLevel)];
+        if (b.settings.typeGame == levelTables::typeRandom)
+            b.settings.typeGameContinue = b.levels.gameType[static_cast<size_t>(b.game.numLevel)];
     }
     Engine::get().timeScale = 1;
     show(myLoading, true);
@@ -644,7 +645,7 @@ void TableController::setMenu() {
 }
 
 void TableController::setContMenu() {
-    GameRecord::get().onContinue = true;
+    GameRecord::get().game.onContinue = true;
     setMenu();
 }
 
@@ -653,7 +654,7 @@ void TableController::setSavePos() {
     for (int i = 0; i < 7; ++i) {
         if (auto o = balls[static_cast<size_t>(i)]) {
             Vec3 p = o->position();
-            b.ballArrayPos[static_cast<size_t>(i)] = {p.x, p.y};
+            b.snapshot.ballArrayPos[static_cast<size_t>(i)] = {p.x, p.y};
         }
     }
     b.saveGame();
@@ -667,11 +668,11 @@ void TableController::quitApp() {
 }
 
 void TableController::setMusic() {
-    if (musicButton) musicButton->send(GameRecord::get().isMusic ? "onSound" : "offSound");
+    if (musicButton) musicButton->send(GameRecord::get().settings.isMusic ? "onSound" : "offSound");
 }
 
 void TableController::setSound() {
-    if (soundButton) soundButton->send(GameRecord::get().isSound ? "onSound" : "offSound");
+    if (soundButton) soundButton->send(GameRecord::get().settings.isSound ? "onSound" : "offSound");
 }
 
 void TableController::showInfo() { send(levelInfo, "showOn"); }

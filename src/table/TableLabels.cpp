@@ -8,7 +8,7 @@
 
 void TableLabels::start() {
     buildLabels();
-    setText(GameRecord::get().isLang);
+    setText(GameRecord::get().settings.isLang);
 }
 
 void TableLabels::buildLabels() {
@@ -19,7 +19,7 @@ void TableLabels::buildLabels() {
 void TableLabels::setText(int val) {
     if (labels.empty()) buildLabels();
     auto& b = GameRecord::get();
-    auto table = val == 1 ? b.myTextGameRus : b.myTextGameEng;
+    auto table = val == 1 ? b.texts.myTextGameRus : b.texts.myTextGameEng;
     for (size_t i = 0; i < labels.size() && i < table.size(); ++i)
         if (labels[i])
             if (auto t = labels[i]->get<platform::Text>()) t->text = table[i];

@@ -59,13 +59,13 @@ void TouchAiming::start() { scW = static_cast<float>(Engine::get().app.screenWid
 
 void TouchAiming::update() {
     auto& b = GameRecord::get();
-    if (b.onPause) return;
+    if (b.holds.onPause) return;
 
     auto& input = Engine::get().input;
     if (input.touchCount() != 1) {
         // A finger lost off the areas (or a second finger) leaves the ruler
         // held; it lets go once the screen is empty.
-        if (input.touchCount() == 0 && b.onPower && ownPower) releasePower();
+        if (input.touchCount() == 0 && b.holds.onPower && ownPower) releasePower();
         return;
     }
 
@@ -75,7 +75,7 @@ void TouchAiming::update() {
 
     hit = platform::raycast(touchR, Vec2{0, -1});
     if (!hit || !hit.object || hit.object->name == "infoText") return;
-    if (b.onShoot) return;
+    if (b.holds.onShoot) return;
 
     switch (touch.phase) {
         case TouchPhase::Began: touchDown(touch.position, touchR); break;
@@ -104,17 +104,17 @@ void TouchAiming::touchDown(Vec2 screen, Vec2 p) {
             body->setVelocity({});
             body->setAngularVelocity(0);
         }
-        b.onPower = true;
+        b.holds.onPower = true;
         ownPower = true;
     }
 
-    if (!b.onPower && onGhost(screen)) {
+    if (!b.holds.onPower && onGhost(screen)) {
         ghostDrag = true;
         stopCue();
         return;
     }
 
-    if (!b.onPower) {
+    if (!b.holds.onPower) {
         if (area == "turnLeft") send("oneLeft");
         else if (area == "turnRight") send("oneRight");
         second = wallSeconds();
@@ -127,7 +127,7 @@ void TouchAiming::touchDown(Vec2 screen, Vec2 p) {
 
 void TouchAiming::drag(Vec2 screen, Vec2 p, Vec2 q) {
     auto& b = GameRecord::get();
-    if (b.onPower) {
+    if (b.holds.onPower) {
         // Only our own gesture moves the ruler (a keyboard strike shares the flag).
         if (!ownPower) return;
         deltaP = strike::rulerTravel(screen.x - beginPower.x);
@@ -165,7 +165,7 @@ void TouchAiming::drag(Vec2 screen, Vec2 p, Vec2 q) {
 
 void TouchAiming::touchUp(Vec2 p) {
     auto& b = GameRecord::get();
-    if (b.onPower) {
+    if (b.holds.onPower) {
         if (ownPower) releasePower();
         return;
     }
@@ -182,7 +182,7 @@ void TouchAiming::touchUp(Vec2 p) {
         float value = cueTurn::flickSpin(speedMov, s);
         speedMov = value;
         send("moveTurn", value);
-        platform::invoke(*this, "resetMove", b.timeResetMove);
+        platform::invoke(*this, "resetMove", b.tuning.timeResetMove);
     }
 }
 
@@ -220,7 +220,7 @@ void TouchAiming::aimAt(Vec2 p) {
 void TouchAiming::releasePower() {
     auto& b = GameRecord::get();
     ownPower = false;
-    if (b.onShoot) {
+    if (b.holds.onShoot) {
         // A keyboard strike went off while the ruler was held: that shot owns
         // the flag now, and a second strike or a put-back would spoil it.
         send("setPowerMarker", false);
@@ -232,13 +232,13 @@ void TouchAiming::releasePower() {
     send("setShoot", power);
     send("setPowerMarker", false);
     if (auto body = cueBody()) body->setKinematic(false);
-    b.onPower = false;
+    b.holds.onPower = false;
 }
 
 float TouchAiming::powerAt(float rulerX) const { return strike::powerOf(rulerX - moveCue, scW); }
 
 float TouchAiming::comingPower() const {
-    if (!ownPower || !ruler || !GameRecord::get().onPower) return 0;
+    if (!ownPower || !ruler || !GameRecord::get().holds.onPower) return 0;
     return powerAt(ruler->position().x);
 }
 

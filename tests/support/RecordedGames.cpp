@@ -19,7 +19,7 @@ RecordedGame recordGame(int difficulty, int bonusType, std::uint64_t seed, std::
     scenes::registerScenes();
     app::installAutoplay();
     auto& b = GameRecord::get();
-    b.isDiff = difficulty;
+    b.settings.isDiff = difficulty;
     b.setDiff();
     b.setTypeGame(bonusType);
     h.setFrameTimes(std::move(frames));
@@ -28,8 +28,8 @@ RecordedGame recordGame(int difficulty, int bonusType, std::uint64_t seed, std::
     bool ended = h.runUntil([] { return !replayRecorder::finished().empty(); }, 4 * 3600);
     EXPECT_TRUE(ended) << "no game ended; shots " << app::autoplayStats().shots;
     r.json = replayRecorder::finished();
-    r.stat = *GameRecord::get().levelStat;
-    r.total = GameRecord::get().myScore;
+    r.stat = *GameRecord::get().game.levelStat;
+    r.total = GameRecord::get().game.myScore;
     r.shots = app::autoplayStats().shots;
     return r;
 }

@@ -123,7 +123,7 @@ void AimClearance::start() {
 
 bool AimClearance::aiming() const {
     auto& b = GameRecord::get();
-    return guide && myCue && myCue->activeInHierarchy() && !b.onShoot && !b.onPause;
+    return guide && myCue && myCue->activeInHierarchy() && !b.holds.onShoot && !b.holds.onPause;
 }
 
 AimKeepOut AimClearance::keepOut() const {

@@ -100,14 +100,14 @@ void decodeOnWorker(std::function<std::optional<std::vector<std::uint8_t>>()> by
 // True for the banner whose turn it is and the one after it.
 bool keptDecoded(size_t index) {
     auto& b = GameRecord::get();
-    const size_t n = b.banners.size();
+    const size_t n = b.house.banners.size();
     if (n == 0) return false;
-    const size_t turn = static_cast<size_t>(std::clamp(b.numShowBanner, 0, static_cast<int>(n) - 1));
+    const size_t turn = static_cast<size_t>(std::clamp(b.house.numShowBanner, 0, static_cast<int>(n) - 1));
     return index == turn || index == (turn + 1) % n;
 }
 
 void releaseOthers() {
-    auto& list = GameRecord::get().banners;
+    auto& list = GameRecord::get().house.banners;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].sprite && !keptDecoded(i)) list[i].sprite.reset();
 }
@@ -133,7 +133,7 @@ platform::Task downloadAndSave(size_t index, std::string url, std::string file) 
                        // Wi-Fi login page) would otherwise stand in for the banner in
                        // every later run.
                        if (pic) platform::files::writeBytes(file, *body);
-                       auto& list = GameRecord::get().banners;
+                       auto& list = GameRecord::get().house.banners;
                        if (index >= list.size()) return;
                        if (pic) {
                            platform::log::info(std::to_string(pic->height));
@@ -169,11 +169,12 @@ std::string cacheFile(const std::string& name) {
 
 void prepareCurrentBanner(platform::GameObject& owner) {
     auto& b = GameRecord::get();
-    if (b.banners.empty()) return;
-    if (b.numShowBanner < 0 || b.numShowBanner >= static_cast<int>(b.banners.size())) b.numShowBanner = 0;
+    if (b.house.banners.empty()) return;
+    if (b.house.numShowBanner < 0 || b.house.numShowBanner >= static_cast<int>(b.house.banners.size()))
+        b.house.numShowBanner = 0;
     releaseOthers();
-    size_t index = static_cast<size_t>(b.numShowBanner);
-    auto& banner = b.banners[index];
+    size_t index = static_cast<size_t>(b.house.numShowBanner);
+    auto& banner = b.house.banners[index];
     if (banner.sprite || banner.undecodable) return;
     std::string file = cacheFile(banner.name);
     if (file.empty()) return;
@@ -185,7 +186,7 @@ void prepareCurrentBanner(platform::GameObject& owner) {
     // Read on the worker too: a cached picture may be 2 MiB on a slow disk.
     decodeOnWorker([file] { return platform::files::readBytes(file, kMaxFileBytes); },
                    [index](std::shared_ptr<platform::Picture> pic) {
-                       auto& list = GameRecord::get().banners;
+                       auto& list = GameRecord::get().house.banners;
                        if (index >= list.size()) return;
                        if (!pic) list[index].undecodable = true;
                        else if (keptDecoded(index)) list[index].sprite = pic;

@@ -13,8 +13,8 @@ namespace {
 
 Banner* currentBanner() {
     auto& b = GameRecord::get();
-    if (b.numShowBanner < 0 || b.numShowBanner >= static_cast<int>(b.banners.size())) return nullptr;
-    return &b.banners[static_cast<size_t>(b.numShowBanner)];
+    if (b.house.numShowBanner < 0 || b.house.numShowBanner >= static_cast<int>(b.house.banners.size())) return nullptr;
+    return &b.house.banners[static_cast<size_t>(b.house.numShowBanner)];
 }
 
 }  // namespace
@@ -48,8 +48,8 @@ void BannerWindow::closeBanner() {
     // decode, so the banners after it are still fetched and shown.
     Banner* banner = currentBanner();
     if ((banner_1 && banner_1->activeSelf()) || (banner && banner->undecodable)) {
-        b.numShowBanner += 1;
-        if (b.numShowBanner >= static_cast<int>(b.banners.size())) b.numShowBanner = 0;
+        b.house.numShowBanner += 1;
+        if (b.house.numShowBanner >= static_cast<int>(b.house.banners.size())) b.house.numShowBanner = 0;
     }
     show(banner_1, false);
     // The window keeps no picture while hidden: a banner's pixels live only

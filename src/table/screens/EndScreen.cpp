@@ -32,23 +32,23 @@ void showScore(GameObject* infoText, int score) {
 void warningPause(GameObject* warningText) {
     if (!warningText) return;
     if (auto t = warningText->get<platform::Text>()) t->text = generalText(text::ContinuedNotRated);
-    warningText->setActive(GameRecord::get().blockTopSend);
+    warningText->setActive(GameRecord::get().run.blockTopSend);
 }
 
 void markRecord(GameObject* busyOverlay) {
     auto& b = GameRecord::get();
     show(busyOverlay, true);
-    b.onSaveTop = "onsave";
-    (*b.levelStat)[static_cast<size_t>(std::clamp(b.numLevel, 0, 9))] = b.myScoreStat;
-    b.onContinue = false;
+    b.run.onSaveTop = "onsave";
+    (*b.game.levelStat)[static_cast<size_t>(std::clamp(b.game.numLevel, 0, 9))] = b.game.myScoreStat;
+    b.game.onContinue = false;
     // The menu opens on the top list only for a result the list will keep.
-    if (topListFile::wouldKeep(b)) b.onSave = true;
+    if (topListFile::wouldKeep(b)) b.game.onSave = true;
 }
 
 bool startEnds(bool& isSave, std::string& fileCont) {
     if (isSave) return false;
     isSave = true;
-    if (fileCont.empty()) fileCont = platform::files::path(GameRecord::get().fileCont);
+    if (fileCont.empty()) fileCont = platform::files::path(GameRecord::get().names.fileCont);
     // Only an existing saved game is cleared; a missing one stays missing.
     savedGame::clearIfExists(fileCont);
     return true;

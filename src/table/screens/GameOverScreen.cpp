@@ -14,14 +14,14 @@ using platform::setInteractable;
 
 
 void GameOverScreen::start() {
-    fileCont = platform::files::path(GameRecord::get().fileCont);
+    fileCont = platform::files::path(GameRecord::get().names.fileCont);
     endScreen::onlyBackOpen(continueBut, backBut, gPlay);
     show(warningText, false);
     show(busyOverlay, false);
 }
 
 void GameOverScreen::showGameOver() {
-    endScreen::showScore(infoText, GameRecord::get().myScore);
+    endScreen::showScore(infoText, GameRecord::get().game.myScore);
     endScreen::onlyBackOpen(continueBut, backBut, gPlay);
     // "Send Result in Top" only for a result the list will keep; without it
     // its shadow stays, the look of a button that is not there to press.

@@ -30,7 +30,7 @@ void say(GameObject* label, const std::string& s) {
     if (auto t = label->get<platform::Text>()) t->text = s;
 }
 
-int levelsShown() { return std::clamp(GameRecord::get().maxNumLevel, 0, 9); }
+int levelsShown() { return std::clamp(GameRecord::get().tuning.maxNumLevel, 0, 9); }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void LevelChart::start() {
 
 
 float LevelChart::heightOf(int score) const {
-    int full = GameRecord::get().maxForStat;
+    int full = GameRecord::get().tuning.maxForStat;
     float h = full > 0 ? maxHeight / static_cast<float>(full) * static_cast<float>(score) : maxHeight;
     return std::min(h, maxHeight);
 }
@@ -56,7 +56,7 @@ void LevelChart::showStatistic() {
     fillLines();
     setPause = true;
     if (plusText) plusText->setActive(false);
-    const auto& stat = *b.levelStat;
+    const auto& stat = *b.game.levelStat;
     for (int i = 1; i <= levelsShown(); ++i) {
         if (stat[i] != 0) {
             colour(statLine[i]);
@@ -67,14 +67,14 @@ void LevelChart::showStatistic() {
     }
     int sum = 0;
     for (int i = 1; i <= levelsShown(); ++i) {
-        if (b.levelStatTop[i] != 0) {
-            setHeight(statLineTop[i], heightOf(b.levelStatTop[i]));
-            sum += b.levelStatTop[i];
+        if (b.top.levelStatTop[i] != 0) {
+            setHeight(statLineTop[i], heightOf(b.top.levelStatTop[i]));
+            sum += b.top.levelStatTop[i];
         } else {
             setHeight(statLineTop[i], 0);
         }
     }
-    say(bestResult, generalText(text::HiScore) + scoreText(sum + b.levelStatTop[10]));
+    say(bestResult, generalText(text::HiScore) + scoreText(sum + b.top.levelStatTop[10]));
     platform::tween::moveX(*gameObject, -2, 0.6f, platform::Ease::OutCubic, 0,
                            [this] { platform::startSequence(*gameObject, scoreAnim()); });
 }
@@ -83,35 +83,35 @@ void LevelChart::addScore() { platform::startSequence(*gameObject, scoreAnim());
 
 platform::Task LevelChart::scoreAnim() {
     auto& b = GameRecord::get();
-    int level = std::clamp(b.numLevel, 1, 9);
+    int level = std::clamp(b.game.numLevel, 1, 9);
     GameObject* bar = statLine[static_cast<size_t>(level)];
     colour(bar);
     float h = 0;
     int d = 0;
-    while (d < b.myScoreStat) {
+    while (d < b.game.myScoreStat) {
         d += 3;
         h = heightOf(d);
         setHeight(bar, h);
-        say(totalScore, generalText(text::TotalScore) + scoreText(b.myScore - b.myScoreStat + d));
+        say(totalScore, generalText(text::TotalScore) + scoreText(b.game.myScore - b.game.myScoreStat + d));
         co_await platform::nextFrame();
     }
-    say(totalScore, generalText(text::TotalScore) + scoreText(b.myScore));
-    (*b.levelStat)[static_cast<size_t>(level)] = b.myScoreStat;
+    say(totalScore, generalText(text::TotalScore) + scoreText(b.game.myScore));
+    (*b.game.levelStat)[static_cast<size_t>(level)] = b.game.myScoreStat;
     if (plusText) {
         platform::Vec3 at = bar ? bar->localPosition() : platform::Vec3{};
         plusText->setLocalPosition(platform::Vec2{at.x - 3, at.y + 15 + h});
-        say(plusText, "+" + std::to_string(b.myScoreStat));
+        say(plusText, "+" + std::to_string(b.game.myScoreStat));
     }
     platform::Animator* anim = plusTextEffect ? plusTextEffect->get<platform::Animator>() : nullptr;
     if (anim) anim->speed = 0;
     if (plusText) plusText->setActive(true);
-    if (b.levelStatTop[static_cast<size_t>(level)] < b.myScoreStat) {
+    if (b.top.levelStatTop[static_cast<size_t>(level)] < b.game.myScoreStat) {
         if (anim) {
             anim->speed = 1;
             anim->play("TopAnim");
         }
         if (effects) effects->send("sndstars");
-        b.numNewRecord += 1;
+        b.game.numNewRecord += 1;
     }
     platform::invoke(*this, "clearPause", 1.5f);
 }
@@ -148,13 +148,13 @@ void LevelChart::showMenuStatistic(const std::vector<int>& line) {
     }
     int top = 0;
     for (int i = 1; i <= levelsShown(); ++i) {
-        if (b.levelStatTop[i] != 0) {
-            setHeight(statLineTop[i], heightOf(b.levelStatTop[i]));
-            top += b.levelStatTop[i];
+        if (b.top.levelStatTop[i] != 0) {
+            setHeight(statLineTop[i], heightOf(b.top.levelStatTop[i]));
+            top += b.top.levelStatTop[i];
         } else {
             setHeight(statLineTop[i], 5);
         }
     }
-    say(bestResult, generalText(text::HiScore) + scoreText(top + b.levelStatTop[10]));
+    say(bestResult, generalText(text::HiScore) + scoreText(top + b.top.levelStatTop[10]));
     say(totalScore, generalText(text::TotalScore) + scoreText(player + at(10)));
 }

@@ -19,7 +19,7 @@ void say(GameObject* label, const std::string& s) {
 
 int levelIndex() {
     auto& b = GameRecord::get();
-    return std::clamp(b.numLevel, 0, static_cast<int>(b.maxBonus.size()) - 1);
+    return std::clamp(b.game.numLevel, 0, static_cast<int>(b.levels.maxBonus.size()) - 1);
 }
 
 }  // namespace
@@ -31,23 +31,27 @@ void LevelInfoPanel::start() {
 
 void LevelInfoPanel::update() {
     auto& b = GameRecord::get();
-    if (numLevel != b.numLevel || maxBonus != b.maxBonus[levelIndex()] || priceBall != b.myScore) reInfo();
+    if (numLevel != b.game.numLevel || maxBonus != b.levels.maxBonus[levelIndex()] || priceBall != b.game.myScore)
+        reInfo();
 }
 
 void LevelInfoPanel::reInfo() {
     auto& b = GameRecord::get();
     int level = levelIndex();
-    say(levelText, generalText(text::Level) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel));
+    say(levelText,
+        generalText(text::Level) + std::to_string(b.game.numLevel) + "/" + std::to_string(b.tuning.maxNumLevel));
     say(levelInfo, generalText(text::LevelInformation));
-    say(bonusTypeText, generalText(text::BonusType) + (b.gameType[level] == levelTables::bonusTarget ? generalText(text::Target) : generalText(text::Double)));
-    say(priceBallObj, generalText(text::MyScore) + std::to_string(b.myScore));
-    numLevel = b.numLevel;
-    maxBonus = b.maxBonus[level];
-    priceBall = b.myScore;
+    say(bonusTypeText, generalText(text::BonusType) + (b.levels.gameType[level] == levelTables::bonusTarget
+                                                           ? generalText(text::Target)
+                                                           : generalText(text::Double)));
+    say(priceBallObj, generalText(text::MyScore) + std::to_string(b.game.myScore));
+    numLevel = b.game.numLevel;
+    maxBonus = b.levels.maxBonus[level];
+    priceBall = b.game.myScore;
     const std::string none;
-    say(difficulty, generalText(text::Difficulty) + (b.isDiff == 0   ? generalText(text::Easy)
-                                       : b.isDiff == 1 ? generalText(text::Normal)
-                                       : b.isDiff == 2 ? generalText(text::Hard)
+    say(difficulty, generalText(text::Difficulty) + (b.settings.isDiff == 0   ? generalText(text::Easy)
+                                       : b.settings.isDiff == 1 ? generalText(text::Normal)
+                                       : b.settings.isDiff == 2 ? generalText(text::Hard)
                                                        : none));
 }
 
@@ -62,7 +66,7 @@ void LevelInfoPanel::slideOut() {
 
 void LevelInfoPanel::showOn() {
     auto& b = GameRecord::get();
-    if (isPause || b.onPause || b.numActiveBall <= 0 || b.numBlackBall <= 0) return;
+    if (isPause || b.holds.onPause || b.level.numActiveBall <= 0 || b.game.numBlackBall <= 0) return;
     if (isOn) {
         slideOut();
         return;

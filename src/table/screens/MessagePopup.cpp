@@ -15,9 +15,10 @@
 // counters the bonus came from.
 int MessagePopup::bonusOf(const std::string& key) {
     auto& b = GameRecord::get();
-    int level = std::clamp(b.numLevel, 0, static_cast<int>(b.priceBall.size()) - 1);
-    if (key == "great") return scoring::multiBallBonus(ShotOutcome::ballsFell(b), b.priceBall[level], b.isDiff);
-    if (key == "win") return scoring::winBonus(b.numBlackBall, b.winBonus);
+    int level = std::clamp(b.game.numLevel, 0, static_cast<int>(b.levels.priceBall.size()) - 1);
+    if (key == "great")
+        return scoring::multiBallBonus(ShotOutcome::ballsFell(b), b.levels.priceBall[level], b.settings.isDiff);
+    if (key == "win") return scoring::winBonus(b.game.numBlackBall, b.levels.winBonus);
     return 0;
 }
 
@@ -56,14 +57,15 @@ void MessagePopup::setTextCor(const std::string& key) { compose(key, bonusOf(key
 void MessagePopup::compose(const std::string& key, int bonus) {
     auto& b = GameRecord::get();
     myStr = key;
-    int level = std::clamp(b.numLevel, 0, static_cast<int>(b.gameType.size()) - 1);
+    int level = std::clamp(b.game.numLevel, 0, static_cast<int>(b.levels.gameType.size()) - 1);
     std::string text;
     bool known = true;
     if (key == "complete") {
         text = generalText(text::LevelComplete), myTime = 1.5f, myPause = 0;
         platform::invoke(*this, "setStatistic", 2.0f);
     } else if (key == "win") {
-        text = generalText(text::BlackBallsTimes) + " " + std::to_string(b.numBlackBall) + " : + " + std::to_string(bonus);
+        text = generalText(text::BlackBallsTimes) + " " + std::to_string(b.game.numBlackBall) + " : + " +
+               std::to_string(bonus);
         myTime = 5, myPause = 0;
     } else if (key == "present") {
         text = generalText(text::NoVideoGift), myTime = 5, myPause = 0;
@@ -79,18 +81,21 @@ void MessagePopup::compose(const std::string& key, int bonus) {
     } else if (key == "continue") {
         text = generalText(text::ContinueGame), myTime = 1.5f, myPause = 0;
     } else if (key == "continueScore") {
-        text = generalText(text::TotalScore) + scoreText(b.myScore), myTime = 1.5f, myPause = 0;
+        text = generalText(text::TotalScore) + scoreText(b.game.myScore), myTime = 1.5f, myPause = 0;
     } else if (key == "nextlevel") {
-        text = generalText(text::LevelShort) + std::to_string(b.numLevel) + "/" + std::to_string(b.maxNumLevel) + "  " +
-               generalText(text::Type) + (b.gameType[level] == levelTables::bonusTarget ? generalText(text::Target) : generalText(text::Double));
+        text = generalText(text::LevelShort) + std::to_string(b.game.numLevel) + "/" +
+               std::to_string(b.tuning.maxNumLevel) + "  " + generalText(text::Type) +
+               (b.levels.gameType[level] == levelTables::bonusTarget ? generalText(text::Target)
+                                                                     : generalText(text::Double));
         myTime = 3;
         // The first level waits for the table to appear.
-        myPause = b.numLevel == 1 ? 1.0f : 0.0f;
+        myPause = b.game.numLevel == 1 ? 1.0f : 0.0f;
         platform::invoke(*this, "sndLoad", myPause);
     } else if (key == "foulcontact") {
         text = generalText(text::NoContact), myTime = 3, myPause = 0;
     } else if (key == "great") {
-        text = generalText(text::Excellent) + std::to_string(bonus) + generalText(text::Points), myTime = 3, myPause = 0;
+        text = generalText(text::Excellent) + std::to_string(bonus) + generalText(text::Points), myTime = 3,
+        myPause = 0;
     } else if (key == "noSend") {
         text = generalText(text::ConnectionError), myTime = 3, myPause = 0;
     } else if (key == "disable") {

@@ -43,17 +43,17 @@ platform::Vec2 insideWindow(const GameObject& o, platform::Vec2 centre) {
 
 void ScoreDisplay::start() {
     auto& b = GameRecord::get();
-    b.setLanguage(b.isLang);
+    b.setLanguage(b.settings.isLang);
     xBonusText = xBonus ? xBonus->get<platform::Text>() : nullptr;
     xBBallText = xBBall ? xBBall->get<platform::Text>() : nullptr;
-    myXbonus = b.xBonus;
-    numBlackBall = b.numBlackBall;
+    myXbonus = b.game.xBonus;
+    numBlackBall = b.game.numBlackBall;
     if (bbText)
         if (auto t = bbText->get<platform::Text>()) t->text = generalText(text::BlackBalls);
     for (int i = 1; i <= 6; ++i)
         if (textScore[i])
             if (auto t = textScore[i]->get<platform::Text>()) t->color.a = 0;
-    shownScore = static_cast<float>(b.myScore);
+    shownScore = static_cast<float>(b.game.myScore);
     lostPulse = 0;
     update();
 }
@@ -61,10 +61,11 @@ void ScoreDisplay::start() {
 void ScoreDisplay::update() {
     auto& b = GameRecord::get();
     float dt = platform::Engine::get().deltaTime();
-    float target = static_cast<float>(b.myScore);
+    float target = static_cast<float>(b.game.myScore);
     if (shownScore != target) {
         float step = std::max(kCountRate, std::abs(target - shownScore) * 3) * dt;
-        shownScore = target > shownScore ? std::min(target, shownScore + step) : target;  // a new game starts at 0 at once
+        shownScore =
+            target > shownScore ? std::min(target, shownScore + step) : target;  // a new game starts at 0 at once
         if (dt <= 0) shownScore = target;
     }
     // Written only when the shown figure moves: a steady frame changes nothing.
@@ -77,7 +78,8 @@ void ScoreDisplay::update() {
         float phase = (kPulseTime - lostPulse) / kPulseTime;  // 0 .. 1: three beats
         float beat = std::sin(phase * 3 * 3.14159265f);
         xBBall->setLocalScale(1 + 0.35f * beat * beat);
-        if (xBBallText) xBBallText->color = lostPulse > 0 ? platform::Color{255, 92, 80, 255} : platform::Color{246, 240, 226, 255};
+        if (xBBallText)
+            xBBallText->color = lostPulse > 0 ? platform::Color{255, 92, 80, 255} : platform::Color{246, 240, 226, 255};
         if (lostPulse == 0) xBBall->setLocalScale(1.0f);
     }
 }
@@ -91,17 +93,17 @@ void ScoreDisplay::setCounterTexts() {
     auto& b = GameRecord::get();
     if (bonusText)
         if (auto t = bonusText->get<platform::Text>()) t->text = generalText(text::Bonus);
-    if (xBonusText) xBonusText->text = " x " + std::to_string(b.xBonus);
-    if (xBBallText) xBBallText->text = " x " + std::to_string(b.numBlackBall);
+    if (xBonusText) xBonusText->text = " x " + std::to_string(b.game.xBonus);
+    if (xBBallText) xBBallText->text = " x " + std::to_string(b.game.numBlackBall);
 }
 
 void ScoreDisplay::refreshBlackBalls() {
     auto& b = GameRecord::get();
     // Only a gain: a loss keeps its red beat for the next level's refresh.
-    if (numBlackBall >= b.numBlackBall) return;
-    if (xBBallText) xBBallText->text = " x " + std::to_string(b.numBlackBall);
+    if (numBlackBall >= b.game.numBlackBall) return;
+    if (xBBallText) xBBallText->text = " x " + std::to_string(b.game.numBlackBall);
     placeAtAnchor(myEffect_3, "myEffPos_02");
-    numBlackBall = b.numBlackBall;
+    numBlackBall = b.game.numBlackBall;
 }
 
 void ScoreDisplay::placeAtAnchor(GameObject* effect, const char* anchor) {
@@ -118,28 +120,28 @@ void ScoreDisplay::placeAtAnchor(GameObject* effect, const char* anchor) {
 
 void ScoreDisplay::setEffect() {
     auto& b = GameRecord::get();
-    if (myXbonus != b.xBonus) {
-        if (myXbonus < b.xBonus) {
+    if (myXbonus != b.game.xBonus) {
+        if (myXbonus < b.game.xBonus) {
             placeAtAnchor(myEffect_1, "myEffPos_01");
             if (effects) effects->send("sndBonus");
         }
-        myXbonus = b.xBonus;
+        myXbonus = b.game.xBonus;
     }
-    if (numBlackBall != b.numBlackBall) {
-        bool lost = numBlackBall > b.numBlackBall;
+    if (numBlackBall != b.game.numBlackBall) {
+        bool lost = numBlackBall > b.game.numBlackBall;
         placeAtAnchor(lost ? myEffect_2 : myEffect_3, "myEffPos_02");
         // A lost black ball beats its counter red; the controller has just
         // played the black ball's sound for the foul or the pocket.
         if (lost) lostPulse = kPulseTime;
-        numBlackBall = b.numBlackBall;
+        numBlackBall = b.game.numBlackBall;
     }
 }
 
 void ScoreDisplay::setScore(int numPocket) {
     if (!validPocket(numPocket)) return;
     auto& b = GameRecord::get();
-    int level = std::clamp(b.numLevel, 0, static_cast<int>(b.priceBall.size()) - 1);
-    int price = b.priceBall[level];
+    int level = std::clamp(b.game.numLevel, 0, static_cast<int>(b.levels.priceBall.size()) - 1);
+    int price = b.levels.priceBall[level];
     GameObject* textObj = textScore[numPocket];
     platform::Text* text = textObj ? textObj->get<platform::Text>() : nullptr;
     if (text) text->color.a = 255;
@@ -148,18 +150,18 @@ void ScoreDisplay::setScore(int numPocket) {
         if (text) text->text = s;
     };
     auto add = [&](bool multiplied) {
-        int points = scoring::capturePoints(price, b.xBonus, multiplied);
-        scoring::addPoints(b.myScore, points);
-        scoring::addPoints(b.myScoreStat, points);
+        int points = scoring::capturePoints(price, b.game.xBonus, multiplied);
+        scoring::addPoints(b.game.myScore, points);
+        scoring::addPoints(b.game.myScoreStat, points);
     };
     const std::string plain = "+" + std::to_string(price);
-    const std::string multiplied = plain + " x " + std::to_string(b.xBonus);
+    const std::string multiplied = plain + " x " + std::to_string(b.game.xBonus);
 
     bool tail = false;
-    if (b.gameType[level] == levelTables::bonusDouble) {
+    if (b.levels.gameType[level] == levelTables::bonusDouble) {
         say(multiplied);
         add(true);
-    } else if (starOn || (shown(star) && numPocket != b.starPocket)) {
+    } else if (starOn || (shown(star) && numPocket != b.game.starPocket)) {
         say(plain);
         add(false);
     } else if (shown(star)) {  // the star is hit
@@ -167,7 +169,7 @@ void ScoreDisplay::setScore(int numPocket) {
         say(multiplied);
         add(true);
         tail = true;
-    } else if (b.starPocket != 0) {
+    } else if (b.game.starPocket != 0) {
         // Hit in an earlier shot, successor not drawn yet: this ball scores nothing.
     } else {
         say(plain);
@@ -175,9 +177,9 @@ void ScoreDisplay::setScore(int numPocket) {
         tail = true;
     }
     if (tail) {
-        b.xBonus = std::min(b.xBonus + 1, b.maxBonus[level]);
-        b.randomStar = true;
-        if (!b.onShoot) platform::invoke(*this, "randomStar", 3.0f);
+        b.game.xBonus = std::min(b.game.xBonus + 1, b.levels.maxBonus[level]);
+        b.game.randomStar = true;
+        if (!b.holds.onShoot) platform::invoke(*this, "randomStar", 3.0f);
         starTMP = numPocket;
         starOn = true;
     }
@@ -221,21 +223,21 @@ void ScoreDisplay::placeDueStars() {
 
 void ScoreDisplay::placeRandomStar() {
     auto& b = GameRecord::get();
-    int level = std::clamp(b.numLevel, 0, static_cast<int>(b.gameType.size()) - 1);
-    if (b.gameType[level] != levelTables::bonusTarget) return;
-    if (b.randomStar) {
+    int level = std::clamp(b.game.numLevel, 0, static_cast<int>(b.levels.gameType.size()) - 1);
+    if (b.levels.gameType[level] != levelTables::bonusTarget) return;
+    if (b.game.randomStar) {
         int k;
         do {
             k = platform::random::range(1, 7);
         } while (k == starTMP || k == starTMPLast);
         starTMPLast = k;
-        b.starPocket = k;
+        b.game.starPocket = k;
         if (GameObject* at = effectScore[k]) {
             platform::Vec3 p = at->position();
             if (star) star->setPosition(p);
             if (myEffect_5) myEffect_5->setPosition(p);
         }
-        b.starCont = 0;
+        b.game.starCont = 0;
         if (star) {
             if (auto a = star->get<platform::SpriteAnim>()) a->showFrame(0);
             star->setActive(true);
@@ -246,13 +248,13 @@ void ScoreDisplay::placeRandomStar() {
             myEffect_5->setActive(true);
             if (player) platform::startSequence(*gameObject, AfterPlayingEffect(player, strikes_));
         }
-        b.randomStar = false;
+        b.game.randomStar = false;
     } else if (shown(star)) {
-        b.starCont += 1;
-        if (b.starCont > 4) {
+        b.game.starCont += 1;
+        if (b.game.starCont > 4) {
             if (gameLogic) gameLogic->send("starOff");
         } else if (auto a = star->get<platform::SpriteAnim>()) {
-            a->showFrame(b.starCont);
+            a->showFrame(b.game.starCont);
         }
     }
 }
@@ -269,9 +271,9 @@ void ScoreDisplay::clearStar() { starOn = false; }
 
 void ScoreDisplay::placeStar() {
     auto& b = GameRecord::get();
-    if (!star || !validPocket(b.starPocket)) return;
-    if (GameObject* at = effectScore[b.starPocket]) star->setPosition(at->position());
-    if (auto a = star->get<platform::SpriteAnim>()) a->showFrame(b.starCont);
+    if (!star || !validPocket(b.game.starPocket)) return;
+    if (GameObject* at = effectScore[b.game.starPocket]) star->setPosition(at->position());
+    if (auto a = star->get<platform::SpriteAnim>()) a->showFrame(b.game.starCont);
 }
 
 bool ScoreDisplay::onAnimate() {
@@ -279,7 +281,7 @@ bool ScoreDisplay::onAnimate() {
     for (int i = 1; i <= 6; ++i)
         if (effectScore[i])
             if (auto a = effectScore[i]->get<platform::SpriteAnim>(); a && a->isPlaying()) return false;
-    GameRecord::get().onEffectScore = false;
+    GameRecord::get().holds.onEffectScore = false;
     scoreOn = false;
     return true;
 }

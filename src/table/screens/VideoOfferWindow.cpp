@@ -18,23 +18,23 @@ void VideoOfferWindow::Init() {
 
 void VideoOfferWindow::setExit() {
     auto& b = GameRecord::get();
-    if (b.numBlackBall <= 0) {
+    if (b.game.numBlackBall <= 0) {
         if (myLogic) myLogic->send("setGameOver");
         return;
     }
     if (auto c = gameObject->get<platform::Canvas>()) c->enabled = false;
-    b.onPause = false;
+    b.holds.onPause = false;
     platform::invoke(*this, "setSound", 0.5f);
     if (myLogic) myLogic->send("starOff");
 }
 
 void VideoOfferWindow::addBalls() {
     auto& b = GameRecord::get();
-    if (b.numBlackBall > 0) return;
+    if (b.game.numBlackBall > 0) return;
     // Once the end of the game has begun a ball would only make the table live
     // under the game-over screen.
     if (auto logic = myLogic ? myLogic->get<TableController>() : nullptr; logic && logic->isEnd) return;
-    b.numBlackBall = 1;
+    b.game.numBlackBall = 1;
     replayRecorder::videoBall();
     setExit();
 }

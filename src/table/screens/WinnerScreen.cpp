@@ -16,7 +16,7 @@ using platform::setInteractable;
 
 
 void WinnerScreen::start() {
-    fileCont = platform::files::path(GameRecord::get().fileCont);
+    fileCont = platform::files::path(GameRecord::get().names.fileCont);
     endScreen::onlyBackOpen(continueBut, backBut, gPlay);
     show(warningText, false);
     show(busyOverlay, false);
@@ -34,10 +34,10 @@ void WinnerScreen::setWin() {
     // the stored result always holds it.
     setInteractable(backBut, false);
     bonusPending = true;
-    endScreen::showScore(infoText, b.myScore);
-    b.onWin = true;
-    b.contWin += 1;
-    if (!b.isSound) {
+    endScreen::showScore(infoText, b.game.myScore);
+    b.game.onWin = true;
+    b.settings.contWin += 1;
+    if (!b.settings.isSound) {
         setPlusOne();
         return;
     }
@@ -46,7 +46,7 @@ void WinnerScreen::setWin() {
 }
 
 void WinnerScreen::setPlusOne() {
-    if (GameRecord::get().numNewRecord <= 0) {
+    if (GameRecord::get().game.numNewRecord <= 0) {
         setPlus();
         return;
     }
@@ -57,11 +57,11 @@ void WinnerScreen::setPlusOne() {
 void WinnerScreen::bookBonus() {
     auto& b = GameRecord::get();
     bonusPending = false;
-    int bonus = scoring::winBonus(b.numBlackBall, b.winBonus);
-    scoring::addPoints(b.myScore, bonus);
-    (*b.levelStat)[10] = bonus;
-    replayRecorder::finishGame(b.myScore);
-    endScreen::showScore(infoText, b.myScore);
+    int bonus = scoring::winBonus(b.game.numBlackBall, b.levels.winBonus);
+    scoring::addPoints(b.game.myScore, bonus);
+    (*b.game.levelStat)[10] = bonus;
+    replayRecorder::finishGame(b.game.myScore);
+    endScreen::showScore(infoText, b.game.myScore);
 }
 
 void WinnerScreen::setPlus() {
@@ -69,7 +69,7 @@ void WinnerScreen::setPlus() {
     if (!bonusPending) return;  // booked already, by a finish that came first
     bookBonus();
     float pause = 0.5f;
-    if (b.numNewRecord > 0) {
+    if (b.game.numNewRecord > 0) {
         if (plusTextEffect)
             if (auto a = plusTextEffect->get<platform::Animator>()) {
                 a->speed = 1;
