@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Boot.h"
+#include "app/ReplayCommand.h"
 #include "platform/DataDir.h"
 #include "platform/DataLock.h"
 #include "platform/Engine.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
         std::puts(game::kVersionText);
         return 0;
     }
+    // Before any data folder is chosen: a replay plays in a scratch folder.
+    if (!options.playReplay.empty()) return app::playReplayFile(options.playReplay);
 
     platform::log::setEcho(true);
     platform::log::setVerbose(options.verbose);

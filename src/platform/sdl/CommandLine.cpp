@@ -10,6 +10,7 @@ const char* CommandLine::usage() {
            "                  [--screenshots DIR] [--quit-after SECONDS] [--seed N] [--server-host URL]\n"
            "                  [--ca-file FILE] [--window-size WxH] [--verbose]\n"
            "                  [--renderer software|accelerated]\n"
+           "       sixpockets --play-replay FILE\n"
            "       sixpockets --version\n";
 }
 
@@ -46,6 +47,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
             if (!value(out.screenshots)) return false;
         } else if (a == "--server-host") {
             if (!value(out.serverHost)) return false;
+        } else if (a == "--play-replay") {
+            if (!value(out.playReplay)) return false;
         } else if (a == "--ca-file") {
             if (!value(out.caFile)) return false;
         } else if (a == "--renderer") {

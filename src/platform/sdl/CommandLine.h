@@ -4,6 +4,7 @@
 //              [--script FILE] [--screenshots DIR] [--quit-after SECONDS]
 //              [--seed N] [--server-host URL] [--ca-file FILE]
 //              [--window-size WxH] [--verbose] [--renderer software|accelerated]
+//   sixpockets --play-replay FILE   (plays a replay, prints its scores, quits)
 //   sixpockets --version | --help
 // Parsing is pure; main.cpp applies the result.
 #include <cstdint>
@@ -27,6 +28,7 @@ struct CommandLine {
     int windowWidth = 540, windowHeight = 960;  // the window at start, in pixels
     bool verbose = false;
     std::string renderer;  // "software", "accelerated" or empty: chosen by the machine
+    std::string playReplay;  // a replay file to play instead of the game (app/ReplayCommand.h)
     bool help = false;
     bool version = false;
 
