@@ -69,11 +69,11 @@ std::string record(const Case& c, bool jitter, long long& total) {
     scenes::registerScenes();
     app::installAutoplay();
     auto& b = GameRecord::get();
-    b.isDiff = c.difficulty;
+    b.settings.isDiff = c.difficulty;
     b.setDiff();
     b.setTypeGame(c.bonusType);
-    b.isSound = false;
-    b.isMusic = false;
+    b.settings.isSound = false;
+    b.settings.isMusic = false;
     e.loadSceneNow(game::scene::kTable);
     std::mt19937 rng(static_cast<unsigned>(c.seed) * 7919u + 1);
     double played = 0;
@@ -83,7 +83,7 @@ std::string record(const Case& c, bool jitter, long long& total) {
         played += dt;
     }
     std::string json = replayRecorder::finished();
-    total = b.myScore;
+    total = b.game.myScore;
     e.reset();
     return json;
 }
