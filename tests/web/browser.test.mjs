@@ -237,6 +237,55 @@ test('first visit: the menu draws, on a phone-shaped page that fills the screen 
   }
 });
 
+// How many pixels of two screenshots differ by more than `levels` in a
+// channel, rows from skip[0] to skip[1] left out.
+const differingPixels = (page, pngA, pngB, levels, skip = [0, 0]) => page.evaluate(async (a64, b64, most, skip) => {
+  const decode = async (b64) => {
+    const bmp = await createImageBitmap(new Blob([Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0))], { type: 'image/png' }));
+    const c = new OffscreenCanvas(bmp.width, bmp.height);
+    const g = c.getContext('2d', { willReadFrequently: true });
+    g.drawImage(bmp, 0, 0);
+    return g.getImageData(0, 0, bmp.width, bmp.height);
+  };
+  const [{ data: a, width }, { data: b }] = await Promise.all([decode(a64), decode(b64)]);
+  let n = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    const row = Math.floor(i / 4 / width);
+    if (row >= skip[0] && row <= skip[1]) continue;
+    if (Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2])) > most) n++;
+  }
+  return n;
+}, pngA.toString('base64'), pngB.toString('base64'), levels, skip);
+
+test('the page shows the start-up screen before the game has arrived, as the game then draws it', { timeout: 90000 }, async () => {
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser, { width: 412, height: 915 });
+    // The game's script held back: all there is on screen is the page's own.
+    let release;
+    const held = new Promise((r) => { release = r; });
+    await page.setRequestInterception(true);
+    page.on('request', (req) => (/\/sixpockets\.[0-9a-f]{16}\.js$/.test(req.url()) ? held.then(() => req.continue()) : req.continue()));
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await page.waitForFunction(() => performance.getEntriesByType('paint').some((e) => e.name === 'first-contentful-paint'));
+    await page.evaluate(() => document.fonts.ready);
+    const bar = await page.$eval('#progress', (p) => { const r = p.getBoundingClientRect(); return [r.top, r.bottom]; });
+    const before = await page.screenshot();
+    release();
+    await sceneDrawn(page, 0);
+    assert.equal(await page.$eval('#note', (n) => n.hidden), true, 'the game\'s own frame took over');
+    const after = await page.screenshot();
+    // The same screen: felt, band, title, "Loading..." and version where the
+    // game puts them; only the bar and the letters' edges differ.
+    const differ = await differingPixels(page, before, after, 24, [Math.floor(bar[0]) - 1, Math.ceil(bar[1]) + 1]);
+    // (About 1,900 of 377,000 differ at the letters' edges; a title a fifth smaller makes 6,400.)
+    assert.ok(differ < 0.008 * 412 * 915, `${differ} pixels differ`);
+    assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
+  } finally {
+    await browser.close();
+  }
+});
+
 test('a new player plays a whole game by touch, and Exit leaves a way back in', { timeout: 150000 }, async () => {
   const browser = await launch();
   try {
@@ -739,7 +788,11 @@ test('measures: cold and warm visits on a mid-range phone, and the frame rate wh
       const before = own.stats.bytes;
       await go();
       await sceneDrawn(page, 1, 1, 120000);
-      const at = await page.evaluate(() => ({ first: Module.sixpocketsScenes[0].at, menu: Module.sixpocketsScenes.find((s) => s.scene === 1).at }));
+      // The start-up screen is first drawn by the page (its first contentful
+      // paint), then by the game itself.
+      const at = await page.evaluate(() => ({
+        first: performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint').startTime,
+        game: Module.sixpocketsScenes[0].at, menu: Module.sixpocketsScenes.find((s) => s.scene === 1).at }));
       if (kind === 'cold') {
         // Everything a first visit downloads, the worker's share included.
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
@@ -747,6 +800,7 @@ test('measures: cold and warm visits on a mid-range phone, and the frame rate wh
       }
       const b = await blocking(page);
       measures[`${kind}FirstFrameMs`] = Math.round(at.first);
+      measures[`${kind}GameFirstFrameMs`] = Math.round(at.game);
       measures[`${kind}MenuMs`] = Math.round(at.menu);
       measures[`${kind}Bytes`] = own.stats.bytes - before;
       measures[`${kind}BlockingMs`] = b.tbt;

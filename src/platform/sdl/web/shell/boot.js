@@ -1,5 +1,7 @@
-// The page around the game: loads the build's files with a progress bar of
-// their real bytes (the wasm compiles while it streams), lets only one tab
+// The page around the game: shows the start-up screen (drawn by index.html
+// and page.css until the game's first frame) and loads the build's files
+// with a progress bar of their real bytes (the wasm compiles while it
+// streams), lets only one tab
 // play (a Web Lock; the second tab offers to take over), tells the player
 // once when a save failed, hands the safe-area insets to the table's layout,
 // opens links without a way back into this tab, and after the game has
@@ -66,6 +68,11 @@
   var fontNames = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf'];
   var fonts = Promise.all(files.fonts.map(function (name, i) {
     return load(name).then(function (r) { return r.arrayBuffer(); }).then(function (bytes) {
+      // The page's start-up screen writes with the game's own font too.
+      if (window.FontFace && document.fonts) {
+        var face = new FontFace('DejaVu Sans', bytes.slice(0), { weight: i === 1 ? 'bold' : 'normal' });
+        face.load().then(function () { document.fonts.add(face); }, function () { /* the system's font stays */ });
+      }
       return { path: '/usr/share/fonts/truetype/dejavu/' + fontNames[i], bytes: new Uint8Array(bytes) };
     });
   }));
