@@ -189,6 +189,42 @@ void BM_TablePartlyChangedFrame(benchmark::State& state) {
     SDL_FreeSurface(surface);
 }
 
+// The first visit's table at rest with the help arrow bobbing, the whole
+// frame as a window runs it: the engine's frame, the draw list gathered and
+// the changed rectangles drawn (partial redraws on), onto a 540 x 960
+// window-format target. Only the arrow moves.
+void BM_TableHelpArrowFrame(benchmark::State& state) {
+    const int w = 540, h = 960;
+    platform::sdl::Window::prepareDrivers(true);
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        RollingTable table(0);
+        auto& app = platform::Engine::get().app;
+        app.screenWidth = w;
+        app.screenHeight = h;
+        platform::sdl::Renderer renderer(sdl);
+        renderer.setPartialRedraw(true);
+        auto frame = [&] {
+            platform::Engine::get().frame(1 / 60.0f);
+            if (renderer.prepare(platform::Engine::get().scene())) renderer.render();
+        };
+        for (int i = 0; i < 120; ++i) frame();
+        AllocationCount count(state);
+        double changed = 0;
+        for (auto _ : state) {
+            frame();
+            changed += static_cast<double>(renderer.stats().changedPixels) / (static_cast<double>(w) * h);
+        }
+        double frames = static_cast<double>(state.iterations());
+        state.counters["changed_share"] = frames > 0 ? changed / frames : 0;
+        state.counters["items"] = renderer.stats().items;
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
 BENCHMARK(BM_TableFrameWhileBallsRoll)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TableFrameDrawnInSoftware)
     ->ArgNames({"w", "h", "rgba32"})
@@ -199,6 +235,8 @@ BENCHMARK(BM_TableFrameDrawnInSoftware)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_TableHelpArrowFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_TablePartlyChangedFrame)
     ->ArgNames({"w", "h", "rolling", "partial"})

@@ -312,6 +312,41 @@ TEST_F(RendererTest, SkipsInactiveObjectsAndDisabledCanvases) {
     EXPECT_EQ(changedPixels(view::screenPositionOf(off), 20, 20), 0);
 }
 
+// The renderer keeps its lists of what may draw between frames: each change
+// of the scene's make-up after a frame drawn must still show in the next.
+TEST_F(RendererTest, WhatChangesInTheScenesMakeUpShowsInTheNextFrame) {
+    auto& box = uiBox({0, 200}, {250, 0, 0, 255});
+    draw();
+    ASSERT_EQ(pixelAt(view::screenPositionOf(box)).r, 250);
+
+    // A new object, a component added later, a new parent, an Opacity on a parent.
+    auto& later = uiBox({0, -200}, {0, 250, 0, 255});
+    auto& bare = h.scene().create("bare", canvas);
+    bare.setLocalPosition(Vec2{0, 0});
+    draw();
+    EXPECT_EQ(pixelAt(view::screenPositionOf(later)).g, 250);
+    bare.add<Rect>() = {200, 100};
+    bare.add<Image>().color = {0, 0, 250, 255};
+    draw();
+    EXPECT_EQ(pixelAt(view::screenPositionOf(bare)).b, 250);
+
+    auto& other = h.scene().create("other canvas");
+    other.add<Canvas>().enabled = false;
+    later.setParent(&other, true);
+    draw();
+    EXPECT_EQ(changedPixels(view::screenPositionOf(later), 20, 20), 0) << "moved under a disabled canvas";
+
+    canvas->add<Opacity>().value = 0.5f;
+    draw();
+    EXPECT_NEAR(pixelAt(view::screenPositionOf(box)).r, (250 + sdl::Renderer::kBackground.r) / 2, 2) << "faded with its new parent's Opacity";
+
+    // A destroyed object is gone once the frame that destroyed it ends.
+    h.scene().destroy(&box);
+    h.step(1);
+    draw();
+    EXPECT_EQ(changedPixels(view::screenPositionOf(bare) + Vec2{0, 150}, 20, 20), 0);
+}
+
 TEST_F(RendererTest, CanvasOrderAndDisabledButtonTint) {
     // The later-sorted canvas lies on top, whatever the scene order.
     auto& top = h.scene().create("top");

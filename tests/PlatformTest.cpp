@@ -149,6 +149,46 @@ TEST(Starts, RunOnceBeforeTheFirstUpdateAndInactiveObjectsGetNoUpdates) {
     EXPECT_EQ(u.updates, 0);
 }
 
+// The scene keeps a list of the hooks to run between frames: a component
+// added later, an object made during the updates, one that turns itself
+// off, all as if every object were visited in scene order.
+struct SwitchOff {
+    GameObject* gameObject = nullptr;
+    GameObject* spawned = nullptr;
+    void update() {
+        gameObject->setActive(false);
+        if (!spawned) spawned = &gameObject->scene().create("spawned");
+        spawned->add<Ticker>();
+    }
+};
+
+TEST(Updates, FollowTheScenesMakeUpFromFrameToFrame) {
+    support::Harness h;
+    auto& o = h.scene().create("a");
+    auto& first = o.add<Ticker>();
+    h.step(2);
+    auto& steps = o.add<StepCounter>();
+    auto& second = o.add<Ticker>();
+    h.step(1);
+    EXPECT_EQ(first.updates, 3);
+    EXPECT_EQ(second.started, 1);
+    EXPECT_EQ(second.updates, 1) << "a component added later runs from the next frame";
+    EXPECT_GE(steps.steps, 1);
+
+    auto& quitter = h.scene().create("b");
+    auto& off = quitter.add<SwitchOff>();
+    auto& after = quitter.add<Ticker>();
+    h.step(1);
+    EXPECT_FALSE(quitter.activeSelf());
+    EXPECT_EQ(after.updates, 0) << "an object that turned itself off runs no later hook";
+    ASSERT_NE(off.spawned, nullptr);
+    auto* spawnedTicker = off.spawned->get<Ticker>();
+    ASSERT_NE(spawnedTicker, nullptr);
+    EXPECT_EQ(spawnedTicker->updates, 0) << "made during the updates: waits for the next frame";
+    h.step(1);
+    EXPECT_EQ(spawnedTicker->updates, 1);
+}
+
 Task waitingSequence(std::vector<std::string>& log, bool& flag) {
     log.push_back("begin");
     co_await nextFrame();

@@ -90,6 +90,7 @@ void GameObject::setParent(GameObject* p, bool keepWorld) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    if (scene_) scene_->structureChanged();
     if (keepWorld) {
         setPosition(wp);
         setAngle(wa);

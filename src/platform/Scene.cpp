@@ -4,6 +4,11 @@
 
 namespace platform {
 
+void Scene::structureChanged() {
+    static std::uint64_t last = 0;
+    structure_ = ++last;
+}
+
 Scene::~Scene() {
     // Children first is not needed: objects only hold raw links to each other.
     objects_.clear();
@@ -12,6 +17,7 @@ Scene::~Scene() {
 GameObject& Scene::create(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
     GameObject& o = *objects_.back();
+    structureChanged();
     if (parent) o.setParent(parent, false);
     return o;
 }
@@ -80,28 +86,39 @@ void Scene::runStarts() {
     }
 }
 
-void Scene::runUpdates() {
-    size_t n = objects_.size();  // objects made during this pass wait for the next frame
-    for (size_t i = 0; i < n && i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        if (!o->activeInHierarchy()) continue;
+void Scene::listHooks() {
+    if (hooksListed_ == structure_) return;
+    hooksListed_ = structure_;
+    updates_.clear();
+    fixedUpdates_.clear();
+    for (auto& o : objects_)
         for (size_t k = 0; k < o->slots().size(); ++k) {
-            auto& s = o->slots()[k];
-            if (s.update && s.started) s.update(s.ptr);
-            if (!o->activeInHierarchy()) break;
+            if (o->slots()[k].update) updates_.push_back({o.get(), k});
+            if (o->slots()[k].fixedUpdate) fixedUpdates_.push_back({o.get(), k});
         }
+}
+
+// Only the objects that have the hook are visited, in scene order and slot
+// order. Objects and components made during the pass wait for the next
+// frame (they are not listed yet, and not started); an object that turns
+// itself off skips its later hooks.
+void Scene::runUpdates() {
+    listHooks();
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        Hook h = updates_[i];
+        if (!h.obj->activeInHierarchy()) continue;
+        auto& s = h.obj->slots()[h.slot];
+        if (s.started) s.update(s.ptr);
     }
 }
 
 void Scene::runFixedUpdates() {
-    size_t n = objects_.size();
-    for (size_t i = 0; i < n && i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        if (!o->activeInHierarchy()) continue;
-        for (size_t k = 0; k < o->slots().size(); ++k) {
-            auto& s = o->slots()[k];
-            if (s.fixedUpdate && s.started) s.fixedUpdate(s.ptr);
-        }
+    listHooks();
+    for (size_t i = 0; i < fixedUpdates_.size(); ++i) {
+        Hook h = fixedUpdates_[i];
+        if (!h.obj->activeInHierarchy()) continue;
+        auto& s = h.obj->slots()[h.slot];
+        if (s.started) s.fixedUpdate(s.ptr);
     }
 }
 
@@ -118,6 +135,7 @@ void Scene::flushDestroyed() {
     }
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
                    objects_.end());
+    structureChanged();
 }
 
 }  // namespace platform

@@ -111,6 +111,12 @@ void post(std::function<void()> job, std::function<void()> done, Kind kind) {
 void poll() {
     auto& s = state();
 #ifndef __EMSCRIPTEN__
+    {
+        // Nothing finished and nothing to run here: a frame allocates nothing
+        // (an empty deque does). What finishes meanwhile comes next frame.
+        std::lock_guard lock(s.m);
+        if (s.finished.empty() && (s.thread.joinable() || s.queue.empty())) return;
+    }
     std::deque<Job> done;
     Job inline_;
     bool runInline = false;
@@ -128,8 +134,9 @@ void poll() {
         done.push_back(std::move(inline_));
     }
 #else
+    if (s.queue.empty()) return;
     std::deque<Job> done;
-    if (!s.queue.empty()) {
+    {
         Job j = std::move(s.queue.front());
         s.queue.pop_front();
         if (j.work) j.work();

@@ -101,32 +101,25 @@ bool Renderer::prepare(Scene& scene) {
     background.opaque = true;
     add(background, 0);
 
-    auto& objs = scene.objects();
-    indexOf_.clear();
-    for (size_t i = 0; i < objs.size(); ++i) indexOf_.emplace_back(objs[i].get(), static_cast<int>(i));
-    std::sort(indexOf_.begin(), indexOf_.end());
-
-    drawWorld(scene, false);
+    listScene(scene);
+    drawWorld(false);
 
     canvases_.clear();
-    for (size_t i = 0; i < objs.size(); ++i) {
-        GameObject* o = objs[i].get();
-        auto c = o->get<Canvas>();
-        if (c && c->enabled && !o->destroyed() && o->activeInHierarchy()) canvases_.emplace_back(o, static_cast<int>(i));
-    }
-    std::sort(canvases_.begin(), canvases_.end(), [](const auto& a, const auto& b) {
-        int sa = a.first->template get<Canvas>()->sortOrder, sb = b.first->template get<Canvas>()->sortOrder;
-        return sa != sb ? sa < sb : a.second < b.second;
+    for (const CanvasThing& c : canvasThings_)
+        if (c.canvas->enabled && !c.obj->destroyed() && c.obj->activeInHierarchy()) canvases_.push_back(&c);
+    std::sort(canvases_.begin(), canvases_.end(), [](const CanvasThing* a, const CanvasThing* b) {
+        int sa = a->canvas->sortOrder, sb = b->canvas->sortOrder;
+        return sa != sb ? sa < sb : a->index < b->index;
     });
     bool overDrawn = false;
-    for (auto& [canvas, index] : canvases_) {
-        if (!overDrawn && canvas->get<Canvas>()->sortOrder > 0) {
-            drawWorld(scene, true);
+    for (const CanvasThing* canvas : canvases_) {
+        if (!overDrawn && canvas->canvas->sortOrder > 0) {
+            drawWorld(true);
             overDrawn = true;
         }
         drawCanvas(*canvas);
     }
-    if (!overDrawn) drawWorld(scene, true);
+    if (!overDrawn) drawWorld(true);
 
     // A new scene: what only the last one drew goes now, not a second
     // later, so the two scenes' copies and texts never add up.
@@ -378,16 +371,62 @@ void Renderer::drawItem(const DrawItem& d, int sx, int sy, int sw, int sh) {
     SDL_RenderCopyF(renderer_, d.texture, nullptr, &dst);
 }
 
-void Renderer::drawWorld(Scene& scene, bool overCanvas) {
+namespace {
+bool fadedFrom(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (o->get<Opacity>()) return true;
+    return false;
+}
+}  // namespace
+
+void Renderer::listScene(Scene& scene) {
+    if (&scene == listedScene_ && scene.structure() == listedStructure_) return;
+    listedScene_ = &scene;
+    listedStructure_ = scene.structure();
     auto& objs = scene.objects();
-    world_.clear();
+    indexOf_.clear();
+    for (size_t i = 0; i < objs.size(); ++i) indexOf_.emplace_back(objs[i].get(), static_cast<int>(i));
+    std::sort(indexOf_.begin(), indexOf_.end());
+
+    worldThings_.clear();
+    canvasThings_.clear();
+    uiThings_.clear();
     for (size_t i = 0; i < objs.size(); ++i) {
         GameObject* o = objs[i].get();
+        if (o->get<Canvas>()) {
+            size_t from = uiThings_.size();
+            listCanvas(*o, *o, fadedFrom(o->parent()));
+            canvasThings_.push_back({o, o->get<Canvas>(), static_cast<int>(i), from, uiThings_.size()});
+            continue;
+        }
         auto sprite = o->get<Sprite>();
-        if (!sprite && !o->get<Text>()) continue;
-        if ((sprite && sprite->overCanvas) != overCanvas) continue;
-        if (o->destroyed() || view::canvasOf(*o) || !o->activeInHierarchy()) continue;
-        world_.push_back({o, sprite ? sprite->order : 0, static_cast<int>(i)});
+        auto text = o->get<Text>();
+        if (!sprite && !text) continue;
+        if (view::canvasOf(*o)) continue;
+        worldThings_.push_back({o, sprite, text, o->get<Rect>(), static_cast<int>(i), fadedFrom(o)});
+    }
+}
+
+// A canvas's objects, parents first, siblings in scene order; a nested
+// canvas is listed in its own turn.
+void Renderer::listCanvas(GameObject& o, const GameObject& canvas, bool fadedAbove) {
+    if (&o != &canvas && o.get<Canvas>()) return;
+    size_t at = uiThings_.size();
+    bool faded = fadedAbove || o.get<Opacity>();
+    uiThings_.push_back({&o, o.get<Image>(), o.get<Text>(), o.get<Rect>(), o.get<Button>(), 0, faded});
+    std::vector<GameObject*> kids = o.children();
+    std::sort(kids.begin(), kids.end(),
+              [this](const GameObject* a, const GameObject* b) { return sceneIndexOf(a) < sceneIndexOf(b); });
+    for (GameObject* kid : kids) listCanvas(*kid, canvas, faded);
+    uiThings_[at].end = uiThings_.size();
+}
+
+void Renderer::drawWorld(bool overCanvas) {
+    world_.clear();
+    for (const WorldThing& t : worldThings_) {
+        if ((t.sprite && t.sprite->overCanvas) != overCanvas) continue;
+        if (t.obj->destroyed() || !t.obj->activeInHierarchy()) continue;
+        world_.push_back({&t, t.sprite ? t.sprite->order : 0, t.index});
     }
     std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
         return a.order != b.order ? a.order < b.order : a.index < b.index;
@@ -395,10 +434,12 @@ void Renderer::drawWorld(Scene& scene, bool overCanvas) {
 
     float unit = worldPixels();
     for (auto& item : world_) {
-        GameObject& o = *item.obj;
+        const WorldThing& t = *item.thing;
+        GameObject& o = *t.obj;
+        float opacity = t.faded ? opacityOf(o) : 1;
         Vec2 screen = view::worldToScreen(o.position().xy());
-        if (auto sprite = o.get<Sprite>()) {
-            auto rect = o.get<Rect>();
+        if (auto sprite = t.sprite) {
+            auto rect = t.rect;
             SDL_Texture* tex = nullptr;
             Quad q;
             std::uint64_t id = 0;
@@ -426,35 +467,32 @@ void Renderer::drawWorld(Scene& scene, bool overCanvas) {
             q.width *= ws.x * unit;
             q.height *= ws.y * unit;
             q.angle = o.angle();
-            drawQuad(tex, id, opaque, q, faded(sprite->color, opacityOf(o)));
+            drawQuad(tex, id, opaque, q, faded(sprite->color, opacity));
         }
-        if (auto text = o.get<Text>()) drawText(*text, o, screen, unit);
+        if (t.text) drawText(*t.text, t.rect, o, opacity, screen, unit);
     }
 }
 
-void Renderer::drawCanvas(GameObject& canvas) {
-    stack_.clear();
-    stack_.push_back(&canvas);
-    while (!stack_.empty()) {
-        GameObject* o = stack_.back();
-        stack_.pop_back();
-        // A nested canvas is drawn in its own turn.
-        if (o != &canvas && o->get<Canvas>()) continue;
-        if (!o->activeSelf() || o->destroyed()) continue;
-        drawUiObject(*o);
-        size_t base = stack_.size();
-        for (GameObject* c : o->children()) stack_.push_back(c);
-        // Popped from the back: the earliest sibling in scene order comes first.
-        std::sort(stack_.begin() + static_cast<long>(base), stack_.end(),
-                  [this](const GameObject* a, const GameObject* b) { return sceneIndexOf(a) > sceneIndexOf(b); });
+void Renderer::drawCanvas(const CanvasThing& canvas) {
+    for (size_t i = canvas.from; i < canvas.to;) {
+        const UiThing& t = uiThings_[i];
+        // Off: its whole subtree with it.
+        if (!t.obj->activeSelf() || t.obj->destroyed()) {
+            i = t.end;
+            continue;
+        }
+        drawUiObject(t);
+        ++i;
     }
 }
 
-void Renderer::drawUiObject(GameObject& o) {
+void Renderer::drawUiObject(const UiThing& t) {
+    GameObject& o = *t.obj;
     Vec2 screen = view::canvasToScreen(o.position().xy());
     float unit = view::canvasScale();
-    auto rect = o.get<Rect>();
-    if (auto img = o.get<Image>()) {
+    auto rect = t.rect;
+    float opacity = t.faded ? opacityOf(o) : 1;
+    if (auto img = t.image) {
         SDL_Texture* tex = nullptr;
         std::uint64_t id = 0;
         bool opaque = false;
@@ -487,8 +525,8 @@ void Renderer::drawUiObject(GameObject& o) {
             q.height = rect->height;
             q.pivot = {rect->pivotX, rect->pivotY};
         }
-        Color c = faded(img->color, opacityOf(o));
-        if (auto b = o.get<Button>(); b && !b->interactable) {
+        Color c = faded(img->color, opacity);
+        if (auto b = t.button; b && !b->interactable) {
             c.r = static_cast<std::uint8_t>(c.r / 2);
             c.g = static_cast<std::uint8_t>(c.g / 2);
             c.b = static_cast<std::uint8_t>(c.b / 2);
@@ -500,14 +538,14 @@ void Renderer::drawUiObject(GameObject& o) {
         q.angle = o.angle();
         drawQuad(tex, id, opaque, q, c);
     }
-    if (auto text = o.get<Text>()) drawText(*text, o, screen, unit);
+    if (t.text) drawText(*t.text, rect, o, opacity, screen, unit);
 }
 
-void Renderer::drawText(const Text& text, const GameObject& obj, Vec2 screen, float unit) {
+void Renderer::drawText(const Text& text, const Rect* rect, const GameObject& obj, float opacity, Vec2 screen,
+                        float unit) {
     if (text.text.empty()) return;
     int px = static_cast<int>(std::lround(text.size * unit));
     if (px < 2) return;  // too small to read
-    auto rect = obj.get<Rect>();
     float boxW = rect ? rect->width * unit : 0;
     int wrap = text.wrap && rect ? std::max(1, static_cast<int>(std::lround(boxW))) : TextCache::kNoWrap;
     auto r = texts_.get(text.text, px, text.bold, wrap, text.align);
@@ -528,7 +566,7 @@ void Renderer::drawText(const Text& text, const GameObject& obj, Vec2 screen, fl
     q.width = w * ws.x;
     q.height = h * ws.y;
     q.angle = obj.angle();
-    drawQuad(r->texture, r->id, false, q, faded(text.color, opacityOf(obj)));
+    drawQuad(r->texture, r->id, false, q, faded(text.color, opacity));
 }
 
 void Renderer::drawQuad(SDL_Texture* tex, std::uint64_t id, bool opaque, const Quad& q, Color color) {

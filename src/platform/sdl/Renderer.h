@@ -42,6 +42,11 @@ struct SDL_Texture;
 namespace platform {
 class GameObject;
 class Scene;
+struct Button;
+struct Canvas;
+struct Image;
+struct Rect;
+struct Sprite;
 struct Text;
 }  // namespace platform
 
@@ -108,10 +113,39 @@ private:
         float angle = 0;          // degrees, counter-clockwise
         Vec2 pivot{0.5f, 0.5f};   // x from the left, y from the bottom
     };
-    void drawWorld(Scene& scene, bool overCanvas);
-    void drawCanvas(GameObject& canvas);
-    void drawUiObject(GameObject& obj);
-    void drawText(const Text& text, const GameObject& obj, Vec2 screen, float unitPixels);
+    // What may draw, kept from the scene's make-up (Scene::structure) and
+    // listed again when it changes: the world's sprites and texts, the
+    // canvases, and each canvas's objects in drawing order. A frame then
+    // visits only these, and reads what changes (active, order, places).
+    struct WorldThing {
+        GameObject* obj;
+        const Sprite* sprite;
+        const Text* text;
+        const Rect* rect;
+        int index;
+        bool faded;  // it or a parent has an Opacity
+    };
+    struct UiThing {
+        GameObject* obj;
+        const Image* image;
+        const Text* text;
+        const Rect* rect;
+        const Button* button;
+        size_t end;  // past its subtree in the canvas's list
+        bool faded;
+    };
+    struct CanvasThing {
+        GameObject* obj;
+        const Canvas* canvas;
+        int index;
+        size_t from, to;  // its objects in uiThings_
+    };
+    void listScene(Scene& scene);
+    void listCanvas(GameObject& o, const GameObject& canvas, bool fadedAbove);
+    void drawWorld(bool overCanvas);
+    void drawCanvas(const CanvasThing& canvas);
+    void drawUiObject(const UiThing& thing);
+    void drawText(const Text& text, const Rect* rect, const GameObject& obj, float opacity, Vec2 screen, float unitPixels);
     // One thing to draw: a filled rectangle (no texture) or a texture.
     struct DrawItem {
         SDL_Texture* texture = nullptr;
@@ -164,11 +198,16 @@ private:
 
     // Scratch lists kept between frames, so a steady frame allocates nothing.
     struct WorldItem {
-        GameObject* obj;
+        const WorldThing* thing;
         int order, index;
     };
     std::vector<WorldItem> world_;
-    std::vector<std::pair<GameObject*, int>> canvases_;
+    std::vector<const CanvasThing*> canvases_;
+    const Scene* listedScene_ = nullptr;
+    std::uint64_t listedStructure_ = 0;
+    std::vector<WorldThing> worldThings_;
+    std::vector<CanvasThing> canvasThings_;
+    std::vector<UiThing> uiThings_;
     std::vector<std::pair<const GameObject*, int>> indexOf_;  // sorted by address
     std::vector<GameObject*> stack_;
     std::vector<DrawItem> items_;
