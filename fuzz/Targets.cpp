@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/GameRecord.h"
+#include "game/RatingWire.h"
 #include "game/Replay.h"
 #include "game/Limits.h"
 #include "game/SavedGame.h"
@@ -237,6 +238,24 @@ int replay(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(again.size() <= replay::kMaxBytes, std::to_string(again.size()));
     auto back = replay::read(again);
     FUZZ_CHECK(back.replay && *back.replay == *r.replay, back.error);
+    return 0;
+}
+
+int ratingAnswer(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (auto r = rating::readRanked(text)) FUZZ_CHECK(r->rank >= 1 && r->score >= 0, std::to_string(r->rank));
+    auto top = rating::readTop(text);
+    if (!top) return 0;
+    FUZZ_CHECK(top->entries.size() <= static_cast<size_t>(rating::kMaxTopEntries), std::to_string(top->entries.size()));
+    for (const auto& e : top->entries) FUZZ_CHECK(rating::nameError(e.name).empty(), e.name);
+    // Written as the server writes it, it reads back the same.
+    auto back = rating::readTop(rating::writeTop(*top));
+    FUZZ_CHECK(back && back->entries.size() == top->entries.size() && back->player.has_value() == top->player.has_value(),
+               rating::writeTop(*top));
+    for (size_t i = 0; i < top->entries.size(); ++i)
+        FUZZ_CHECK(back->entries[i].name == top->entries[i].name && back->entries[i].score == top->entries[i].score &&
+                       back->entries[i].rank == top->entries[i].rank && back->entries[i].date == top->entries[i].date,
+                   top->entries[i].name);
     return 0;
 }
 

@@ -27,10 +27,13 @@ int bannerReply(const std::uint8_t* data, std::size_t size);
 int picture(const std::uint8_t* data, std::size_t size);
 // A replay as a player (or anyone) may send it: read, and written back the same.
 int replay(const std::uint8_t* data, std::size_t size);
+// What a rating server answers (a top list, a rank), as the game reads it.
+int ratingAnswer(const std::uint8_t* data, std::size_t size);
 
 inline constexpr Target kTargets[] = {
     {"settings_line", settingsLine}, {"top_list", topList},   {"saved_game", savedGame},
     {"banner_reply", bannerReply},   {"picture", picture},    {"replay", replay},
+    {"rating_answer", ratingAnswer},
 };
 
 }  // namespace fuzz

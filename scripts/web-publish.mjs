@@ -5,10 +5,11 @@
 // those names, the build's id and its Content-Security-Policy; PNGs packed
 // tight; a gzip copy of each file beside it.
 //
-//   node scripts/web-publish.mjs --stage DIR --out DIR [--banner-server URL]
+//   node scripts/web-publish.mjs --stage DIR --out DIR [--banner-server URL] [--rating-server URL]
 //
-// The banner server (also SIXPOCKETS_SERVER_HOST) is the only other origin
-// the page may talk to; the game's default host in this build.
+// The banner server (also SIXPOCKETS_SERVER_HOST) and the world rating's
+// server (also SIXPOCKETS_RATING_HOST) are the only other origins the page
+// may talk to; they are the game's hosts in this build.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync, readdirSync, rmSync, mkdirSync, statSync } from 'node:fs';
 import { join, extname, basename } from 'node:path';
@@ -23,10 +24,12 @@ const hash = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0
 const hashed = (name, bytes) => `${basename(name, extname(name))}.${hash(bytes)}${extname(name)}`;
 
 // The policy of the page: its own files, the wasm compiled by the browser,
-// and the banner server for the game's requests; nothing inline.
-export function policyFor(bannerServer) {
+// and the banner and rating servers for the game's requests; nothing inline.
+export function policyFor(bannerServer, ratingServer = '') {
   const connect = ["'self'"];
-  if (bannerServer) connect.push(new URL(bannerServer).origin);
+  for (const server of [bannerServer, ratingServer]) {
+    if (server && !connect.includes(new URL(server).origin)) connect.push(new URL(server).origin);
+  }
   return [
     "default-src 'none'", "script-src 'self' 'wasm-unsafe-eval'", "style-src 'self'", "img-src 'self'",
     `connect-src ${connect.join(' ')}`, "manifest-src 'self'", "worker-src 'self'", "base-uri 'none'",
@@ -70,7 +73,7 @@ export function packPng(png) {
   return out.length < png.length ? out : png;
 }
 
-export function publish({ stage, out, bannerServer = '' }) {
+export function publish({ stage, out, bannerServer = '', ratingServer = '' }) {
   const read = (name) => readFileSync(join(stage, name));
   const names = {}, bytes = {};
   const add = (name, content) => {
@@ -90,7 +93,8 @@ export function publish({ stage, out, bannerServer = '' }) {
     if (key === 'BUILD') return build;
     if (key === 'SIZES') return GAME.map((n) => read(n).length).join(' ');
     if (key === 'BANNER_SERVER') return bannerServer;
-    if (key === 'POLICY') return policyFor(bannerServer);
+    if (key === 'RATING_SERVER') return ratingServer;
+    if (key === 'POLICY') return policyFor(bannerServer, ratingServer);
     // The large icon is only for a home screen, which asks for it itself.
     if (key === 'FILES') return JSON.stringify(files.filter((f) => f !== names['icon-512.png']));
     throw new Error(`web-publish: nothing to fill in for ${whole}`);
@@ -121,6 +125,7 @@ if (import.meta.url === `file://${process.argv[1]}`) {
   const args = process.argv.slice(2);
   const opt = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : fallback; };
   const result = publish({ stage: opt('--stage'), out: opt('--out'),
-    bannerServer: opt('--banner-server', process.env.SIXPOCKETS_SERVER_HOST || '') });
+    bannerServer: opt('--banner-server', process.env.SIXPOCKETS_SERVER_HOST || ''),
+    ratingServer: opt('--rating-server', process.env.SIXPOCKETS_RATING_HOST || '') });
   console.log(`build ${result.build}: ${result.gzipped} bytes gzipped`);
 }

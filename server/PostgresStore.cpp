@@ -156,6 +156,18 @@ std::vector<TopEntry> PostgresStore::top(int difficulty, int limit) {
     return out;
 }
 
+std::optional<Ranked> PostgresStore::standing(const std::string& installId, int difficulty) {
+    std::lock_guard lock(mutex_);
+    if (!connected()) return std::nullopt;
+    auto r = run(conn_,
+                 "SELECT b.score, 1 + COALESCE((SELECT SUM(n) FROM score_counts c "
+                 "WHERE c.difficulty = b.difficulty AND c.score > b.score), 0) "
+                 "FROM best b WHERE b.install_id = $1 AND b.difficulty = $2::integer",
+                 {installId, std::to_string(difficulty)});
+    if (!fine(r) || PQntuples(r.get()) != 1) return std::nullopt;
+    return Ranked{std::atoll(PQgetvalue(r.get(), 0, 0)), std::atoi(PQgetvalue(r.get(), 0, 1))};
+}
+
 long long PostgresStore::gameCount() {
     std::lock_guard lock(mutex_);
     if (!connected()) return -1;

@@ -21,6 +21,7 @@ public:
 
     int add(const Game& g) override;
     std::vector<TopEntry> top(int difficulty, int limit) override;
+    std::optional<Ranked> standing(const std::string& installId, int difficulty) override;
     long long gameCount() override;
 
 private:

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <iostream>
 
-#include "Submission.h"
+#include "game/RatingWire.h"
 #include "app/ReplayPlayer.h"
 #include "game/Replay.h"
 
@@ -183,15 +183,16 @@ void RatingServer::routes() {
             return refuse(res, 400, "difficulty must be 0, 1 or 2");
         if (req.has_param("limit") && !number(req.get_param_value("limit"), 1, 100, limit))
             return refuse(res, 400, "limit must be 1 to 100");
-        std::string json = "{\"entries\":[";
-        bool first = true;
-        for (const auto& e : store_->top(difficulty, limit)) {
-            if (!first) json += ",";
-            first = false;
-            json += "{\"rank\":" + std::to_string(e.rank) + ",\"name\":" + jsonString(e.name) +
-                    ",\"score\":" + std::to_string(e.score) + ",\"date\":" + jsonString(e.date) + "}";
+        TopList list;
+        list.entries = store_->top(difficulty, limit);
+        // The asking install's own place, when it says which it is.
+        if (req.has_param("installId")) {
+            const std::string id = req.get_param_value("installId");
+            if (auto e = installIdError(id); !e.empty()) return refuse(res, 400, e);
+            list.askedForPlayer = true;
+            list.player = store_->standing(id, difficulty);
         }
-        json += "]}";
+        const std::string json = writeTop(list);
         answer(res, 200, json);
     });
 

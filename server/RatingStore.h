@@ -3,8 +3,11 @@
 // best per difficulty, ranked. The server holds no other state, so several
 // copies can share one database. SqliteStore is the default.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "game/RatingWire.h"
 
 namespace rating {
 
@@ -18,13 +21,6 @@ struct Game {
     std::string replayJson;
 };
 
-struct TopEntry {
-    int rank = 0;
-    std::string name;
-    long long score = 0;
-    std::string date;
-};
-
 class RatingStore {
 public:
     virtual ~RatingStore() = default;
@@ -34,6 +30,9 @@ public:
     virtual int add(const Game& g) = 0;
     // Best first, one entry per install; ties go to the earlier game.
     virtual std::vector<TopEntry> top(int difficulty, int limit) = 0;
+    // The install's best on the difficulty and its rank; nothing when it has
+    // none there (or the store failed).
+    virtual std::optional<Ranked> standing(const std::string& installId, int difficulty) = 0;
     // How many games are stored (the tests' way of seeing that nothing was).
     virtual long long gameCount() = 0;
 };

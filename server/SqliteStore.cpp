@@ -171,6 +171,20 @@ std::vector<TopEntry> SqliteStore::top(int difficulty, int limit) {
     return out;
 }
 
+std::optional<Ranked> SqliteStore::standing(const std::string& installId, int difficulty) {
+    std::lock_guard lock(mutex_);
+    if (!db_) return std::nullopt;
+    Statement q(db_,
+                "SELECT b.score, 1 + COALESCE((SELECT SUM(n) FROM score_counts c "
+                "WHERE c.difficulty = b.difficulty AND c.score > b.score), 0) "
+                "FROM best b WHERE b.install_id = ?1 AND b.difficulty = ?2");
+    if (!q) return std::nullopt;
+    q.text(1, installId);
+    q.integer(2, difficulty);
+    if (q.step() != SQLITE_ROW) return std::nullopt;
+    return Ranked{sqlite3_column_int64(q.s, 0), sqlite3_column_int(q.s, 1)};
+}
+
 long long SqliteStore::gameCount() {
     std::lock_guard lock(mutex_);
     if (!db_) return -1;

@@ -127,6 +127,14 @@ protected:
             seenUserAgent = req.get_header_value("User-Agent");
             res.set_content("one^http://127.0.0.1/one.png^http://127.0.0.1/", "text/plain");
         });
+        server->Post("/rating/v1/games", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(seenMutex);
+            seenBody = req.body;
+            seenContentType = req.get_header_value("Content-Type");
+            seenExpect = req.get_header_value("Expect");
+            res.status = req.body.size() > 70000 ? 413 : 201;
+            res.set_content("{\"score\":1,\"rank\":1}", "application/json");
+        });
         server->Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
             std::string bytes;
             for (int i = 0; i < 256; ++i) bytes += char(i);
@@ -172,7 +180,7 @@ protected:
 
     LoopbackServer server;
     std::mutex seenMutex;
-    std::string seenBody, seenContentType, seenUserAgent;
+    std::string seenBody, seenContentType, seenUserAgent, seenExpect;
 };
 
 TEST_F(HttpTest, FormPostKeepsFieldOrderAndEscapesValues) {
@@ -197,6 +205,29 @@ TEST_F(HttpTest, FormPostKeepsFieldOrderAndEscapesValues) {
               "&odd=a%26b%3Dc%3Bd%5E%C3%A9%2F%3F%2B&blank=");
     EXPECT_EQ(seenContentType, "application/x-www-form-urlencoded");
     EXPECT_EQ(seenUserAgent, game::kUserAgent);
+}
+
+// A replay is tens of kilobytes: the body goes whole, at once (no wait for
+// a 100 Continue), with its type, and a refusal keeps its status.
+TEST_F(HttpTest, JsonPostSendsTheBodyAsItIsWithItsType) {
+    struct Case {
+        std::size_t bytes;
+        long status;
+    };
+    for (const Case c : {Case{40, 201}, Case{60000, 201}, Case{80000, 413}}) {
+        SCOPED_TRACE(c.bytes);
+        std::string json = "{\"name\":\"\xD0\x98\",\"pad\":\"" + std::string(c.bytes - 20, 'x') + "\"}";
+        Http http;
+        auto request = http.postJson(server.url("/rating/v1/games"), json);
+        pollUntilDone(http, *request);
+        EXPECT_EQ(request->status, c.status);
+        EXPECT_EQ(request->httpError, c.status != 201);
+        EXPECT_FALSE(request->networkError) << request->errorText;
+        std::lock_guard<std::mutex> lock(seenMutex);
+        EXPECT_EQ(seenBody, json);
+        EXPECT_EQ(seenContentType, "application/json");
+        EXPECT_EQ(seenExpect, "");
+    }
 }
 
 TEST_F(HttpTest, GetReturnsTheBodyByteForByte) {

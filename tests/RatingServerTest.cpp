@@ -24,7 +24,7 @@
 
 #include "PostgresStore.h"
 #include "SqliteStore.h"
-#include "Submission.h"
+#include "game/RatingWire.h"
 #include "game/Replay.h"
 #include "support/RecordedGames.h"
 
@@ -284,6 +284,61 @@ TEST_F(RatingServer, TheTopListChecksItsQueryAndCorsNamesOnlyThePagesOrigin) {
     EXPECT_EQ(get->get_header_value("Access-Control-Allow-Origin"), "http://page.test");
     auto elsewhere = c.Get("/rating/v1/top?difficulty=0", {{"Origin", "http://evil.test"}});
     EXPECT_FALSE(elsewhere->has_header("Access-Control-Allow-Origin"));
+}
+
+// The page posts application/json, which a browser sends only after a
+// preflight: the preflight names the page's origin, POST and Content-Type,
+// and every answer to the page, a refusal too, names the origin (without it
+// the page would see a refusal as no answer and try the game again forever).
+TEST_F(RatingServer, AJsonPostFromThePagesOriginPassesThePreflightAndEveryAnswerNamesTheOrigin) {
+    const auto& g = games();
+    start();
+    httplib::Client c("127.0.0.1", port_);
+    c.set_read_timeout(30, 0);
+    auto pre = c.Options("/rating/v1/games", {{"Origin", "http://page.test"},
+                                              {"Access-Control-Request-Method", "POST"},
+                                              {"Access-Control-Request-Headers", "content-type"}});
+    ASSERT_TRUE(pre);
+    EXPECT_EQ(pre->status, 204);
+    EXPECT_EQ(pre->get_header_value("Access-Control-Allow-Origin"), "http://page.test");
+    EXPECT_NE(pre->get_header_value("Access-Control-Allow-Headers").find("Content-Type"), std::string::npos);
+
+    std::string forged = g[0].json;
+    const std::string claim = "\"score\":" + std::to_string(g[0].total);
+    forged.replace(forged.find(claim), claim.size(), "\"score\":" + std::to_string(g[0].total + 1));
+    const httplib::Headers page = {{"Origin", "http://page.test"}};
+    for (const auto& [body, status] : std::vector<std::pair<std::string, int>>{
+             {envelope("Player", "install-cors-1", g[0].json), 201},
+             {envelope("Player", "install-cors-1", forged), 422},
+             {"{\"name\":1}", 400}}) {
+        auto res = c.Post("/rating/v1/games", page, body, "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, status) << res->body;
+        EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "http://page.test") << status;
+    }
+}
+
+// With its id the top list says where the asking install stands, though it
+// is not among the entries asked for.
+TEST_F(RatingServer, TheTopListSaysTheAskingInstallsOwnPlace) {
+    const auto& g = games();
+    start();
+    for (size_t i = 0; i < g.size(); ++i) ASSERT_EQ(post(envelope("P", "install-own-" + std::to_string(i), g[i].json))->status, 201);
+    size_t worst = 0;
+    for (size_t i = 0; i < g.size(); ++i)
+        if (g[i].total < g[worst].total) worst = i;
+    auto t = top("difficulty=0&limit=1&installId=install-own-" + std::to_string(worst));
+    ASSERT_TRUE(t);
+    auto list = rating::readTop(t->body);
+    ASSERT_TRUE(list) << t->body;
+    EXPECT_EQ(list->entries.size(), 1u);
+    ASSERT_TRUE(list->player) << t->body;
+    EXPECT_EQ(list->player->rank, 3);
+    EXPECT_EQ(list->player->score, g[worst].total);
+    EXPECT_NE(top("difficulty=0&installId=nobody-here")->body.find("\"player\":null"), std::string::npos);
+    EXPECT_NE(top("difficulty=1&installId=install-own-0")->body.find("\"player\":null"), std::string::npos);
+    EXPECT_EQ(top("difficulty=0&installId=bad")->status, 400);
+    EXPECT_EQ(top("difficulty=0&installId=a%22b%3Bcdefgh")->status, 400);
 }
 
 // A PostgreSQL of its own in a temporary folder, on a free port of

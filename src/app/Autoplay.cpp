@@ -12,6 +12,8 @@
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
 #include "table/screens/LevelChart.h"
+#include "table/screens/WinnerScreen.h"
+#include "table/screens/WorldSend.h"
 #include "table/TableController.h"
 
 namespace app {
@@ -137,14 +139,24 @@ void table(State& s) {
     // The screens between and after levels, in the order a player meets them.
     if (auto chart = findComponent<LevelChart>(); chart && !chart->setPause && tapNamed("closeStat")) return;
     if (tapNamed("closeBut")) return;
-    // On the winner screen a player waits for the black-ball bonus to be booked.
+    // On the winner screen a player waits for the black-ball bonus to be
+    // booked, and sends the game to the world rating when there is one.
     if (g->winner && g->winner->activeInHierarchy()) {
         if (s.winnerSince < 0) s.winnerSince = Engine::get().unscaledTime();
+        auto* w = g->winner->get<WinnerScreen>();
+        if (w && w->worldSent) return;  // the send goes on to the menu itself
         bool booked = (*b.game.levelStat)[10] != 0 || b.game.numBlackBall == 0;
-        if ((booked || Engine::get().unscaledTime() - s.winnerSince > 15) && tapNamed("Continue")) s.winnerSince = -1;
+        bool late = Engine::get().unscaledTime() - s.winnerSince > 15;
+        if (worldSend::offered() && !late) {
+            if (tapNamed("winnerSend")) s.winnerSince = -1;
+            return;
+        }
+        if ((booked || late) && tapNamed("Continue")) s.winnerSince = -1;
         return;
     }
-    if (g->gameOverObj && g->gameOverObj->activeInHierarchy() && tapNamed("MainMenu_S")) return;
+    if (g->gameOverObj && g->gameOverObj->activeInHierarchy() &&
+        tapNamed(worldSend::offered() ? "Continue_S" : "MainMenu_S"))
+        return;
 
     if (b.holds.onPause || b.holds.onShoot || b.holds.onPower || g->pauseChanged) return;
     if (!g->changeStop()) return;

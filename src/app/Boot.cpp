@@ -8,6 +8,7 @@
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
 #include "game/SettingsFile.h"
+#include "game/WorldRating.h"
 
 namespace app {
 namespace {
@@ -27,6 +28,8 @@ void boot() {
     engine.app.onLeave = settingsFile::saveOnLeave;
 
     platform::installNetwork(game::BuildSettings::get().httpSettings());
+    // After the network: games that wait from an earlier run go now.
+    worldRating::start();
 
     scenes::registerScenes();
     if (autoplay) installAutoplay();

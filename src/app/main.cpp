@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     auto& settings = game::BuildSettings::get();
     settings.loadEnvironment();
     if (!options.serverHost.empty()) settings.serverHost = options.serverHost;
+    if (!options.ratingHost.empty()) settings.ratingHost = options.ratingHost;
     if (!options.caFile.empty()) settings.caFile = options.caFile;
 
     std::string dataDir = chooseDataDir(options.dataDir);

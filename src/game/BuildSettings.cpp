@@ -16,6 +16,7 @@ void BuildSettings::loadEnvironment() {
         if (const char* v = std::getenv(name)) field = v;
     };
     take("SIXPOCKETS_SERVER_HOST", serverHost);
+    take("SIXPOCKETS_RATING_HOST", ratingHost);
     take("SIXPOCKETS_CODE", identificationCode);
     take("SIXPOCKETS_STORE_LINK", storeLink);
     take("SIXPOCKETS_PRIVACY_BASE", privacyBase);

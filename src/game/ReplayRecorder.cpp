@@ -30,6 +30,7 @@ void beginGame(const GameRecord& b) {
     platform::random::seed(seed);
     s.recording = true;
     s.tooLong = false;
+    s.finished.clear();
     s.current = replay::Replay{};
     auto& r = s.current;
     r.version = game::kVersion;
@@ -45,6 +46,8 @@ void beginGame(const GameRecord& b) {
 void dropGame() {
     auto& s = state();
     s.recording = false;
+    // The game that ends next is this one, which has no replay.
+    s.finished.clear();
     s.current = replay::Replay{};
 }
 

@@ -27,8 +27,8 @@ void videoBall();
 void finishGame(long long score);
 
 bool recording();
-// The last game that ended with a whole replay, as JSON; empty when none did
-// (or when it outgrew the replay's bounds).
+// The game that ended last, as JSON, once it has ended; empty while a game
+// runs, for a continued game, and for one that outgrew the replay's bounds.
 const std::string& finished();
 // The replay of the game still going (for tests and the replay player).
 const replay::Replay& current();

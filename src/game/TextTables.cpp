@@ -1,5 +1,7 @@
 #include "game/TextTables.h"
 
+#include <algorithm>
+
 // Entries are exact, doubled and trailing spaces included: composed texts append
 // numbers to them as they stand. "\n" is a line break of the label.
 
@@ -381,5 +383,25 @@ const std::array<CoachLine, 3> coachLines{{
     {"Tap a side to turn the cue a little", "Коснитесь стороны, чтобы чуть повернуть кий"},
     {"Pull the ruler right, let go to strike", "Потяните линейку вправо и отпустите: удар"},
 }};
+
+const std::array<RatingLine, ratingText::Count> ratingLines{{
+    {"Sending to the world TOP...", "Отправка в мировой ТОП..."},
+    {"In the world TOP! Place: ", "В мировом ТОП! Место: "},
+    {"No connection: the result will be sent later", "Нет связи: результат отправится позже"},
+    {"The world TOP did not accept this result", "Мировой ТОП не принял этот результат"},
+    {"World TOP", "Мировой ТОП"},
+    {"Loading...", "Загрузка..."},
+    {"No connection to the world TOP.\nTry again later.", "Нет связи с мировым ТОП.\nПопробуйте позже."},
+    {"No results yet: be the first!", "Результатов пока нет: будьте первым!"},
+    {"Your place: ", "Ваше место: "},
+    {"You have no result here yet", "У вас здесь пока нет результата"},
+    {"Your name in the world TOP", "Ваше имя в мировом ТОП"},
+    {"OK", "ОК"},
+}};
+
+const char* rating(ratingText::Line line, int lang) {
+    const auto& l = ratingLines[std::min<std::size_t>(line, ratingText::Count - 1)];
+    return lang == 1 ? l.russian : l.english;
+}
 
 }  // namespace textTables

@@ -50,4 +50,31 @@ struct CoachLine {
 };
 extern const std::array<CoachLine, 3> coachLines;
 
+// The world rating's texts: the end screens' send, the world top window and
+// the name prompt. A line of the player's language: rating(what, isLang).
+namespace ratingText {
+enum Line : std::size_t {
+    Sending,     // the end screen, while the game is on its way
+    Ranked,      // ... ranked: the place follows
+    Waiting,     // ... no answer: it is kept and sent later
+    Refused,     // ... the server's final no
+    Title,       // the world top window
+    Loading,
+    Failed,
+    Empty,
+    OwnPlace,    // the player's place follows
+    NoOwnPlace,
+    NamePrompt,  // the name prompt's title
+    NameOk,
+    Count
+};
+}  // namespace ratingText
+struct RatingLine {
+    const char* english;
+    const char* russian;
+};
+extern const std::array<RatingLine, ratingText::Count> ratingLines;
+// Language 1 is Russian, any other English, as the label setters choose.
+const char* rating(ratingText::Line line, int lang);
+
 }  // namespace textTables

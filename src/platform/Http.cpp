@@ -33,7 +33,7 @@ Http::~Http() {
     curl_global_cleanup();
 }
 
-std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Fields* form) {
+std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Post* post) {
     auto request = std::make_shared<HttpRequest>();
     // Requests that cannot start are done at once, like any other network error.
     request->finished_ = true;
@@ -67,18 +67,14 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Fields* f
     // Stops early when the length is announced; onBody catches the rest.
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxBodyBytes));
 
-    if (form != nullptr) {
-        for (const auto& [name, value] : *form) {
-            char* n = curl_easy_escape(easy, name.c_str(), static_cast<int>(name.size()));
-            char* v = curl_easy_escape(easy, value.c_str(), static_cast<int>(value.size()));
-            ok = ok && n != nullptr && v != nullptr;
-            if (ok) {
-                if (!request->postData_.empty()) request->postData_ += '&';
-                request->postData_.append(n).append("=").append(v);
-            }
-            curl_free(n);
-            curl_free(v);
-        }
+    if (post != nullptr) {
+        request->postData_ = post->body;
+        // "Expect:" off: a body over curl's threshold would otherwise wait for a 100 Continue.
+        auto* headers = curl_slist_append(nullptr, (std::string("Content-Type: ") + post->contentType).c_str());
+        if (headers != nullptr) headers = curl_slist_append(headers, "Expect:");
+        request->headers_ = headers;
+        ok = ok && headers != nullptr;
+        set(CURLOPT_HTTPHEADER, headers);
         set(CURLOPT_POST, 1L);
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->postData_.size()));
         set(CURLOPT_POSTFIELDS, request->postData_.c_str());
@@ -88,6 +84,8 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Fields* f
 
     if (!ok || curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
+        curl_slist_free_all(static_cast<curl_slist*>(request->headers_));
+        request->headers_ = nullptr;
         return failed(request, "could not set up the request");
     }
     request->easy_ = easy;
@@ -146,6 +144,8 @@ void Http::detach(HttpRequest& request) {
         curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
         curl_easy_cleanup(easy);
     }
+    curl_slist_free_all(static_cast<curl_slist*>(request.headers_));
+    request.headers_ = nullptr;
     request.easy_ = nullptr;
     request.owner_ = nullptr;
     request.finished_ = true;

@@ -1,6 +1,7 @@
 #pragma once
-// The game's web client: a form post for the banner list and plain GETs for
-// banner pictures. Natively it sits on libcurl's multi interface (Http.cpp),
+// The game's web client: a form post for the banner list, plain GETs for
+// banner pictures and the world rating's top list, and a JSON post for a
+// rating submission. Natively it sits on libcurl's multi interface (Http.cpp),
 // in the browser on emscripten_fetch (sdl/web/HttpFetch.cpp); either way it is
 // stepped by poll() once per frame from the main loop, so no request ever
 // blocks a frame, no thread is started, and a request is seen done only at a poll.
@@ -64,6 +65,7 @@ private:
     std::size_t maxBodyBytes_ = 0;
     std::string postData_;
     std::vector<char> curlError_;
+    void* headers_ = nullptr;  // curl_slist*, alive as long as the transfer
 };
 
 class Http {
@@ -78,6 +80,8 @@ public:
     // application/x-www-form-urlencoded, fields in the given order.
     std::shared_ptr<HttpRequest> postForm(const std::string& url, const Fields& fields);
     std::shared_ptr<HttpRequest> getBytes(const std::string& url);
+    // application/json, the body as given.
+    std::shared_ptr<HttpRequest> postJson(const std::string& url, std::string json);
 
     // Moves every transfer on as far as it can go without waiting and marks
     // the finished ones done. Call once per frame.
@@ -88,7 +92,12 @@ public:
 
 private:
     friend class HttpRequest;
-    std::shared_ptr<HttpRequest> start(const std::string& url, const Fields* form);
+    // A post carries its body and content type; nullptr is a GET.
+    struct Post {
+        std::string body;
+        const char* contentType;
+    };
+    std::shared_ptr<HttpRequest> start(const std::string& url, const Post* post);
     void complete(HttpRequest& request, int curlResult);
     void cancel(HttpRequest& request);
     void detach(HttpRequest& request);

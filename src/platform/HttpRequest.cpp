@@ -23,7 +23,40 @@ void HttpRequest::cancel() {
     if (owner_ != nullptr) owner_->cancel(*this);
 }
 
-std::shared_ptr<HttpRequest> Http::postForm(const std::string& url, const Fields& fields) { return start(url, &fields); }
+namespace {
+
+// As curl_easy_escape: everything but letters, digits and -._~ as %XX.
+std::string escape(const std::string& s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<HttpRequest> Http::postForm(const std::string& url, const Fields& fields) {
+    Post post{{}, "application/x-www-form-urlencoded"};
+    for (const auto& [name, value] : fields) {
+        if (!post.body.empty()) post.body += '&';
+        post.body.append(escape(name)).append("=").append(escape(value));
+    }
+    return start(url, &post);
+}
+
+std::shared_ptr<HttpRequest> Http::postJson(const std::string& url, std::string json) {
+    Post post{std::move(json), "application/json"};
+    return start(url, &post);
+}
 
 std::shared_ptr<HttpRequest> Http::getBytes(const std::string& url) { return start(url, nullptr); }
 

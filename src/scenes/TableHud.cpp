@@ -10,6 +10,7 @@
 //   Exit                 -> controller "quitApp"
 //   musicButton, soundButton -> SoundSwitch.setSound ("Music", "Sound")
 //   Continue (winner)    -> WinnerScreen.yesSaveRecord      (backBut; ContinueFon its shadow)
+//   winnerSend (winner)  -> WinnerScreen.sendRecord         (only with a world rating)
 //   Continue_S (game over) -> GameOverScreen.sendRecord      (backBut; Continue_Sfon its shadow)
 //   MainMenu_S (game over) -> GameOverScreen.yesSaveRecord
 //   banner_1 / banner_2  -> BannerWindow.setBanner_1 / showHousePicture
@@ -462,7 +463,10 @@ EndParts HudBuilder::endScreen(const std::string& name) {
 GameObject* HudBuilder::busyOverlay(GameObject* screen) {
     auto& b = k.box(screen, screen->name + "Busy", 0, 0, kFullW, kFullH);
     b.add<Image>().color = kScrim;
-    k.label(&b, screen->name + "BusyText", 0, 0, 300, 60, 40, kInk).get<Text>()->text = "...";
+    // Wide enough for what the world rating's send says there.
+    auto& t = *k.label(&b, screen->name + "BusyText", 0, 0, 600, 240, 40, kInk).get<Text>();
+    t.text = "...";
+    t.wrap = true;
     return &b;
 }
 
@@ -492,6 +496,10 @@ void HudBuilder::winnerScreen() {
     // Between the Continue button and the not-rated warning: the popup (the
     // win bonus) reads there, clear of the star, the title and the score.
     h.winnerPopupSpot = &k.box(e.panel, "winnerPopupSpot", 0, -158, 470, 112);
+    // With a world rating: under Continue, where the popup then leaves room.
+    w.sendBut = &k.button(e.panel, "winnerSend", 0, -150, [g] { g->sendRecord(); });
+    w.sendBut->get<Text>()->size = 34;
+    w.popupSpot = h.winnerPopupSpot;
     wireEnd(w, e);
     h.winner = e.screen;
 }

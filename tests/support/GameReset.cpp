@@ -2,10 +2,12 @@
 
 #include "game/GameRecord.h"
 #include "game/ReplayRecorder.h"
+#include "game/WorldRating.h"
 
 namespace support {
 void resetGameState() {
     GameRecord::get().reinit();
     replayRecorder::reset();
+    worldRating::reset();
 }
 }  // namespace support

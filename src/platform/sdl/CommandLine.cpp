@@ -8,7 +8,7 @@ namespace platform::sdl {
 const char* CommandLine::usage() {
     return "usage: sixpockets [--data-dir DIR] [--headless] [--fast] [--autoplay] [--script FILE]\n"
            "                  [--screenshots DIR] [--quit-after SECONDS] [--seed N] [--server-host URL]\n"
-           "                  [--ca-file FILE] [--window-size WxH] [--verbose]\n"
+           "                  [--rating-host URL] [--ca-file FILE] [--window-size WxH] [--verbose]\n"
            "                  [--renderer software|accelerated]\n"
            "       sixpockets --play-replay FILE\n"
            "       sixpockets --version\n";
@@ -49,6 +49,12 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
             if (!value(out.serverHost)) return false;
         } else if (a == "--play-replay") {
             if (!value(out.playReplay)) return false;
+        } else if (a == "--rating-host") {
+            if (!value(out.ratingHost)) return false;
+            if (out.ratingHost.rfind("http://", 0) != 0 && out.ratingHost.rfind("https://", 0) != 0) {
+                error = "--rating-host needs an http or https address, not '" + out.ratingHost + "'";
+                return false;
+            }
         } else if (a == "--ca-file") {
             if (!value(out.caFile)) return false;
         } else if (a == "--renderer") {

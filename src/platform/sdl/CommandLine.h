@@ -2,7 +2,7 @@
 // The game's command line:
 //   sixpockets [--data-dir DIR] [--headless] [--fast] [--autoplay]
 //              [--script FILE] [--screenshots DIR] [--quit-after SECONDS]
-//              [--seed N] [--server-host URL] [--ca-file FILE]
+//              [--seed N] [--server-host URL] [--rating-host URL] [--ca-file FILE]
 //              [--window-size WxH] [--verbose] [--renderer software|accelerated]
 //   sixpockets --play-replay FILE   (plays a replay, prints its scores, quits)
 //   sixpockets --version | --help
@@ -24,6 +24,7 @@ struct CommandLine {
     bool hasSeed = false;
     std::uint64_t seed = 0;
     std::string serverHost;
+    std::string ratingHost;
     std::string caFile;
     int windowWidth = 540, windowHeight = 960;  // the window at start, in pixels
     bool verbose = false;

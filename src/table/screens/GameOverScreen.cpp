@@ -7,6 +7,7 @@
 #include "game/GameRecord.h"
 #include "game/ScoreText.h"
 #include "game/TopListFile.h"
+#include "table/screens/WorldSend.h"
 
 using platform::show;
 using platform::setInteractable;
@@ -23,9 +24,10 @@ void GameOverScreen::start() {
 void GameOverScreen::showGameOver() {
     endScreen::showScore(infoText, GameRecord::get().game.myScore);
     endScreen::onlyBackOpen(continueBut, backBut, gPlay);
-    // "Send Result in Top" only for a result the list will keep; without it
-    // its shadow stays, the look of a button that is not there to press.
-    show(backBut, topListFile::wouldKeep(GameRecord::get()));
+    // "Send Result in Top" only for a result a list will keep (the local one,
+    // or the world's when it is there); without it its shadow stays, the look
+    // of a button that is not there to press.
+    show(backBut, topListFile::wouldKeep(GameRecord::get()) || worldSend::offered());
     platform::invoke(*this, "setContBut", 0.5f);
 }
 
@@ -45,6 +47,12 @@ void GameOverScreen::setEnds() {
 void GameOverScreen::finishEnds() { endScreen::backToMenu(gameLogic, isSave); }
 
 void GameOverScreen::sendRecord() {
+    if (worldSend::offered()) {
+        if (worldSent) return;  // on its way already
+        worldSent = true;
+        platform::startSequence(*gameObject, worldSend::send(busyOverlay, [this] { yesSaveRecord(); }));
+        return;
+    }
     show(busyOverlay, true);
     platform::invoke(*this, "sendRecordPause", 0.5f);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The game-over screen, shown when the last black ball is lost with a score
 // above 0: the score, then the way back to the menu with the result marked
-// for the local top list.
+// for the local top list; "Send Result in Top" sends it to the world rating
+// first, when there is one (WorldSend).
 #include <string>
 
 #include "platform/Ops.h"
@@ -24,6 +25,7 @@ struct GameOverScreen {
     platform::GameObject* warningText = nullptr;
     std::string fileCont;
     bool isSave = false;
+    bool worldSent = false;  // this game went to the world rating
 
     void start();
     void showGameOver();

@@ -9,6 +9,8 @@
 #include "game/ReplayRecorder.h"
 #include "game/ScoreText.h"
 #include "game/Scoring.h"
+#include "game/TextTables.h"
+#include "table/screens/WorldSend.h"
 
 using platform::show;
 using platform::setInteractable;
@@ -20,6 +22,13 @@ void WinnerScreen::start() {
     endScreen::onlyBackOpen(continueBut, backBut, gPlay);
     show(warningText, false);
     show(busyOverlay, false);
+    show(sendBut, false);
+    if (sendBut) {
+        // The game-over screen's label of the same name and text.
+        const auto& b = GameRecord::get();
+        const auto& table = b.settings.isLang == 1 ? b.texts.myTextGameRus : b.texts.myTextGameEng;
+        if (table.size() > 10) platform::setText(sendBut, table[10]);
+    }
     if (plusTextEffect)
         if (auto a = plusTextEffect->get<platform::Animator>()) {
             a->play("TopAnim");
@@ -83,6 +92,11 @@ void WinnerScreen::setPlus() {
 
 void WinnerScreen::setContBut() {
     setInteractable(backBut, true);
+    if (worldSend::offered() && sendBut) {
+        show(sendBut, true);
+        setInteractable(sendBut, true);
+        if (popupSpot) popupSpot->setLocalPosition(platform::Vec2{popupSpot->localPosition().x, kPopupBelowSendY});
+    }
     platform::invoke(*this, "warningPause", 5.0f);
 }
 
@@ -101,7 +115,15 @@ void WinnerScreen::setEnds() {
 
 void WinnerScreen::finishEnds() { endScreen::backToMenu(gameLogic, isSave); }
 
-void WinnerScreen::sendRecord() { show(busyOverlay, true); }
+void WinnerScreen::sendRecord() {
+    if (!worldSend::offered()) {
+        show(busyOverlay, true);
+        return;
+    }
+    if (worldSent || isSave) return;
+    worldSent = true;
+    platform::startSequence(*gameObject, worldSend::send(busyOverlay, [this] { yesSaveRecord(); }));
+}
 
 void WinnerScreen::loginGPpause() {
     show(busyOverlay, true);

@@ -1,7 +1,8 @@
 #pragma once
 // The winner screen, shown after the last level: the score, the bonus for
 // the black balls left, the celebration of new level records, then the way
-// back to the menu with the result marked for the local top list.
+// back to the menu with the result marked for the local top list, or first
+// to the world rating with "Send Result in Top" when there is one.
 #include <string>
 
 #include "platform/Ops.h"
@@ -23,8 +24,14 @@ struct WinnerScreen {
     platform::GameObject* effects = nullptr;
     platform::GameObject* warningText = nullptr;
     platform::GameObject* plusTextEffect = nullptr;  // Animator with the state "TopAnim"
+    // "Send Result in Top", shown once the bonus is booked when the world
+    // rating takes this game; the popup's place moves below it then.
+    platform::GameObject* sendBut = nullptr;
+    platform::GameObject* popupSpot = nullptr;
+    static constexpr float kPopupBelowSendY = -265;  // in the panel, clear of the send button
     std::string fileCont;
     bool isSave = false;
+    bool worldSent = false;  // this game went to the world rating
     // setWin has run and the black-ball bonus is not yet in the score.
     bool bonusPending = false;
 
@@ -38,7 +45,7 @@ struct WinnerScreen {
     void yesSaveRecord();
     void setEnds();
     void finishEnds();
-    // Nothing follows it on this screen: only the busy overlay shows.
+    // To the world rating, then on as Continue; without one only the busy overlay shows.
     void sendRecord();
     void loginGPpause();
     void loginGP();

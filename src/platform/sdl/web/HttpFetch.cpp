@@ -24,23 +24,6 @@ std::shared_ptr<HttpRequest> failed(std::shared_ptr<HttpRequest> request, const 
     return request;
 }
 
-// As curl_easy_escape: everything but letters, digits and -._~ as %XX.
-std::string escape(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 bool httpAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 HttpRequest* requestOf(emscripten_fetch_t* fetch) { return static_cast<HttpRequest*>(fetch->userData); }
@@ -74,7 +57,7 @@ struct HttpBackend {
     }
 };
 
-std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Fields* form) {
+std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Post* post) {
     auto request = std::make_shared<HttpRequest>();
     request->finished_ = true;
     if (multi_ == nullptr) return failed(request, "network unavailable");
@@ -90,14 +73,12 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Fields* f
     attr.onsuccess = HttpBackend::onDone;
     attr.onerror = HttpBackend::onDone;
     attr.onprogress = HttpBackend::onProgress;
-    static const char* const formHeaders[] = {"Content-Type", "application/x-www-form-urlencoded", nullptr};
-    if (form != nullptr) {
-        for (const auto& [name, value] : *form) {
-            if (!request->postData_.empty()) request->postData_ += '&';
-            request->postData_.append(escape(name)).append("=").append(escape(value));
-        }
+    // emscripten_fetch reads the headers while it sets the request up, before it returns.
+    const char* headers[] = {"Content-Type", post != nullptr ? post->contentType : "", nullptr};
+    if (post != nullptr) {
+        request->postData_ = post->body;
         std::strcpy(attr.requestMethod, "POST");
-        attr.requestHeaders = formHeaders;
+        attr.requestHeaders = headers;
         attr.requestData = request->postData_.data();
         attr.requestDataSize = request->postData_.size();
     } else {

@@ -17,6 +17,8 @@
     ENV.SIXPOCKETS_DATA_DIR = DATA;
     // The banner server this build's page may talk to (its policy allows no other).
     if (Module.sixpocketsBannerServer) ENV.SIXPOCKETS_SERVER_HOST = Module.sixpocketsBannerServer;
+    // The same for the world rating's server.
+    if (Module.sixpocketsRatingServer) ENV.SIXPOCKETS_RATING_HOST = Module.sixpocketsRatingServer;
     FS.mkdir(DATA);
     FS.mount(IDBFS, {}, DATA);
     // The files are read only once this tab is the one that plays (the page's

@@ -146,6 +146,7 @@
     printErr: logLine,
     sixpocketsScenes: [],
     sixpocketsBannerServer: boot.dataset.bannerServer || '',
+    sixpocketsRatingServer: boot.dataset.ratingServer || '',
     sixpocketsTurn: turn,
     sixpocketsFonts: fonts,
     sixpocketsBuild: BUILD,

@@ -1,6 +1,7 @@
-#include "Submission.h"
+#include "game/RatingWire.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace rating {
 namespace {
@@ -142,13 +143,104 @@ bool idChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
 }
 
+// Just enough JSON for the server's answers: objects, arrays, strings, whole
+// numbers, true, false and null, a few levels deep.
+struct Json {
+    enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
+    long long number = 0;
+    std::string text;
+    std::vector<Json> items;
+    std::vector<std::pair<std::string, Json>> fields;
+
+    const Json* field(std::string_view name) const {
+        for (const auto& [k, v] : fields)
+            if (k == name) return &v;
+        return nullptr;
+    }
+};
+
+constexpr int kMaxDepth = 6;
+constexpr std::size_t kMaxAnswerBytes = 256 * 1024;
+
+bool value(std::string_view s, size_t& i, Json& out, int depth) {
+    if (depth > kMaxDepth) return false;
+    space(s, i);
+    if (i >= s.size()) return false;
+    char c = s[i];
+    if (c == '"') {
+        out.kind = Json::String;
+        return jsonText(s, i, out.text, 4096);
+    }
+    if (c == '{' || c == '[') {
+        bool object = c == '{';
+        out.kind = object ? Json::Object : Json::Array;
+        ++i;
+        space(s, i);
+        if (i < s.size() && s[i] == (object ? '}' : ']')) {
+            ++i;
+            return true;
+        }
+        for (;;) {
+            Json item;
+            std::string key;
+            if (object && (!jsonText(s, i, key, 64) || !literal(s, i, ":"))) return false;
+            if (!value(s, i, item, depth + 1)) return false;
+            if (object) out.fields.emplace_back(std::move(key), std::move(item));
+            else out.items.push_back(std::move(item));
+            if (literal(s, i, ",")) continue;
+            return literal(s, i, object ? "}" : "]");
+        }
+    }
+    if (literal(s, i, "true") || literal(s, i, "false")) {
+        out.kind = Json::Bool;
+        return true;
+    }
+    if (literal(s, i, "null")) return true;
+    bool negative = c == '-';
+    if (negative) ++i;
+    size_t start = i;
+    long long v = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        if (i - start >= 18) return false;
+        v = v * 10 + (s[i++] - '0');
+    }
+    if (i == start) return false;
+    out.kind = Json::Number;
+    out.number = negative ? -v : v;
+    return true;
+}
+
+std::optional<Json> parse(std::string_view s) {
+    if (s.size() > kMaxAnswerBytes) return std::nullopt;
+    Json root;
+    size_t i = 0;
+    if (!value(s, i, root, 0)) return std::nullopt;
+    space(s, i);
+    if (i != s.size()) return std::nullopt;
+    return root;
+}
+
+bool wholeNumber(const Json* j, long long lo, long long hi, long long& out) {
+    if (!j || j->kind != Json::Number || j->number < lo || j->number > hi) return false;
+    out = j->number;
+    return true;
+}
+
+std::optional<Ranked> ranked(const Json& j) {
+    long long score = 0, rank = 0;
+    if (j.kind != Json::Object || !wholeNumber(j.field("score"), 0, 1LL << 40, score) ||
+        !wholeNumber(j.field("rank"), 1, 1LL << 31, rank))
+        return std::nullopt;
+    return Ranked{score, static_cast<int>(rank)};
+}
+
 }  // namespace
 
 std::string nameError(std::string_view utf8) {
     std::u32string cps;
     if (!decodeUtf8(utf8, cps)) return "name is not valid UTF-8";
     if (cps.empty()) return "name is empty";
-    if (cps.size() > 16) return "name is longer than 16 characters";
+    if (cps.size() > kMaxNameChars) return "name is longer than 16 characters";
     bool visible = false;
     for (char32_t c : cps) {
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return "name holds a control character";
@@ -160,6 +252,13 @@ std::string nameError(std::string_view utf8) {
         if (c != ' ') visible = true;
     }
     if (!visible) return "name is only spaces";
+    return {};
+}
+
+std::string installIdError(std::string_view id) {
+    if (id.size() < 8 || id.size() > 64) return "installId must be 8 to 64 characters";
+    for (char c : id)
+        if (!idChar(c)) return "installId holds a character other than letters, digits, '-' and '_'";
     return {};
 }
 
@@ -208,15 +307,10 @@ SubmissionRead readSubmission(std::string_view body) {
         r.error = "expected \"installId\" after the name";
         return r;
     }
-    if (sub.installId.size() < 8 || sub.installId.size() > 64) {
-        r.error = "installId must be 8 to 64 characters";
+    if (auto e = installIdError(sub.installId); !e.empty()) {
+        r.error = e;
         return r;
     }
-    for (char c : sub.installId)
-        if (!idChar(c)) {
-            r.error = "installId holds a character other than letters, digits, '-' and '_'";
-            return r;
-        }
     if (!literal(body, i, ",") || !literal(body, i, "\"replay\"") || !literal(body, i, ":")) {
         r.error = "expected \"replay\" after the installId";
         return r;
@@ -232,6 +326,66 @@ SubmissionRead readSubmission(std::string_view body) {
     sub.replayJson = std::string(body.substr(i, end - 1 - i));
     r.submission = std::move(sub);
     return r;
+}
+
+std::string writeSubmission(const Submission& s) {
+    return "{\"name\":" + jsonString(s.name) + ",\"installId\":" + jsonString(s.installId) +
+           ",\"replay\":" + s.replayJson + "}";
+}
+
+std::optional<Ranked> readRanked(std::string_view body) {
+    auto j = parse(body);
+    return j ? ranked(*j) : std::nullopt;
+}
+
+std::string writeTop(const TopList& top) {
+    std::string json = "{\"entries\":[";
+    bool first = true;
+    for (const auto& e : top.entries) {
+        if (!first) json += ",";
+        first = false;
+        json += "{\"rank\":" + std::to_string(e.rank) + ",\"name\":" + jsonString(e.name) +
+                ",\"score\":" + std::to_string(e.score) + ",\"date\":" + jsonString(e.date) + "}";
+    }
+    json += "]";
+    if (top.askedForPlayer) {
+        json += ",\"player\":";
+        if (top.player)
+            json += "{\"score\":" + std::to_string(top.player->score) + ",\"rank\":" + std::to_string(top.player->rank) + "}";
+        else
+            json += "null";
+    }
+    return json + "}";
+}
+
+std::optional<TopList> readTop(std::string_view body) {
+    auto j = parse(body);
+    if (!j || j->kind != Json::Object) return std::nullopt;
+    const Json* entries = j->field("entries");
+    if (!entries || entries->kind != Json::Array || entries->items.size() > kMaxTopEntries) return std::nullopt;
+    TopList top;
+    for (const Json& e : entries->items) {
+        long long rank = 0, score = 0;
+        const Json* name = e.field("name");
+        const Json* date = e.field("date");
+        if (!wholeNumber(e.field("rank"), 1, 1LL << 31, rank) || !wholeNumber(e.field("score"), 0, 1LL << 40, score) ||
+            !name || name->kind != Json::String || !nameError(name->text).empty())
+            return std::nullopt;
+        TopEntry t;
+        t.rank = static_cast<int>(rank);
+        t.name = name->text;
+        t.score = score;
+        if (date && date->kind == Json::String && date->text.size() <= 32) t.date = date->text;
+        top.entries.push_back(std::move(t));
+    }
+    if (const Json* p = j->field("player")) {
+        top.askedForPlayer = true;
+        if (p->kind != Json::Null) {
+            top.player = ranked(*p);
+            if (!top.player) return std::nullopt;
+        }
+    }
+    return top;
 }
 
 }  // namespace rating

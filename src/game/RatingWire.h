@@ -1,0 +1,81 @@
+#pragma once
+// The world rating's messages, as the game sends them and the server reads
+// them, and the server's answers, as the server writes them and the game
+// reads them. One owner for both sides, so they never drift apart.
+//
+// What a player sends to POST /rating/v1/games: a small envelope around the
+// replay, in this order (JSON.stringify keeps it):
+//   {"name":"Player","installId":"3f2a...","replay":{...the replay...}}
+// The server reads the envelope strictly and checks the name and the id; the
+// replay inside is game/Replay's to read.
+//
+// The answers: 201 {"score":N,"rank":R}, and for GET /rating/v1/top
+//   {"entries":[{"rank":1,"name":"...","score":N,"date":"..."},...],
+//    "player":{"rank":R,"score":N}}
+// where "player" (the asking install's best, asked for by &installId=ID) is
+// there only when asked for, and null when the install has none.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rating {
+
+// The envelope may add this much to the replay's own bound.
+inline constexpr std::size_t kEnvelopeBytes = 512;
+inline constexpr std::size_t kMaxBodyBytes = 64 * 1024 + kEnvelopeBytes;
+// A player's name: at most this many characters (not bytes).
+inline constexpr std::size_t kMaxNameChars = 16;
+// The most entries a top list answers with.
+inline constexpr int kMaxTopEntries = 100;
+
+struct Submission {
+    std::string name;       // UTF-8, 1 to 16 printable characters
+    std::string installId;  // 8 to 64 of [A-Za-z0-9_-]
+    std::string replayJson;
+};
+
+struct SubmissionRead {
+    std::optional<Submission> submission;
+    std::string error;
+};
+
+SubmissionRead readSubmission(std::string_view body);
+// The body the game posts; the name and id are taken as they are.
+std::string writeSubmission(const Submission& s);
+
+// A JSON string with its quotes: escapes what JSON needs, passes UTF-8 on.
+std::string jsonString(std::string_view utf8);
+
+// Why a name is refused, or empty: 1 to 16 characters of valid UTF-8, none a
+// control character (C0, DEL, C1), no surrogates, no line or paragraph
+// separators, not all spaces.
+std::string nameError(std::string_view utf8);
+// Why an install id is refused, or empty: 8 to 64 of letters, digits, - and _.
+std::string installIdError(std::string_view id);
+
+// What a 201 answer says.
+struct Ranked {
+    long long score = 0;
+    int rank = 0;
+};
+std::optional<Ranked> readRanked(std::string_view body);
+
+struct TopEntry {
+    int rank = 0;
+    std::string name;
+    long long score = 0;
+    std::string date;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+};
+
+struct TopList {
+    std::vector<TopEntry> entries;
+    std::optional<Ranked> player;  // the asking install's best and its rank
+    bool askedForPlayer = false;   // the answer says "player" (null when none)
+};
+std::string writeTop(const TopList& top);
+// Nothing for an answer that is not a top list; at most kMaxTopEntries
+// entries, each name checked as a sent name is.
+std::optional<TopList> readTop(std::string_view body);
+
+}  // namespace rating

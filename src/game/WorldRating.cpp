@@ -1,0 +1,212 @@
+#include "game/WorldRating.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "game/BuildSettings.h"
+#include "game/RatingPlayerFile.h"
+#include "game/RatingQueueFile.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Network.h"
+
+namespace worldRating {
+namespace {
+
+struct Waiting {
+    std::string replay;
+    int ticket = 0;
+};
+
+struct State {
+    bool started = false;
+    ratingPlayerFile::Player player;
+    std::vector<Waiting> queue;  // what the waiting file holds, oldest first
+    std::shared_ptr<platform::HttpRequest> sending;
+    int sendingTicket = 0;
+    // No answer this run: nothing more is sent until the next game is.
+    bool stalled = false;
+    int nextTicket = 1;
+    std::map<int, SendStatus> answered;
+    std::shared_ptr<platform::HttpRequest> topRequest;
+    TopState top;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::string host() {
+    std::string h = game::BuildSettings::get().ratingHost;
+    while (!h.empty() && h.back() == '/') h.pop_back();
+    return h;
+}
+
+// What a server said, for the log: printable ASCII only, and not much of it.
+std::string logSafe(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (out.size() >= 200) break;
+        out += c >= 0x20 && c < 0x7F ? c : '?';
+    }
+    return out;
+}
+
+void saveQueue() {
+    std::vector<std::string> replays;
+    for (const auto& w : state().queue) replays.push_back(w.replay);
+    ratingQueueFile::save(replays);
+}
+
+void takeOut(int ticket, SendStatus result) {
+    auto& s = state();
+    s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(), [&](const Waiting& w) { return w.ticket == ticket; }),
+                  s.queue.end());
+    s.answered[ticket] = result;
+    saveQueue();
+}
+
+void sendNext() {
+    auto& s = state();
+    if (s.sending || s.stalled || s.queue.empty()) return;
+    const Waiting& w = s.queue.front();
+    rating::Submission sub{nameToSend(), s.player.installId, w.replay};
+    s.sendingTicket = w.ticket;
+    s.sending = platform::network().postJson(host() + "/rating/v1/games", rating::writeSubmission(sub));
+}
+
+void finishSend() {
+    auto& s = state();
+    auto request = std::move(s.sending);
+    s.sending.reset();
+    const int ticket = s.sendingTicket;
+    s.sendingTicket = 0;
+    const long code = request->status;
+    if (!request->networkError && !request->httpError) {
+        // Stored by the server: never sent again, even when its answer is unreadable.
+        SendStatus result{Send::Ranked, {}};
+        if (auto ranked = rating::readRanked(request->text())) result.ranked = *ranked;
+        platform::log::info("rating: ranked " + std::to_string(result.ranked.score) + ", place " +
+                            std::to_string(result.ranked.rank));
+        takeOut(ticket, result);
+        return;
+    }
+    const bool refused = request->httpError && code >= 400 && code < 500 && code != 408 && code != 429;
+    if (refused) {
+        // The server's final word: this game will never be ranked, so it goes.
+        platform::log::info("rating: refused (HTTP " + std::to_string(code) + "): " + logSafe(request->text()));
+        takeOut(ticket, SendStatus{Send::Refused, {}});
+        return;
+    }
+    platform::log::info("rating: not sent, the game waits for the next start: " + logSafe(request->errorText));
+    s.stalled = true;
+}
+
+void finishTop() {
+    auto& s = state();
+    auto request = std::move(s.topRequest);
+    s.topRequest.reset();
+    std::optional<rating::TopList> list;
+    if (!request->networkError && !request->httpError) list = rating::readTop(request->text());
+    if (list) {
+        s.top.state = Top::Loaded;
+        s.top.list = std::move(*list);
+        if (s.top.list.entries.size() > static_cast<size_t>(kTopEntries))
+            s.top.list.entries.resize(static_cast<size_t>(kTopEntries));
+    } else {
+        platform::log::info("rating: no world top: " +
+                            logSafe(request->errorText.empty() ? "not a top list" : request->errorText));
+        s.top.state = Top::Failed;
+        s.top.list = {};
+    }
+}
+
+}  // namespace
+
+bool enabled() { return !host().empty(); }
+
+void reset() { state() = State{}; }
+
+void start() {
+    reset();
+    if (!enabled()) return;
+    auto& s = state();
+    s.started = true;
+    s.player = ratingPlayerFile::load();
+    // Another copy of the game holds the data folder: the games waiting there are its to send.
+    if (platform::files::saving() == platform::files::Saving::On)
+        for (auto& r : ratingQueueFile::load()) s.queue.push_back({std::move(r), s.nextTicket++});
+    platform::Engine::get().afterInput.push_back(poll);
+    sendNext();
+}
+
+const std::string& installId() { return state().player.installId; }
+const std::string& playerName() { return state().player.name; }
+bool nameAsked() { return !state().player.name.empty(); }
+
+bool setPlayerName(const std::string& name) {
+    if (!rating::nameError(name).empty()) return false;
+    auto& s = state();
+    s.player.name = name;
+    if (!s.player.installId.empty()) ratingPlayerFile::save(s.player);
+    return true;
+}
+
+std::string nameToSend() { return nameAsked() ? playerName() : ratingPlayerFile::kDefaultName; }
+
+int submit(const std::string& replayJson) {
+    auto& s = state();
+    if (!s.started || replayJson.empty()) return 0;
+    const int ticket = s.nextTicket++;
+    s.queue.push_back({replayJson, ticket});
+    // Full: the oldest game that is not on its way goes.
+    if (s.queue.size() > ratingQueueFile::kMaxGames) {
+        auto oldest = std::find_if(s.queue.begin(), s.queue.end(),
+                                   [&](const Waiting& w) { return !s.sending || w.ticket != s.sendingTicket; });
+        platform::log::info("rating: too many games waiting; the oldest is dropped");
+        s.queue.erase(oldest);
+    }
+    saveQueue();
+    s.stalled = false;
+    sendNext();
+    return ticket;
+}
+
+SendStatus status(int ticket) {
+    auto& s = state();
+    if (auto it = s.answered.find(ticket); it != s.answered.end()) return it->second;
+    for (const auto& w : s.queue)
+        if (w.ticket == ticket) return SendStatus{s.stalled ? Send::Waiting : Send::Sending, {}};
+    return {};
+}
+
+std::size_t waiting() { return state().queue.size(); }
+
+void fetchTop(int difficulty) {
+    auto& s = state();
+    if (!s.started) {
+        s.top = TopState{Top::Failed, difficulty, {}};
+        return;
+    }
+    if (s.topRequest && s.top.difficulty == difficulty) return;
+    if (s.topRequest) s.topRequest->cancel();
+    s.top = TopState{Top::Loading, difficulty, {}};
+    s.topRequest = platform::network().getBytes(host() + "/rating/v1/top?difficulty=" + std::to_string(difficulty) +
+                                                "&limit=" + std::to_string(kTopEntries) +
+                                                "&installId=" + s.player.installId);
+}
+
+const TopState& top() { return state().top; }
+
+void poll() {
+    auto& s = state();
+    if (s.sending && s.sending->done()) finishSend();
+    sendNext();
+    if (s.topRequest && s.topRequest->done()) finishTop();
+}
+
+}  // namespace worldRating

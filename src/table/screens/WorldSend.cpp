@@ -1,0 +1,52 @@
+#include "table/screens/WorldSend.h"
+
+#include "game/GameRecord.h"
+#include "game/ReplayRecorder.h"
+#include "game/TextTables.h"
+#include "game/WorldRating.h"
+#include "platform/GameObject.h"
+#include "platform/Widgets.h"
+
+namespace worldSend {
+namespace {
+
+void say(platform::GameObject* overlay, const std::string& line) {
+    if (!overlay) return;
+    for (auto* child : overlay->children())
+        if (auto t = child->get<platform::Text>()) {
+            t->text = line;
+            return;
+        }
+}
+
+std::string line(textTables::ratingText::Line l) { return textTables::rating(l, GameRecord::get().settings.isLang); }
+
+}  // namespace
+
+bool offered() {
+    return worldRating::enabled() && !GameRecord::get().run.blockTopSend && !replayRecorder::finished().empty();
+}
+
+platform::Task send(platform::GameObject* busyOverlay, std::function<void()> then) {
+    platform::show(busyOverlay, true);
+    say(busyOverlay, line(textTables::ratingText::Sending));
+    const int ticket = worldRating::submit(replayRecorder::finished());
+    const double giveUp = platform::currentGameTime() + kAnswerWaitSeconds;
+    co_await platform::until([ticket, giveUp] {
+        return worldRating::status(ticket).state != worldRating::Send::Sending ||
+               platform::currentGameTime() >= giveUp;
+    });
+    const auto status = worldRating::status(ticket);
+    switch (status.state) {
+        case worldRating::Send::Ranked:
+            say(busyOverlay, line(textTables::ratingText::Ranked) +
+                                 (status.ranked.rank > 0 ? std::to_string(status.ranked.rank) : std::string()));
+            break;
+        case worldRating::Send::Refused: say(busyOverlay, line(textTables::ratingText::Refused)); break;
+        default: say(busyOverlay, line(textTables::ratingText::Waiting)); break;
+    }
+    co_await platform::seconds(kShowSeconds);
+    if (then) then();
+}
+
+}  // namespace worldSend

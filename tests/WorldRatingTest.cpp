@@ -1,0 +1,345 @@
+// The game's side of the world rating against the real rating server: games
+// played by the built-in player, sent from the end screens through the
+// game's own client and ranked; the waiting file when the server is down,
+// sent at the next start; refusals that are final; servers that never
+// answer, while the game goes on.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/Autoplay.h"
+#include "game/BuildSettings.h"
+#include "game/GameRecord.h"
+#include "game/RatingPlayerFile.h"
+#include "game/RatingQueueFile.h"
+#include "game/RatingWire.h"
+#include "game/Replay.h"
+#include "game/SceneIds.h"
+#include "game/WorldRating.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Network.h"
+#include "platform/Random.h"
+#include "platform/Widgets.h"
+#include "platform/Worker.h"
+#include "scenes/Scenes.h"
+#include "support/GameProcess.h"
+#include "support/Harness.h"
+#include "support/LoopbackServer.h"
+#include "support/RatingServerProcess.h"
+#include "support/RecordedGames.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Hard loses fast: the game-over screen's "Send Result in Top" comes soon.
+constexpr const char* kHardSettings = "2&0&False&False&0&0&False&0&0&0\n";
+
+std::string tempDir() {
+    char tmpl[] = "/tmp/world-rating-XXXXXX";
+    return mkdtemp(tmpl);
+}
+
+int lineCount(const std::string& text) { return support::occurrences(text, "\n"); }
+
+class WorldRating : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::random::seed(7);
+        scenes::registerScenes();
+    }
+    void TearDown() override {
+        game::BuildSettings::get().ratingHost.clear();
+        worldRating::reset();
+        std::error_code ec;
+        fs::remove_all(serverDir, ec);
+    }
+
+    // As the game boots: the network, then the rating.
+    void boot(const std::string& host) {
+        platform::HttpSettings s;
+        s.connectTimeoutMs = 2000;
+        s.totalTimeoutMs = 3000;
+        platform::installNetwork(s);
+        game::BuildSettings::get().ratingHost = host;
+        worldRating::start();
+    }
+
+    // The built-in player from the start-up scene, as a run with --autoplay.
+    void autoplay() {
+        h.writeFile("vardata_v3.svd", kHardSettings);
+        app::installAutoplay();
+        h.engine().loadSceneNow(game::scene::kStartup);
+    }
+
+    // Frames as fast as ever, but while a request runs the test gives the
+    // server real time to answer (the game itself never waits for it).
+    template <class Pred>
+    bool runPaced(Pred pred, float maxSeconds) {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
+            if (pred()) return true;
+            h.step();
+            if (platform::network().pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return pred();
+    }
+
+    httplib::Result top(int difficulty, const std::string& extra = "") {
+        httplib::Client c("127.0.0.1", server.port());
+        return c.Get("/rating/v1/top?difficulty=" + std::to_string(difficulty) + extra);
+    }
+
+    support::Harness h;
+    std::string serverDir = tempDir();
+    support::RatingServerProcess server{serverDir};
+};
+
+TEST_F(WorldRating, AutoplayGamesAreSentFromTheEndScreenAndRankedWithTheScoreTheServerComputed) {
+    ASSERT_TRUE(server.start());
+    boot(server.url());
+    autoplay();
+    // What the end screen says once the answer is in.
+    std::string said;
+    bool ranked = runPaced([&] {
+        if (auto t = h.scene().find("gameOverObjBusyText"))
+            if (t->activeInHierarchy()) said = t->get<platform::Text>()->text;
+        return platform::log::contains("rating: ranked") && h.engine().sceneIndex() == game::scene::kMenu;
+    }, 1500);
+    ASSERT_TRUE(ranked) << "games " << app::autoplayStats().gamesStarted << "\n" << server.log();
+    EXPECT_EQ(said, "In the world TOP! Place: 1");
+    EXPECT_EQ(worldRating::waiting(), 0u);
+    EXPECT_EQ(h.readFile(ratingQueueFile::kFileName), "") << "nothing waits once ranked";
+
+    auto res = top(2, "&installId=" + worldRating::installId());
+    ASSERT_TRUE(res);
+    auto list = rating::readTop(res->body);
+    ASSERT_TRUE(list) << res->body;
+    ASSERT_EQ(list->entries.size(), 1u);
+    EXPECT_EQ(list->entries[0].name, "Player");
+    EXPECT_GT(list->entries[0].score, 0);
+    ASSERT_TRUE(list->player);
+    EXPECT_EQ(list->player->rank, 1);
+    EXPECT_EQ(list->player->score, list->entries[0].score);
+    // The id was made once and kept.
+    auto player = h.readFile(ratingPlayerFile::kFileName);
+    EXPECT_EQ(player.substr(0, player.find('\n')), worldRating::installId());
+}
+
+// No server: the game waits in the data folder, the end screen says so and
+// goes on to the menu; the next start of the game (the real binary) sends it.
+TEST_F(WorldRating, ServerDownKeepsTheGameWaitingAndTheNextStartSendsIt) {
+    boot("http://127.0.0.1:" + std::to_string(support::closedPort()));
+    autoplay();
+    std::string said;
+    bool queued = runPaced([&] {
+        if (auto t = h.scene().find("gameOverObjBusyText"))
+            if (t->activeInHierarchy()) said = t->get<platform::Text>()->text;
+        return worldRating::waiting() == 1 && h.engine().sceneIndex() == game::scene::kMenu;
+    }, 1500);
+    ASSERT_TRUE(queued);
+    EXPECT_TRUE(platform::log::contains("rating: not sent, the game waits for the next start"));
+    EXPECT_EQ(said, "No connection: the result will be sent later");
+    platform::worker::finish();
+    const std::string waitingFile = h.readFile(ratingQueueFile::kFileName);
+    ASSERT_EQ(lineCount(waitingFile), 1);
+    EXPECT_TRUE(replay::read(waitingFile.substr(0, waitingFile.size() - 1)).replay);
+
+    ASSERT_TRUE(server.start());
+    support::Spawn next;
+    next.args = {"--headless", "--data-dir", h.dataDir(), "--rating-host", server.url(), "--quit-after", "4"};
+    next.outputFile = serverDir + "/game.log";
+    pid_t pid = support::spawnGame(next);
+    ASSERT_GT(pid, 0);
+    auto exit = support::waitGame(pid);
+    EXPECT_TRUE(exit.exited && exit.code == 0) << support::readWhole(next.outputFile);
+    EXPECT_EQ(support::readWhole(h.file(ratingQueueFile::kFileName)), "") << support::readWhole(next.outputFile);
+    EXPECT_EQ(support::occurrences(support::readWhole(next.outputFile), "rating: ranked"), 1);
+    auto list = rating::readTop(top(2)->body);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->entries.size(), 1u);
+}
+
+// A refusal (here a forged score, 422) is the server's last word: the game
+// leaves the waiting file and is never posted again.
+TEST_F(WorldRating, ARefusedGameLeavesTheWaitingFileAndIsNotSentAgain) {
+    auto game = support::recordGame(0, 0, 41);
+    // recordGame ran a harness of its own: this test's data folder and engine again.
+    platform::files::setDataDir(h.dataDir());
+    h.engine().useSimulatedWallClock(true);
+    std::string forged = game.json;
+    const std::string claim = "\"score\":" + std::to_string(game.total);
+    ASSERT_NE(forged.find(claim), std::string::npos);
+    forged.replace(forged.find(claim), claim.size(), "\"score\":" + std::to_string(game.total + 100));
+    h.writeFile(ratingQueueFile::kFileName, forged + "\n" + game.json + "\n");
+
+    ASSERT_TRUE(server.start());
+    boot(server.url());
+    bool both = runPaced([] { return worldRating::waiting() == 0; }, 60);
+    ASSERT_TRUE(both) << server.log();
+    EXPECT_TRUE(platform::log::contains("rating: refused (HTTP 422)"));
+    EXPECT_TRUE(platform::log::contains("rating: ranked " + std::to_string(game.total)));
+    platform::worker::finish();
+    EXPECT_EQ(h.readFile(ratingQueueFile::kFileName), "");
+
+    // The next start has nothing to send.
+    platform::log::clear();
+    boot(server.url());
+    h.run(5);
+    EXPECT_FALSE(platform::log::contains("rating:"));
+    EXPECT_EQ(support::occurrences(server.log(), "ranked"), 1) << server.log();
+}
+
+// What a server that answers wrongly, or not at all, does to a sent game.
+TEST_F(WorldRating, ServersThatFailKeepOrDropTheGameAsTheirAnswerSays) {
+    auto game = support::recordGame(0, 0, 42);
+    platform::files::setDataDir(h.dataDir());
+    h.engine().useSimulatedWallClock(true);
+    struct Case {
+        const char* name;
+        int status;      // 0: the server never answers
+        const char* body;
+        worldRating::Send expected;
+    };
+    const Case cases[] = {
+        {"server error", 500, "oops", worldRating::Send::Waiting},
+        {"too many", 429, "{}", worldRating::Send::Waiting},
+        {"bad request", 400, "{\"error\":\"\\u001b[31m\"}", worldRating::Send::Refused},
+        {"garbage 201", 201, "\x01\x02 not json", worldRating::Send::Ranked},
+        {"hanging", 0, "", worldRating::Send::Waiting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::LoopbackServer fake;
+        fake->Post("/rating/v1/games", [&c](const httplib::Request&, httplib::Response& res) {
+            if (c.status == 0) std::this_thread::sleep_for(std::chrono::seconds(5));
+            res.status = c.status == 0 ? 201 : c.status;
+            res.set_content(c.body, "application/json");
+        });
+        fake.start();
+        h.writeFile(ratingQueueFile::kFileName, "");
+        boot(fake.url(""));
+        int ticket = worldRating::submit(game.json);
+        // The frame never waits: each step returns at once while the request runs.
+        bool answered = runPaced([&] { return worldRating::status(ticket).state != worldRating::Send::Sending; }, 30);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(worldRating::status(ticket).state, c.expected);
+        EXPECT_EQ(worldRating::waiting(), c.expected == worldRating::Send::Waiting ? 1u : 0u);
+        worldRating::reset();
+        fake->stop();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The waiting file is the game's own, but a disk, an editor or a crash may
+// have had it: whatever it holds, only whole replays of games from level 1
+// are kept, at most the newest ten, and nothing crashes.
+TEST(RatingWaitingFile, KeepsOnlyWholeReplaysOfGamesFromLevelOne) {
+    support::Harness h;
+    replay::Replay r;
+    r.version = "3.12";
+    r.levelTypes = {1, 2, 1, 2, 1, 2, 1};
+    r.moves = {replay::Strike::of(90, 5)};
+    const std::string good = replay::write(r);
+    replay::Replay continued = r;
+    continued.continued = true;
+    std::string many;
+    for (int i = 0; i < 14; ++i) {
+        r.score = i;
+        many += replay::write(r) + "\n";
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"one", good + "\n", 1},
+        {"crlf and blank lines", "\r\n" + good + "\r\n\r\n" + good, 2},
+        {"cut short", good.substr(0, good.size() / 2) + "\n" + good + "\n", 1},
+        {"continued", replay::write(continued) + "\n", 0},
+        {"binary", std::string("\x00\xff\x1b[2J\n", 7), 0},
+        {"fourteen", many, ratingQueueFile::kMaxGames},
+        {"larger than ten whole replays", std::string(ratingQueueFile::kMaxGames * (replay::kMaxBytes + 2) + 1, '{'), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.writeFile(ratingQueueFile::kFileName, c.text);
+        auto kept = ratingQueueFile::load();
+        EXPECT_EQ(kept.size(), c.kept);
+        for (const auto& k : kept) EXPECT_TRUE(replay::read(k).replay);
+    }
+    h.writeFile(ratingQueueFile::kFileName, many);
+    auto newest = ratingQueueFile::load();
+    ASSERT_EQ(newest.size(), ratingQueueFile::kMaxGames);
+    EXPECT_EQ(replay::read(newest.back()).replay->score, 13) << "the newest are kept";
+}
+
+TEST(RatingPlayerFile, TheIdIsMadeOnceAndABadFileNeverKeepsABadNameOrId) {
+    support::Harness h;
+    auto first = ratingPlayerFile::load();
+    EXPECT_TRUE(rating::installIdError(first.installId).empty()) << first.installId;
+    EXPECT_EQ(first.name, "") << "not asked yet";
+    platform::worker::finish();
+    EXPECT_EQ(ratingPlayerFile::load().installId, first.installId) << "made once";
+    EXPECT_NE(ratingPlayerFile::newInstallId(), first.installId);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        bool keepsId;
+        std::string name_;
+    };
+    const Case cases[] = {
+        {"id and name", "abcdefgh12345678\nИгрок\n", true, "Игрок"},
+        {"no name", "abcdefgh12345678\n", true, ""},
+        {"name too long", "abcdefgh12345678\n12345678901234567\n", true, ""},
+        {"control in the name", "abcdefgh12345678\na\x1b[31m\n", true, ""},
+        {"bad id", "abc/../x\nPlayer\n", false, "Player"},
+        {"huge", std::string(4096, 'a'), false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.writeFile(ratingPlayerFile::kFileName, c.text);
+        auto p = ratingPlayerFile::load();
+        EXPECT_EQ(p.installId == "abcdefgh12345678", c.keepsId);
+        EXPECT_TRUE(rating::installIdError(p.installId).empty());
+        EXPECT_EQ(p.name, c.name_);
+    }
+}
+
+// What a rating server answers is read as strictly as what it is sent.
+TEST(RatingAnswers, OnlyWellFormedAnswersAreRead) {
+    rating::TopList list;
+    list.entries = {{1, "Игрок \"1\"", 2345, "2026-12-25T11:20:00Z"}, {2, "Player", 99, ""}};
+    list.askedForPlayer = true;
+    list.player = rating::Ranked{99, 2};
+    auto back = rating::readTop(rating::writeTop(list));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->entries.size(), 2u);
+    EXPECT_EQ(back->entries[0].name, "Игрок \"1\"");
+    EXPECT_EQ(back->player->rank, 2);
+
+    for (const char* bad : {"", "null", "[]", "{\"entries\":{}}", "{\"entries\":[{\"rank\":0,\"name\":\"a\",\"score\":1}]}",
+                            "{\"entries\":[{\"rank\":1,\"name\":\"\",\"score\":1}]}",
+                            "{\"entries\":[{\"rank\":1,\"name\":\"a\\u001b\",\"score\":1}]}",
+                            "{\"entries\":[{\"rank\":1,\"name\":\"a\",\"score\":-5}]}",
+                            "{\"entries\":[]} trailing", "{\"entries\":[],\"player\":{\"rank\":\"1\"}}",
+                            "{\"entries\":[[[[[[[[[[]]]]]]]]]]}"}) {
+        EXPECT_FALSE(rating::readTop(bad)) << bad;
+    }
+    std::string hundredOne = "{\"entries\":[";
+    for (int i = 1; i <= 101; ++i) hundredOne += std::string(i > 1 ? "," : "") + "{\"rank\":1,\"name\":\"a\",\"score\":1}";
+    EXPECT_FALSE(rating::readTop(hundredOne + "]}"));
+    EXPECT_TRUE(rating::readRanked("{\"score\":976,\"rank\":1}"));
+    EXPECT_FALSE(rating::readRanked("{\"score\":976}"));
+    EXPECT_FALSE(rating::readRanked("{\"score\":99999999999999999999,\"rank\":1}"));
+}
+
+}  // namespace
