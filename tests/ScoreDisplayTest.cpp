@@ -6,6 +6,7 @@
 #include <string>
 
 #include "table/screens/ScoreDisplay.h"
+#include "table/ShotOutcome.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/SpriteAnim.h"
@@ -315,6 +316,7 @@ TEST_F(ScoreDisplayTest, ARiseOfTheMultiplierPlaysOneEffectAndOneSoundAFallNone)
 TEST_F(ScoreDisplayTest, BlackBallCountChangesPickTheirEffect) {
     auto& b = GameRecord::get();
     b.game.numBlackBall = 2;
+    display->blackBallLost();
     display->setEffect();
     EXPECT_TRUE(display->myEffect_2->get<platform::SpriteAnim>()->isPlaying());
     EXPECT_FALSE(display->myEffect_3->get<platform::SpriteAnim>()->isPlaying());
@@ -322,6 +324,49 @@ TEST_F(ScoreDisplayTest, BlackBallCountChangesPickTheirEffect) {
     display->setEffect();
     EXPECT_TRUE(display->myEffect_3->get<platform::SpriteAnim>()->isPlaying());
     EXPECT_EQ(display->animator, display->myEffect_3->get<platform::SpriteAnim>());
+}
+
+// The red beat of the black-ball counter: a told loss starts it at the
+// counters' refresh; a count that merely differs (a gain, a record set from
+// elsewhere) starts none, and a loss beats once.
+TEST_F(ScoreDisplayTest, TheCounterBeatsRedOnALossAndOnNothingElse) {
+    auto& b = GameRecord::get();
+    auto& anims = *display->myEffect_2->get<platform::SpriteAnim>();
+    const platform::Color red{255, 92, 80, 255};
+    auto beating = [&] {
+        h.step();
+        return display->lostPulse > 0 && display->xBBallText->color == red;
+    };
+
+    b.game.numBlackBall = 2;  // not told: no loss
+    display->setEffect();
+    EXPECT_FALSE(beating());
+    EXPECT_FALSE(anims.isPlaying());
+
+    b.game.numBlackBall = 4;  // a gain
+    display->setEffect();
+    EXPECT_FALSE(beating());
+
+    ShotOutcome shot;
+    shot.onBlackBallLost = [&] { display->blackBallLost(); };
+    shot.blackBallFell(b);
+    EXPECT_FALSE(beating()) << "the beat waits for the counters' refresh";
+    display->refreshCounters();
+    h.run(0.25f);
+    EXPECT_FALSE(beating());
+    h.run(0.1f);
+    EXPECT_TRUE(beating());
+    EXPECT_TRUE(anims.isPlaying());
+    h.run(ScoreDisplay::kPulseTime + 0.1f);
+    EXPECT_FALSE(beating()) << "the beat ends";
+    EXPECT_FLOAT_EQ(display->xBBall->localScale().x, 1.0f);
+
+    display->setEffect();
+    EXPECT_FALSE(beating()) << "a loss beats once";
+
+    shot.payFoul(b);
+    display->setEffect();
+    EXPECT_TRUE(beating()) << "a foul's ball is lost too";
 }
 
 TEST_F(ScoreDisplayTest, RefreshWritesTheCountersAfterTheirDelays) {

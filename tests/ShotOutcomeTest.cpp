@@ -60,6 +60,32 @@ TEST(ShotOutcome, WhatTheBallsTellDecidesTheShot) {
     }
 }
 
+TEST(ShotOutcome, EachBlackBallLostIsToldOnceAsItGoesAndNothingElseIsTold) {
+    GameRecord b;
+    b.game.numBlackBall = 3;
+    ShotOutcome shot;
+    int told = 0;
+    int countWhenTold = -1;
+    shot.onBlackBallLost = [&] { ++told, countWhenTold = b.game.numBlackBall; };
+    shot.begin(b);
+    ShotOutcome::whiteBallMoved(b);
+    ShotOutcome::whiteBallFell(b);
+    EXPECT_EQ(told, 0) << "white balls cost no black ball";
+    shot.blackBallFell(b);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(countWhenTold, 2) << "told with the count already down";
+    shot.close();
+    shot.begin(b);
+    shot.payFoul(b);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(b.game.numBlackBall, 1);
+    EXPECT_FALSE(shot.blackLost) << "a foul is no black ball in a pocket";
+
+    ShotOutcome unheard;  // nobody listening: the count still goes down
+    unheard.blackBallFell(b);
+    EXPECT_EQ(b.game.numBlackBall, 0);
+}
+
 TEST(ShotOutcome, TheControllerHearsOfTheBlackBallAsItFallsAndTheShotIsNoFoul) {
     support::Harness h;
     auto& b = GameRecord::get();

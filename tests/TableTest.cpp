@@ -20,6 +20,7 @@
 #include "game/GameRecord.h"
 #include "table/screens/LevelInfoPanel.h"
 #include "table/screens/MessagePopup.h"
+#include "table/screens/ScoreDisplay.h"
 #include "table/screens/VideoOfferWindow.h"
 #include "support/GameReset.h"
 #include "support/Harness.h"
@@ -134,6 +135,19 @@ TEST_F(Table, ABlackBallLostSkipsTheStarStepOfThatEvaluation) {
     h.run(1.0f);
     ASSERT_TRUE(shoot(90, 5));  // a real break
     EXPECT_EQ(randomStars, 1);
+}
+
+TEST_F(Table, TheBlackBallCounterBeatsRedAfterAFoulAndNotAfterABreak) {
+    toPlay();
+    auto& display = *h.scene().find("myUIX")->get<ScoreDisplay>();
+    auto watch = [&](float seconds) { return h.runUntil([&] { return display.lostPulse > 0; }, seconds); };
+    const int before = b.game.numBlackBall;
+    ASSERT_TRUE(shoot(90, 5));  // a real break
+    ASSERT_EQ(b.game.numBlackBall, before);
+    EXPECT_FALSE(watch(1.0f));
+    ASSERT_TRUE(shoot(270, 2));  // foul
+    EXPECT_EQ(b.game.numBlackBall, before - 1);
+    EXPECT_TRUE(watch(1.0f));
 }
 
 TEST_F(Table, ASpaceShotIsStruckWithPowerFiveClosedAndJudged) {

@@ -507,6 +507,8 @@ void TableBuilder::screenParts() {
     logic->infoText = hud.infoText;
     logic->powerMarker = hud.powerMarker;
     for (auto b : ballParts) b->scoreDisplay = hud.scoreDisplay;
+    if (auto display = hud.scoreDisplay ? hud.scoreDisplay->get<ScoreDisplay>() : nullptr)
+        logic->outcome.onBlackBallLost = [display] { display->blackBallLost(); };
 }
 
 void TableBuilder::popupPlacement() {

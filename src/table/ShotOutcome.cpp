@@ -20,8 +20,15 @@ void ShotOutcome::whiteBallFell(GameRecord& b) {
 }
 
 void ShotOutcome::blackBallFell(GameRecord& b) {
-    b.game.numBlackBall -= 1;
     blackLost = true;
+    loseBlackBall(b);
+}
+
+void ShotOutcome::payFoul(GameRecord& b) { loseBlackBall(b); }
+
+void ShotOutcome::loseBlackBall(GameRecord& b) {
+    b.game.numBlackBall -= 1;
+    if (onBlackBallLost) onBlackBallLost();
 }
 
 int ShotOutcome::ballsFell(const GameRecord& b) { return b.level.numDoubleShoot; }

@@ -5,7 +5,11 @@
 // controller begins it at the strike and judges the shot from it when the
 // table comes to rest. The counts it keeps in the game record are the saved
 // game's (balls pocketed by the shot, the hit marker), so it writes them
-// there and nowhere else writes them.
+// there and nowhere else writes them. A black ball that goes, pocketed or paid
+// for a foul, is taken off the record's count here and told at that moment to
+// whoever listens (the score display's loss effect and red beat).
+#include <functional>
+
 struct GameRecord;
 
 struct ShotOutcome {
@@ -19,8 +23,13 @@ struct ShotOutcome {
     // A white ball fell in a pocket: one ball fewer on the table, one more
     // for this shot, and the shot has hit a ball.
     static void whiteBallFell(GameRecord& b);
+    // Called at each black ball lost, as it is lost.
+    std::function<void()> onBlackBallLost;
+
     // The black ball fell in a pocket: it is lost.
     void blackBallFell(GameRecord& b);
+    // The foul costs a black ball.
+    void payFoul(GameRecord& b);
 
     // White balls pocketed by this shot.
     static int ballsFell(const GameRecord& b);
@@ -30,4 +39,7 @@ struct ShotOutcome {
     bool foul(const GameRecord& b) const;
     // The judged shot is done with: its black ball counts once.
     void close() { blackLost = false; }
+
+private:
+    void loseBlackBall(GameRecord& b);
 };

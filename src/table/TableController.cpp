@@ -395,7 +395,7 @@ void TableController::closeShot() {
         platform::log::info("небыло удара");
         if (myPopup) myPopup->send("setText", std::string("foulcontact"));
         send(effects, "sndBB");
-        b.game.numBlackBall -= 1;
+        outcome.payFoul(b);
         starOff();
         resetNewBlack();
     }

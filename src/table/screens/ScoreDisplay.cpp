@@ -55,6 +55,7 @@ void ScoreDisplay::start() {
             if (auto t = textScore[i]->get<platform::Text>()) t->color.a = 0;
     shownScore = static_cast<float>(b.game.myScore);
     lostPulse = 0;
+    lossToShow_ = false;
     update();
 }
 
@@ -127,15 +128,19 @@ void ScoreDisplay::setEffect() {
         }
         myXbonus = b.game.xBonus;
     }
-    if (numBlackBall != b.game.numBlackBall) {
-        bool lost = numBlackBall > b.game.numBlackBall;
-        placeAtAnchor(lost ? myEffect_2 : myEffect_3, "myEffPos_02");
+    if (lossToShow_) {
         // A lost black ball beats its counter red; the controller has just
         // played the black ball's sound for the foul or the pocket.
-        if (lost) lostPulse = kPulseTime;
-        numBlackBall = b.game.numBlackBall;
+        placeAtAnchor(myEffect_2, "myEffPos_02");
+        lostPulse = kPulseTime;
+        lossToShow_ = false;
+    } else if (numBlackBall < b.game.numBlackBall) {
+        placeAtAnchor(myEffect_3, "myEffPos_02");
     }
+    numBlackBall = b.game.numBlackBall;
 }
+
+void ScoreDisplay::blackBallLost() { lossToShow_ = true; }
 
 void ScoreDisplay::setScore(int numPocket) {
     if (!validPocket(numPocket)) return;

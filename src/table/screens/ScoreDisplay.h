@@ -4,7 +4,8 @@
 // black-ball counters with their change effects, and the target star of
 // Target levels. The ball part sends setScore when a capture clip ends; the
 // table controller sends refreshCounters, randomStar, clearStar and placeStar and asks
-// onAnimate before it counts a shot as at rest.
+// onAnimate before it counts a shot as at rest; the shot's outcome calls
+// blackBallLost as a black ball is lost.
 #include <array>
 
 #include "platform/Ops.h"
@@ -60,6 +61,9 @@ struct ScoreDisplay {
     void setEffect();
     // A black ball gained: the counter at once, with its gain effect.
     void refreshBlackBalls();
+    // A black ball lost: the counters' next refresh shows it with the loss
+    // effect and the red beat, when the counter comes down.
+    void blackBallLost();
     void randomStar();
     void placeRandomStar();
     // The star randomStar asked for, 0.5 s on, unless a strike placed it first.
@@ -90,6 +94,7 @@ struct ScoreDisplay {
 
 private:
     int writtenScore_ = -1;  // the figure last written on the bar
+    bool lossToShow_ = false;  // a black ball was lost since the counters' last refresh
     int starAsked_ = 0;   // randomStar's tickets, in order
     int starPlaced_ = 0;  // the last ticket placed
     int strikes_ = 0;     // strikes seen (placeDueStars runs at each)
