@@ -92,17 +92,18 @@ bool inCountRange(int v) { return v >= 0 && v <= limits::kMaxCount; }
 int settingsLine(const std::uint8_t* data, std::size_t size) {
     Env::get();
     auto& b = GameRecord::get();
-    if (!settingsFile::applySettingsLine(text(data, size))) return 0;
+    if (!settingsFile::applySettingsLine(text(data, size), GameRecord::get().settings)) return 0;
     FUZZ_CHECK(b.settings.isDiff >= 0 && b.settings.isDiff <= 2, std::to_string(b.settings.isDiff));
     FUZZ_CHECK(b.settings.isLang == 0 || b.settings.isLang == 1, std::to_string(b.settings.isLang));
-    FUZZ_CHECK(inCountRange(b.settings.contWin) && inCountRange(b.settings.contPlay), settingsFile::settingsLine());
+    FUZZ_CHECK(inCountRange(b.settings.contWin) && inCountRange(b.settings.contPlay),
+               settingsFile::settingsLine(GameRecord::get().settings));
     FUZZ_CHECK(b.settings.typeGame >= 0 && b.settings.typeGame <= 4, std::to_string(b.settings.typeGame));
     FUZZ_CHECK(b.settings.typeGameContinue >= 0 && b.settings.typeGameContinue <= 2,
                std::to_string(b.settings.typeGameContinue));
     // What the game writes, it reads back unchanged.
-    const std::string line = settingsFile::settingsLine();
-    FUZZ_CHECK(settingsFile::applySettingsLine(line), line);
-    FUZZ_CHECK(settingsFile::settingsLine() == line, line);
+    const std::string line = settingsFile::settingsLine(GameRecord::get().settings);
+    FUZZ_CHECK(settingsFile::applySettingsLine(line, GameRecord::get().settings), line);
+    FUZZ_CHECK(settingsFile::settingsLine(GameRecord::get().settings) == line, line);
     return 0;
 }
 
@@ -177,7 +178,7 @@ int savedGame(const std::uint8_t* data, std::size_t size) {
     b.level.numShoot += 1;
     // Written back, the snapshot restores to the same values.
     const std::vector<int> ints = b.snapshot.masInt;
-    auto line = savedGame::encode(b);
+    auto line = savedGame::encode(b.snapshot);
     FUZZ_CHECK(line.has_value(), "a restored game has a snapshot");
     FUZZ_CHECK(savedGame::decode(*line, b), *line);
     FUZZ_CHECK(b.snapshot.masInt == ints, *line);

@@ -53,7 +53,8 @@ std::string checkFile(const std::string& name, const std::string& text) {
     auto lines = fmt::split(text.substr(0, text.size() - 1), '\n');
     if (name == "vardata_v3.svd") {
         if (lines.size() != 1) return "more than one line";
-        if (!settingsFile::applySettingsLine(lines[0])) return "settings line does not read back";
+        if (!settingsFile::applySettingsLine(lines[0], GameRecord::get().settings))
+            return "settings line does not read back";
     } else if (name == "topdata_v3.svd") {
         for (const auto& l : lines) {
             auto f = fmt::split(l, '&');
@@ -194,8 +195,9 @@ TEST(CrashSafety, KilledAtRandomMomentsEveryFileIsOldOrNewNeverTorn) {
             support::waitGame(s.pid);
         }
     for (auto& s : slots) ::close(s.watch);
-    std::printf("kills %d, at a step of a write %d, with a temporary file left %d, runs that ended before their kill %d\n",
-                kills, atWriteSteps, killedWhileWriting, finishedAlone);
+    std::printf(
+        "kills %d, at a step of a write %d, with a temporary file left %d, runs that ended before their kill %d\n",
+        kills, atWriteSteps, killedWhileWriting, finishedAlone);
     EXPECT_GE(kills, 100);
 
     // One more short run in each folder: its start removes what the kills left.

@@ -252,7 +252,7 @@ TEST_F(SavedGame, TheLineRoundTripsEveryFieldOfTheSnapshot) {
         b.snapshot.ballArrayPos[i] = {0.1f * static_cast<float>(i) - 1e-5f, 212.25f - 33.3f * i};
     b.saveGame();
     GameRecord saved = b;
-    auto line = savedGame::encode(b);
+    auto line = savedGame::encode(b.snapshot);
     ASSERT_TRUE(line);
     EXPECT_EQ(fields(*line).size(), savedGame::kFields);
 
@@ -275,10 +275,10 @@ TEST_F(SavedGame, TheLineRoundTripsEveryFieldOfTheSnapshot) {
         EXPECT_PRED2(near, r.snapshot.ballArrayPos[i].x, saved.snapshot.ballArrayPos[i].x) << i;
         EXPECT_PRED2(near, r.snapshot.ballArrayPos[i].y, saved.snapshot.ballArrayPos[i].y) << i;
     }
-    EXPECT_EQ(savedGame::encode(r), line) << "decoding and encoding again gives the same line";
+    EXPECT_EQ(savedGame::encode(r.snapshot), line) << "decoding and encoding again gives the same line";
 }
 
-TEST_F(SavedGame, NoSnapshotGivesNoLine) { EXPECT_FALSE(savedGame::encode(GameRecord::get())); }
+TEST_F(SavedGame, NoSnapshotGivesNoLine) { EXPECT_FALSE(savedGame::encode(GameRecord::get().snapshot)); }
 
 // Every place that writes the file writes one whole line with its line feed.
 TEST_F(SavedGame, EveryWriterEndsItsLineWithALineFeed) {
@@ -336,7 +336,7 @@ TEST_F(SavedGame, EveryWriterEndsItsLineWithALineFeed) {
         support::resetGameState();
         std::remove(h.file(name).c_str());
         w.write();
-        std::string want = w.want == "snapshot" ? savedGame::encode(b).value_or("?") + "\n" : w.want;
+        std::string want = w.want == "snapshot" ? savedGame::encode(b.snapshot).value_or("?") + "\n" : w.want;
         EXPECT_EQ(h.readFile(name), want);
     }
 }

@@ -109,7 +109,7 @@ TEST_F(Startup, MoreThanTenFieldsUseTheFirstTen) {
 TEST(SettingsLine, FollowsTheRecordFieldByField) {
     support::Harness h;
     auto& b = GameRecord::get();
-    EXPECT_EQ(settingsFile::settingsLine(), "0&0&True&True&0&0&False&0&0&0");
+    EXPECT_EQ(settingsFile::settingsLine(GameRecord::get().settings), "0&0&True&True&0&0&False&0&0&0");
     b.settings.isDiff = 2;
     b.settings.isLang = 1;
     b.settings.isSound = false;
@@ -118,12 +118,12 @@ TEST(SettingsLine, FollowsTheRecordFieldByField) {
     b.settings.onRate = true;
     b.settings.typeGame = 3;
     b.settings.typeGameContinue = 2;
-    EXPECT_EQ(settingsFile::settingsLine(), "2&1&False&True&7&12&True&0&3&2");
+    EXPECT_EQ(settingsFile::settingsLine(GameRecord::get().settings), "2&1&False&True&7&12&True&0&3&2");
     ASSERT_TRUE(settingsFile::writeSettings(h.file("vardata_v3.svd")));
     EXPECT_EQ(h.readFile("vardata_v3.svd"), "2&1&False&True&7&12&True&0&3&2\n");
     b.reinit();
-    ASSERT_TRUE(settingsFile::applySettingsLine("2&1&False&True&7&12&True&0&3&2"));
-    EXPECT_EQ(settingsFile::settingsLine(), "2&1&False&True&7&12&True&0&3&2");
+    ASSERT_TRUE(settingsFile::applySettingsLine("2&1&False&True&7&12&True&0&3&2", GameRecord::get().settings));
+    EXPECT_EQ(settingsFile::settingsLine(GameRecord::get().settings), "2&1&False&True&7&12&True&0&3&2");
 }
 
 // Files edited by hand: an editor's byte-order mark, empty lines at the end.
@@ -167,8 +167,8 @@ TEST(SettingsLine, OutOfRangeValuesAreClampedAndWrittenBackInRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         GameRecord::get().reinit();
-        ASSERT_TRUE(settingsFile::applySettingsLine(c.line));
-        EXPECT_EQ(settingsFile::settingsLine(), c.writtenBack);
+        ASSERT_TRUE(settingsFile::applySettingsLine(c.line, GameRecord::get().settings));
+        EXPECT_EQ(settingsFile::settingsLine(GameRecord::get().settings), c.writtenBack);
         ASSERT_TRUE(settingsFile::writeSettings(h.file("vardata_v3.svd")));
         EXPECT_EQ(h.readFile("vardata_v3.svd"), std::string(c.writtenBack) + "\n");
     }

@@ -19,16 +19,16 @@ namespace {
 constexpr int kMaxBlackBalls = 9;
 }  // namespace
 
-std::optional<std::string> encode(const GameRecord& b) {
-    if (b.snapshot.masInt.size() != kIntFields.size() || b.snapshot.masBool.size() != kBoolFields.size() ||
-        !b.snapshot.levelStatSave)
+std::optional<std::string> encode(const GameRecord::Snapshot& s) {
+    if (s.masInt.size() != kIntFields.size() || s.masBool.size() != kBoolFields.size() ||
+        !s.levelStatSave)
         return std::nullopt;
     std::string line;
-    for (auto& p : b.snapshot.ballArrayPos) line += fmt::real(p.x) + "&";
-    for (auto& p : b.snapshot.ballArrayPos) line += fmt::real(p.y) + "&";
-    for (int v : b.snapshot.masInt) line += fmt::integer(v) + "&";
-    for (bool v : b.snapshot.masBool) line += fmt::boolean(v) + "&";
-    const auto& stat = *b.snapshot.levelStatSave;
+    for (auto& p : s.ballArrayPos) line += fmt::real(p.x) + "&";
+    for (auto& p : s.ballArrayPos) line += fmt::real(p.y) + "&";
+    for (int v : s.masInt) line += fmt::integer(v) + "&";
+    for (bool v : s.masBool) line += fmt::boolean(v) + "&";
+    const auto& stat = *s.levelStatSave;
     for (size_t i = 0; i < stat.size(); ++i) {
         if (i > 0) line += "&";
         line += fmt::integer(stat[i]);

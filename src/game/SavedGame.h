@@ -70,8 +70,8 @@ inline constexpr const char* kNoSavedGame = "0";
 // A saved game is one line of about 300 bytes; anything far larger is not ours.
 inline constexpr size_t kMaxBytes = 64 * 1024;
 
-// The record's snapshot as a file line; nothing while no snapshot was taken.
-std::optional<std::string> encode(const GameRecord& b);
+// The snapshot as a file line; nothing while no snapshot was taken.
+std::optional<std::string> encode(const GameRecord::Snapshot& s);
 // Fills the record's snapshot from a file line and puts the game back from
 // it (contGame), restored values kept inside what the tables allow. A line
 // that is not exactly 50 convertible fields (fewer or more) changes nothing

@@ -11,17 +11,17 @@
 #include "game/Limits.h"
 
 namespace settingsFile {
-std::string settingsLine() {
+std::string settingsLine(const GameRecord::Settings& s) {
     using platform::format::boolean;
     using platform::format::integer;
-    auto& b = GameRecord::get();
-    return integer(b.settings.isDiff) + "&" + integer(b.settings.isLang) + "&" + boolean(b.settings.isSound) + "&" +
-           boolean(b.settings.isMusic) + "&" + integer(b.settings.contWin) + "&" + integer(b.settings.contPlay) + "&" +
-           boolean(b.settings.onRate) + "&" + integer(b.settings.onLogin) + "&" + integer(b.settings.typeGame) + "&" +
-           integer(b.settings.typeGameContinue);
+    return integer(s.isDiff) + "&" + integer(s.isLang) + "&" + boolean(s.isSound) + "&" + boolean(s.isMusic) + "&" +
+           integer(s.contWin) + "&" + integer(s.contPlay) + "&" + boolean(s.onRate) + "&" + integer(s.onLogin) + "&" +
+           integer(s.typeGame) + "&" + integer(s.typeGameContinue);
 }
 
-bool writeSettings(const std::string& fullPath) { return platform::files::writeText(fullPath, settingsLine() + "\n"); }
+bool writeSettings(const std::string& fullPath) {
+    return platform::files::writeText(fullPath, settingsLine(GameRecord::get().settings) + "\n");
+}
 
 bool save() { return writeSettings(platform::files::path(GameRecord::get().names.fileVar)); }
 
@@ -29,7 +29,7 @@ void saveOnLeave() {
     if (GameRecord::get().settings.settingsRead) save();
 }
 
-bool applySettingsLine(const std::string& line) {
+bool applySettingsLine(const std::string& line, GameRecord::Settings& s) {
     using platform::format::parseBool;
     using platform::format::parseInt;
     auto f = platform::format::split(line, '&');
@@ -44,20 +44,18 @@ bool applySettingsLine(const std::string& line) {
     // Every value is brought into its range here, so the record (and the file
     // written back from it) never holds a difficulty the tables do not have or
     // a count that overflows when the game adds to it.
-    auto& b = GameRecord::get();
-    b.settings.isDiff = std::clamp(*diff, 0, levelTables::difficultyCount - 1);
-    b.settings.isLang = *lang != 0 ? 1 : 0;
-    b.settings.isSound = *sound;
-    b.settings.isMusic = *music;
-    b.settings.contWin = limits::count(*wins);
-    b.settings.contPlay = limits::count(*plays);
-    b.settings.onRate = *rate;
-    b.settings.onLogin = *login == 1 ? 1 : 0;
-    b.settings.typeGame = *type >= levelTables::typeAlternate && *type <= levelTables::typeAlternateToo
+    s.isDiff = std::clamp(*diff, 0, levelTables::difficultyCount - 1);
+    s.isLang = *lang != 0 ? 1 : 0;
+    s.isSound = *sound;
+    s.isMusic = *music;
+    s.contWin = limits::count(*wins);
+    s.contPlay = limits::count(*plays);
+    s.onRate = *rate;
+    s.onLogin = *login == 1 ? 1 : 0;
+    s.typeGame = *type >= levelTables::typeAlternate && *type <= levelTables::typeAlternateToo
                      ? *type
                      : levelTables::typeAlternate;
-    b.settings.typeGameContinue =
-        *typeCont == levelTables::bonusDouble || *typeCont == levelTables::bonusTarget ? *typeCont : 0;
+    s.typeGameContinue = *typeCont == levelTables::bonusDouble || *typeCont == levelTables::bonusTarget ? *typeCont : 0;
     return true;
 }
 

@@ -280,7 +280,7 @@ bool TopList::parseContinue(std::string line) { return savedGame::decode(line, G
 
 void TopList::onSaveCont() {
     platform::log::info("записываем новое состояние");
-    auto line = savedGame::encode(GameRecord::get());
+    auto line = savedGame::encode(GameRecord::get().snapshot);
     if (!line) {
         platform::log::info("saved game: no snapshot to write");
         return;

@@ -40,11 +40,11 @@ void StartupController::loadVar() {
         return;
     }
     settingsFile::writeSettings(fileVar);
-    parseSettings(settingsFile::settingsLine());
+    parseSettings(settingsFile::settingsLine(GameRecord::get().settings));
 }
 
 void StartupController::parseSettings(std::string line) {
-    if (!settingsFile::applySettingsLine(line)) {
+    if (!settingsFile::applySettingsLine(line, GameRecord::get().settings)) {
         platform::log::info("error load");
         platform::invoke(*this, "setMenu", 0.5f);
         return;
