@@ -16,23 +16,16 @@ import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startServer } from '../../scripts/web-server.mjs';
 import { launchChromium } from './chromium.mjs';
+import { NATIVE, RECORDER, recordReplays } from './native.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const WEB = resolve(process.env.WEB_BUILD_DIR || join(ROOT, 'build-web'));
-const NATIVE = resolve(process.env.SIXPOCKETS_BINARY || join(ROOT, 'build/sixpockets'));
-const RECORDER = join(dirname(NATIVE), 'record-replays');
 const scratch = mkdtempSync(join(tmpdir(), 'sixpockets-replay-web-'));
 const REPLAYS = join(scratch, 'replays');
 
 // difficulty:bonus type:seed; every difficulty and bonus type among them.
 const EVEN = ['0:0:11', '1:3:12', '2:1:13'];
 const JITTERED = ['2:2:15', '0:1:16'];
-
-function record(cases, jitter) {
-  const r = spawnSync(RECORDER, [...(jitter ? ['--jitter'] : []), REPLAYS, ...cases], { encoding: 'utf8', timeout: 120000 });
-  assert.equal(r.status, 0, r.stderr);
-  return r.stdout.trim().split('\n').map((l) => l.split(' ')[0]);
-}
 
 // The one line `--play-replay` answers with.
 function nativePlay(name) {
@@ -45,7 +38,7 @@ before(async () => {
   assert.ok(existsSync(join(WEB, 'index.html')), `no web build in ${WEB}: run scripts/build-web`);
   assert.ok(existsSync(RECORDER), `no ${RECORDER}: run scripts/build`);
   mkdirSync(REPLAYS);
-  names = [...record(EVEN, false), ...record(JITTERED, true)];
+  names = [...recordReplays(REPLAYS, EVEN), ...recordReplays(REPLAYS, JITTERED, { jitter: true })];
   // One strike of the first game a little harder: another game, which both must score alike.
   const forged = JSON.parse(readFileSync(join(REPLAYS, names[0]), 'utf8'));
   const i = forged.moves.findIndex((m) => Array.isArray(m));
