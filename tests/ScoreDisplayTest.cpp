@@ -349,7 +349,7 @@ TEST_F(ScoreDisplayTest, TheCounterBeatsRedOnALossAndOnNothingElse) {
 
     ShotOutcome shot;
     shot.onBlackBallLost = [&] { display->blackBallLost(); };
-    shot.blackBallFell(b);
+    shot.blackBallFell(b.game);
     EXPECT_FALSE(beating()) << "the beat waits for the counters' refresh";
     display->refreshCounters();
     h.run(0.25f);
@@ -364,7 +364,7 @@ TEST_F(ScoreDisplayTest, TheCounterBeatsRedOnALossAndOnNothingElse) {
     display->setEffect();
     EXPECT_FALSE(beating()) << "a loss beats once";
 
-    shot.payFoul(b);
+    shot.payFoul(b.game);
     display->setEffect();
     EXPECT_TRUE(beating()) << "a foul's ball is lost too";
 }

@@ -41,18 +41,18 @@ TEST(ShotOutcome, WhatTheBallsTellDecidesTheShot) {
         shot.blackLost = true;  // left over: the strike clears it
         b.level.numDoubleShoot = 4;
         b.level.numBlackBallContact = 10;
-        shot.begin(b);
+        shot.begin(b.level);
         for (Event e : c.events) {
-            if (e == Moved) ShotOutcome::whiteBallMoved(b);
-            if (e == WhiteFell) ShotOutcome::whiteBallFell(b);
-            if (e == BlackFell) shot.blackBallFell(b);
+            if (e == Moved) ShotOutcome::whiteBallMoved(b.level);
+            if (e == WhiteFell) ShotOutcome::whiteBallFell(b.level);
+            if (e == BlackFell) shot.blackBallFell(b.game);
         }
-        EXPECT_EQ(ShotOutcome::ballsFell(b), c.fell);
+        EXPECT_EQ(ShotOutcome::ballsFell(b.level), c.fell);
         EXPECT_EQ(b.level.numActiveBall, 6 - c.fell);
         EXPECT_EQ(shot.blackLost, c.blackLost);
         EXPECT_EQ(b.game.numBlackBall, c.blackLost ? 2 : 3);
-        EXPECT_EQ(ShotOutcome::noBallHit(b), c.noBallHit);
-        EXPECT_EQ(shot.foul(b), c.foul);
+        EXPECT_EQ(ShotOutcome::noBallHit(b.level), c.noBallHit);
+        EXPECT_EQ(shot.foul(b.level), c.foul);
         // The saved game has always held 10 for a hit.
         EXPECT_EQ(b.level.numBlackBallContact, c.noBallHit ? 0 : 10);
         shot.close();
@@ -67,22 +67,22 @@ TEST(ShotOutcome, EachBlackBallLostIsToldOnceAsItGoesAndNothingElseIsTold) {
     int told = 0;
     int countWhenTold = -1;
     shot.onBlackBallLost = [&] { ++told, countWhenTold = b.game.numBlackBall; };
-    shot.begin(b);
-    ShotOutcome::whiteBallMoved(b);
-    ShotOutcome::whiteBallFell(b);
+    shot.begin(b.level);
+    ShotOutcome::whiteBallMoved(b.level);
+    ShotOutcome::whiteBallFell(b.level);
     EXPECT_EQ(told, 0) << "white balls cost no black ball";
-    shot.blackBallFell(b);
+    shot.blackBallFell(b.game);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(countWhenTold, 2) << "told with the count already down";
     shot.close();
-    shot.begin(b);
-    shot.payFoul(b);
+    shot.begin(b.level);
+    shot.payFoul(b.game);
     EXPECT_EQ(told, 2);
     EXPECT_EQ(b.game.numBlackBall, 1);
     EXPECT_FALSE(shot.blackLost) << "a foul is no black ball in a pocket";
 
     ShotOutcome unheard;  // nobody listening: the count still goes down
-    unheard.blackBallFell(b);
+    unheard.blackBallFell(b.game);
     EXPECT_EQ(b.game.numBlackBall, 0);
 }
 

@@ -358,7 +358,7 @@ TEST_F(TouchTable, TheBarCountsTheScoreUpAndALostBlackBallPulsesRed) {
     EXPECT_EQ(score.text, "0250");
 
     auto& counter = *h.scene().find("xBBall");
-    logic().outcome.payFoul(b);  // as the shot's outcome loses one
+    logic().outcome.payFoul(b.game);  // as the shot's outcome loses one
     logic().scoreDisplay->send("refreshCounters");
     h.run(0.5f);
     EXPECT_GT(counter.get<platform::Text>()->color.r, 200);

@@ -35,7 +35,7 @@ float Ball::speed() const {
 void Ball::fixedUpdate() {
     if (myNumber < 1) return;
     auto& bal = GameRecord::get();
-    if (speed() > 0) ShotOutcome::whiteBallMoved(bal);
+    if (speed() > 0) ShotOutcome::whiteBallMoved(bal.level);
     if (pauseSteps > 0 && --pauseSteps == 0) isPause = false;
     if (centreSteps > 0 && --centreSteps == 0) isCenter = false;
     auto b = body();
@@ -141,7 +141,7 @@ void Ball::onTriggerEnter(platform::Collider& other) {
         int pocketNumber = pocketObj ? pocketObj->myNumber : 0;
         if (myNumber != 0) {
             playClip(pocketObj ? pocketObj->myWhite : nullptr);
-            ShotOutcome::whiteBallFell(bal);
+            ShotOutcome::whiteBallFell(bal.level);
             bal.holds.onEffectScore = true;
             if (myGameLogic) {
                 myGameLogic->send("soundPlace", o->position().x);
@@ -155,7 +155,7 @@ void Ball::onTriggerEnter(platform::Collider& other) {
         } else {
             playClip(pocketObj ? pocketObj->myBlack : nullptr);
             ballOff = true;
-            if (shotOutcome) shotOutcome->blackBallFell(bal);
+            if (shotOutcome) shotOutcome->blackBallFell(bal.game);
             if (myGameLogic) {
                 myGameLogic->send("starOff");
                 myGameLogic->send("soundPlace", o->position().x);

@@ -1,38 +1,36 @@
 #include "table/ShotOutcome.h"
 
-#include "game/GameRecord.h"
-
-void ShotOutcome::begin(GameRecord& b) {
-    b.level.numDoubleShoot = 0;
-    b.level.numBlackBallContact = 0;
+void ShotOutcome::begin(GameRecord::Level& l) {
+    l.numDoubleShoot = 0;
+    l.numBlackBallContact = 0;
     blackLost = false;
 }
 
 // The hit marker is 10 once set: the saved game has always held that value.
-void ShotOutcome::whiteBallMoved(GameRecord& b) {
-    if (b.level.numBlackBallContact <= 0) b.level.numBlackBallContact += 10;
+void ShotOutcome::whiteBallMoved(GameRecord::Level& l) {
+    if (l.numBlackBallContact <= 0) l.numBlackBallContact += 10;
 }
 
-void ShotOutcome::whiteBallFell(GameRecord& b) {
-    b.level.numActiveBall -= 1;
-    b.level.numDoubleShoot += 1;
-    whiteBallMoved(b);
+void ShotOutcome::whiteBallFell(GameRecord::Level& l) {
+    l.numActiveBall -= 1;
+    l.numDoubleShoot += 1;
+    whiteBallMoved(l);
 }
 
-void ShotOutcome::blackBallFell(GameRecord& b) {
+void ShotOutcome::blackBallFell(GameRecord::Game& g) {
     blackLost = true;
-    loseBlackBall(b);
+    loseBlackBall(g);
 }
 
-void ShotOutcome::payFoul(GameRecord& b) { loseBlackBall(b); }
+void ShotOutcome::payFoul(GameRecord::Game& g) { loseBlackBall(g); }
 
-void ShotOutcome::loseBlackBall(GameRecord& b) {
-    b.game.numBlackBall -= 1;
+void ShotOutcome::loseBlackBall(GameRecord::Game& g) {
+    g.numBlackBall -= 1;
     if (onBlackBallLost) onBlackBallLost();
 }
 
-int ShotOutcome::ballsFell(const GameRecord& b) { return b.level.numDoubleShoot; }
+int ShotOutcome::ballsFell(const GameRecord::Level& l) { return l.numDoubleShoot; }
 
-bool ShotOutcome::noBallHit(const GameRecord& b) { return b.level.numBlackBallContact == 0; }
+bool ShotOutcome::noBallHit(const GameRecord::Level& l) { return l.numBlackBallContact == 0; }
 
-bool ShotOutcome::foul(const GameRecord& b) const { return !blackLost && noBallHit(b); }
+bool ShotOutcome::foul(const GameRecord::Level& l) const { return !blackLost && noBallHit(l); }

@@ -10,36 +10,36 @@
 // whoever listens (the score display's loss effect and red beat).
 #include <functional>
 
-struct GameRecord;
+#include "game/GameRecord.h"
 
 struct ShotOutcome {
     // The black ball fell in a pocket during this shot.
     bool blackLost = false;
 
     // At the strike: nothing fell, nothing was hit.
-    void begin(GameRecord& b);
+    void begin(GameRecord::Level& l);
     // A white ball moves: the shot has hit a ball.
-    static void whiteBallMoved(GameRecord& b);
+    static void whiteBallMoved(GameRecord::Level& l);
     // A white ball fell in a pocket: one ball fewer on the table, one more
     // for this shot, and the shot has hit a ball.
-    static void whiteBallFell(GameRecord& b);
+    static void whiteBallFell(GameRecord::Level& l);
     // Called at each black ball lost, as it is lost.
     std::function<void()> onBlackBallLost;
 
     // The black ball fell in a pocket: it is lost.
-    void blackBallFell(GameRecord& b);
+    void blackBallFell(GameRecord::Game& g);
     // The foul costs a black ball.
-    void payFoul(GameRecord& b);
+    void payFoul(GameRecord::Game& g);
 
     // White balls pocketed by this shot.
-    static int ballsFell(const GameRecord& b);
+    static int ballsFell(const GameRecord::Level& l);
     // No white ball moved, none fell.
-    static bool noBallHit(const GameRecord& b);
+    static bool noBallHit(const GameRecord::Level& l);
     // A shot that hit no ball and lost no black ball costs one.
-    bool foul(const GameRecord& b) const;
+    bool foul(const GameRecord::Level& l) const;
     // The judged shot is done with: its black ball counts once.
     void close() { blackLost = false; }
 
 private:
-    void loseBlackBall(GameRecord& b);
+    void loseBlackBall(GameRecord::Game& g);
 };

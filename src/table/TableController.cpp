@@ -316,7 +316,7 @@ void TableController::setShoot(float power) {
     if (touchAiming) touchAiming->send("setRuler", false);
     b.holds.onPower = true;
     b.holds.onShoot = true;
-    outcome.begin(b);
+    outcome.begin(b.level);
     b.level.firstShoot = false;
     if (arrowHint && arrowHint->activeSelf()) {
         if (auto a = arrowHint->get<platform::Animator>()) {
@@ -366,7 +366,7 @@ void TableController::closeShot() {
     setStop();
 
     // Multi-ball bonus.
-    const int fell = ShotOutcome::ballsFell(b);
+    const int fell = ShotOutcome::ballsFell(b.level);
     if (fell >= 2) {
         if (myPopup) myPopup->send("setText", std::string("great"));
         int bonus = scoring::multiBallBonus(fell, b.levels.priceBall[level], b.settings.isDiff);
@@ -391,11 +391,11 @@ void TableController::closeShot() {
         platform::log::info("Потеря шара в лузе");
         starOff();
         resetNewBlack();
-    } else if (outcome.foul(b)) {
+    } else if (outcome.foul(b.level)) {
         platform::log::info("небыло удара");
         if (myPopup) myPopup->send("setText", std::string("foulcontact"));
         send(effects, "sndBB");
-        outcome.payFoul(b);
+        outcome.payFoul(b.game);
         starOff();
         resetNewBlack();
     }

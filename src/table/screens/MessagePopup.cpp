@@ -17,7 +17,7 @@ int MessagePopup::bonusOf(const std::string& key) {
     auto& b = GameRecord::get();
     int level = std::clamp(b.game.numLevel, 0, static_cast<int>(b.levels.priceBall.size()) - 1);
     if (key == "great")
-        return scoring::multiBallBonus(ShotOutcome::ballsFell(b), b.levels.priceBall[level], b.settings.isDiff);
+        return scoring::multiBallBonus(ShotOutcome::ballsFell(b.level), b.levels.priceBall[level], b.settings.isDiff);
     if (key == "win") return scoring::winBonus(b.game.numBlackBall, b.levels.winBonus);
     return 0;
 }
