@@ -40,7 +40,7 @@ struct TouchAiming {
     bool onMoved = false;    // a flick was just sent
     std::string turnTmp;     // turn area in which the drag turn is armed
     double second = 0;       // wall clock at the last touch-down that started a gesture
-    // Set only by a power gesture begun here. GameRecord.onPower is shared with
+    // Set only by a power gesture begun here. GameRecord::holds.onPower is shared with
     // the keyboard strike, which must not be released (cancelled) by us.
     bool ownPower = false;
     // A touch that began on the ghost ball (or the aim line near it): the
