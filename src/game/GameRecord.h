@@ -57,10 +57,12 @@ struct GameRecord {
     void saveGame();
     void contGame();
 
-    // This run of the process. Start-up and the menu set the start flags; the
-    // replay player and the table controller clear firstHelp; the menu blocks
-    // the top list's send; the table and the end screens ask the menu (onSaveTop)
-    // to add the finished game at its next start.
+    // This run of the process. The version and frame rate are fixed; the menu
+    // notes that the start-up has been shown (onStartAppLoad) and blocks the
+    // top list's send; the table controller and the replay player set the
+    // first game's help (firstHelp); the table controller and the end screens
+    // ask the menu's top list (onSaveTop) to add the finished game at its next
+    // start, and the top list takes the request back.
     struct Run {
         std::string nVer = game::kVersionText;
         int frameRate = 60;
@@ -73,8 +75,10 @@ struct GameRecord {
 
     // The player's settings, kept in the settings file. SettingsFile reads them
     // in (and writes them out); the menu sets difficulty, language, rating and
-    // the bonus type to continue; the sound switch sets sound and music; the
-    // winner screen and the table controller count games won and played.
+    // the bonus type to continue, which the table controller sets too; the
+    // sound switch sets sound and music; the winner screen and the table
+    // controller count games won and played; the replay player sets what its
+    // replay was played with.
     struct Settings {
         int isDiff = 0;  // 0 Easy, 1 Normal, 2 Hard
         int isLang = 0;  // 0 English, anything else Russian
@@ -107,8 +111,10 @@ struct GameRecord {
     // This game: level number, score, black balls, multiplier, target star and
     // the level scores. resetGame and contGame set them all; during play the
     // table controller and its shot outcome count, the score display runs the
-    // multiplier and the star, the level chart counts new records; the menu, the
-    // end screens and the winner screen set how the game goes on.
+    // multiplier and the star, the level chart counts new records and, with the
+    // table controller, the end screen and the winner screen, writes the level
+    // scores; the menu, the end screens and the winner screen set how the game
+    // goes on (continued, won, saved).
     struct Game {
         int numLevel = 1;
         int numBlackBall = 3;
@@ -124,12 +130,11 @@ struct GameRecord {
         bool onContinue = false;
         bool onWin = false;
         bool onSave = false;
-        // Element n is level n; the table's scene writes the level's score in.
         std::shared_ptr<LevelScores> levelStat = std::make_shared<LevelScores>();
     };
 
     // The level in play: its balls and shots. The table controller, its shot
-    // outcome and the balls write them.
+    // outcome (told by the balls) and the balls write them.
     struct Level {
         int numActiveBall = 6;
         int numShoot = 0;
