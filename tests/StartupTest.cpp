@@ -7,8 +7,10 @@
 #include "game/SceneIds.h"
 #include "game/SettingsFile.h"
 #include "platform/Log.h"
+#include "platform/Picture.h"
 #include "game/BuildSettings.h"
 #include "platform/Widgets.h"
+#include "scenes/ArtPictures.h"
 #include "scenes/Scenes.h"
 #include "game/GameRecord.h"
 #include "support/GameReset.h"
@@ -43,6 +45,21 @@ TEST_F(Startup, FirstRunWritesTheInitialLineAndReachesTheMenuAfter1_3Seconds) {
     EXPECT_EQ(v->get<platform::Text>()->text, game::kVersionText);
     EXPECT_NEAR(0.1f + secondsToMenu(), 1.3f, 0.05f);
     EXPECT_EQ(h.readFile("vardata_v3.svd"), "0&0&True&True&0&0&False&0&0&0\n");
+}
+
+// The menu's pictures were most of the frame that built it: the start-up
+// screen makes them beforehand, a few a frame.
+TEST_F(Startup, MakesTheMenusPicturesSoTheMenusBuildDrawsNone) {
+    platform::pictures::clear();  // none left from an earlier test's menu
+    boot();
+    int before = 0;
+    for (int i = 0; i < 600 && h.engine().sceneIndex() != game::scene::kMenu; ++i) {
+        before = scenes::picturesDrawn();
+        h.step();
+    }
+    ASSERT_EQ(h.engine().sceneIndex(), game::scene::kMenu);
+    h.step();
+    EXPECT_EQ(scenes::picturesDrawn(), before);
 }
 
 TEST_F(Startup, ReadsEveryFieldAndGoesThroughTheSignInStep) {

@@ -153,24 +153,30 @@ void melodyNotes(std::vector<float>& dry, int from, int to) {
     }
 }
 
-void melody(Bus& bus, std::vector<float>& dry) {
-    for (std::size_t i = 0; i < dry.size(); ++i) {
-        const std::size_t j = i < kLoop ? i : i - kLoop;
+// Samples [from, to) of the dry melody into the bus, round the loop.
+void melodyDry(Bus& bus, const std::vector<float>& dry, int from, int to) {
+    for (int i = from; i < to; ++i) {
+        const int j = i < kLoop ? i : i - kLoop;
         bus.left[j] += 0.6f * dry[i];
         bus.right[j] += 0.5f * dry[i];
     }
-    // Fold first so the echo of the last notes lands at the start too.
+}
+
+// Once the dry melody is in the bus: its tail folded onto its start, so the
+// echo of the last notes lands at the start too.
+void foldTail(std::vector<float>& dry) {
     for (int i = 0; i < kTail; ++i) dry[i] += dry[kLoop + i];
-    // Ping-pong echo of a dotted eighth, read around the loop.
-    const int delay = kBeat * 3 / 4;
-    const struct { int taps; float gainL, gainR; } echoes[] = {{1, 0.05f, 0.3f}, {2, 0.18f, 0.04f}, {3, 0.03f, 0.1f}};
-    for (const auto& e : echoes) {
-        const int d = delay * e.taps;
-        for (int i = 0; i < kLoop; ++i) {
-            const float s = dry[(i - d + kLoop) % kLoop];
-            bus.left[i] += e.gainL * s;
-            bus.right[i] += e.gainR * s;
-        }
+}
+
+// Ping-pong echo of a dotted eighth, read around the loop: samples [from, to) of echo e.
+constexpr struct { int taps; float gainL, gainR; } kEchoes[] = {{1, 0.05f, 0.3f}, {2, 0.18f, 0.04f}, {3, 0.03f, 0.1f}};
+constexpr int kEchoCount = static_cast<int>(sizeof kEchoes / sizeof kEchoes[0]);
+void echo(Bus& bus, const std::vector<float>& dry, int e, int from, int to) {
+    const int d = kBeat * 3 / 4 * kEchoes[e].taps;
+    for (int i = from; i < to; ++i) {
+        const float s = dry[(i - d + kLoop) % kLoop];
+        bus.left[i] += kEchoes[e].gainL * s;
+        bus.right[i] += kEchoes[e].gainR * s;
     }
 }
 
@@ -184,8 +190,19 @@ MusicBuilder::~MusicBuilder() = default;
 namespace {
 // The melody's notes cost the most: they come in a few slices of their own.
 constexpr int kNoteSlices = 4;
-constexpr int kStages = kBars + 1 + kNoteSlices + 2;
-}
+// Each pass over the whole loop (the melody into the bus, each echo, the
+// peak, the mix-down) comes in parts, each a slice of its own: whole, they
+// held a slow phone's frame for 130 to 180 ms. Every sample sees the same
+// sums in the same order, so the loop is the same.
+constexpr int kParts = 4;
+constexpr int kFirstDry = kBars + 1 + kNoteSlices;
+constexpr int kFirstEcho = kFirstDry + kParts;
+constexpr int kFirstPeak = kFirstEcho + kEchoCount * kParts;
+constexpr int kFirstMix = kFirstPeak + kParts;
+constexpr int kStages = kFirstMix + kParts;
+// Where part `part` of n samples begins.
+constexpr int partStart(int n, int part) { return static_cast<int>(static_cast<long long>(n) * part / kParts); }
+}  // namespace
 
 bool MusicBuilder::done() const { return stage_ >= kStages; }
 
@@ -194,33 +211,47 @@ void MusicBuilder::step() {
     int s = stage_++;
     if (s < kBars) return pad(*bus_, s);
     if (s == kBars) return bass(*bus_);
-    if (s <= kBars + kNoteSlices) {
+    if (s < kFirstDry) {
         if (dry_.empty()) dry_.assign(kLoop + kTail, 0.0f);
         const int slice = s - kBars - 1;
         melodyNotes(dry_, kNotes * slice / kNoteSlices, kNotes * (slice + 1) / kNoteSlices);
         return;
     }
-    if (s == kBars + kNoteSlices + 1) {
-        melody(*bus_, dry_);
-        std::vector<float>().swap(dry_);
+    if (s < kFirstEcho) {
+        const int part = s - kFirstDry;
+        melodyDry(*bus_, dry_, partStart(kLoop + kTail, part), partStart(kLoop + kTail, part + 1));
         return;
     }
-    mixDown();
+    if (s < kFirstPeak) {
+        const int e = (s - kFirstEcho) / kParts, part = (s - kFirstEcho) % kParts;
+        if (e == 0 && part == 0) foldTail(dry_);
+        echo(*bus_, dry_, e, partStart(kLoop, part), partStart(kLoop, part + 1));
+        if (s == kFirstPeak - 1) std::vector<float>().swap(dry_);
+        return;
+    }
+    if (s < kFirstMix) {
+        const int part = s - kFirstPeak;
+        const Bus& b = *bus_;
+        for (int i = partStart(kLoop, part); i < partStart(kLoop, part + 1); ++i)
+            peak_ = std::max({peak_, std::abs(b.left[i]), std::abs(b.right[i])});
+        return;
+    }
+    mixDown(s - kFirstMix);
 }
 
-void MusicBuilder::mixDown() {
+void MusicBuilder::mixDown(int part) {
     Bus& b = *bus_;
-    float peak = 0;
-    for (int i = 0; i < kLoop; ++i) peak = std::max({peak, std::abs(b.left[i]), std::abs(b.right[i])});
     // Background music sits well under the effects: peaks at -11 dBFS.
-    const float gain = peak > 0 ? std::pow(10.0f, -11.0f / 20.0f) / peak : 0.0f;
-    clip_.channels = 2;
-    clip_.samples.resize(2 * static_cast<std::size_t>(kLoop));
-    for (int i = 0; i < kLoop; ++i) {
+    const float gain = peak_ > 0 ? std::pow(10.0f, -11.0f / 20.0f) / peak_ : 0.0f;
+    if (part == 0) {
+        clip_.channels = 2;
+        clip_.samples.resize(2 * static_cast<std::size_t>(kLoop));
+    }
+    for (int i = partStart(kLoop, part); i < partStart(kLoop, part + 1); ++i) {
         clip_.samples[2 * i] = synth::toPcm(b.left[i] * gain);
         clip_.samples[2 * i + 1] = synth::toPcm(b.right[i] * gain);
     }
-    bus_.reset();
+    if (part == kParts - 1) bus_.reset();
 }
 
 namespace {
@@ -242,6 +273,8 @@ bool warmMusic() {
     b.step();
     return b.done();
 }
+
+bool musicMade() { return builder().done(); }
 
 const Clip& music() {
     auto& b = builder();

@@ -15,14 +15,17 @@ namespace art {
 // Stereo, 44.1 kHz, about 23 s. Made on the first call and kept (about 90 ms).
 const Clip& music();
 // Makes the next slice of the loop (a few ms); true once it is whole. Start-up
-// calls it once a frame, so music() has nothing left to do when the menu opens.
+// and the menu call it between frames, so music() has nothing left to do
+// when the music starts.
 bool warmMusic();
+// Whether the loop is whole, so that music() returns at once.
+bool musicMade();
 
 // Synthesizes the loop afresh; always the same samples.
 Clip makeMusic();
 
 // The loop made in slices of a few milliseconds each: one bar of the pad,
-// the bass, the melody's notes, its echoes, the mix-down.
+// the bass, the melody's notes, parts of its echoes and of the mix-down.
 class MusicBuilder {
 public:
     MusicBuilder();
@@ -36,8 +39,9 @@ private:
     std::unique_ptr<Bus> bus_;
     std::vector<float> dry_;
     int stage_ = 0;
+    float peak_ = 0;
     Clip clip_;
-    void mixDown();
+    void mixDown(int part);
 };
 
 }  // namespace art

@@ -9,7 +9,13 @@ platform::AudioSource* MusicPlayer::source() const {
     return gameObject ? gameObject->get<platform::AudioSource>() : nullptr;
 }
 
+// The loop may still be in the making (a slow phone's start-up leaves the
+// rest to the menu's first second): it is taken when the music starts.
 void MusicPlayer::start() {
+    if (art::musicMade()) takeClip();
+}
+
+void MusicPlayer::takeClip() {
     auto s = source();
     if (s && !s->clip) {
         s->clip = &art::music();
@@ -26,7 +32,7 @@ void MusicPlayer::update() {
 void MusicPlayer::startMusic() {
     auto s = source();
     if (!s) return;
-    if (!s->clip) start();
+    if (!s->clip) takeClip();
     float target = s->volume();
     s->setVolume(0);
     s->play();

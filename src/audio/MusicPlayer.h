@@ -33,6 +33,7 @@ struct MusicPlayer {
 
 private:
     platform::AudioSource* source() const;
+    void takeClip();
     platform::Task fadeIn(float target);
     int fadeRun_ = 0;  // a newer volume change ends a running fade-in
 };

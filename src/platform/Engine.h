@@ -56,6 +56,7 @@ public:
     using SceneBuilder = std::function<void(Scene&)>;
     void registerScene(int index, SceneBuilder build);
     void loadScene(int index);     // at the end of this frame
+    bool sceneChangePending() const { return pendingScene_ >= 0; }
     void loadSceneNow(int index);  // at once (boot, tests)
     Scene& scene() { return *scene_; }
     int sceneIndex() const { return scene_->index(); }

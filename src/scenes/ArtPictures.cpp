@@ -21,10 +21,17 @@ platform::Picture convert(const art::Image& img) {
 }
 }  // namespace
 
+namespace {
+int drawn = 0;
+}
+
+int picturesDrawn() { return drawn; }
+
 platform::PictureRef picture(const art::Image& img) { return std::make_shared<const platform::Picture>(convert(img)); }
 
 platform::PictureRef picture(const std::string& name, const std::function<art::Image()>& draw) {
     if (auto p = platform::pictures::get(name)) return p;
+    ++drawn;
     auto pic = convert(draw());
     // The drawing is pure, so the renderer may let the bytes go and ask again.
     pic.redraw = [draw] { return convert(draw()).rgba; };

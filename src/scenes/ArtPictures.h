@@ -21,6 +21,10 @@ platform::PictureRef picture(const std::string& name, const std::function<art::I
 // width and height must be those `draw` gives.
 platform::PictureRef pictureWhenShown(const std::string& name, int width, int height,
                                       const std::function<art::Image()>& draw);
+// How many named pictures picture(name, draw) has drawn so far (each once):
+// tests see from it whether a scene's build had to draw any.
+int picturesDrawn();
+
 std::vector<platform::PictureRef> pictures(const std::string& name, const std::function<std::vector<art::Image>()>& draw);
 
 }  // namespace scenes

@@ -1,8 +1,12 @@
 #include "scenes/ArtWarmup.h"
 
+#include <functional>
+#include <vector>
+
 #include "art/Music.h"
 #include "art/Sounds.h"
 #include "platform/Engine.h"
+#include "scenes/Scenes.h"
 
 namespace scenes {
 
@@ -12,10 +16,31 @@ void ArtWarmup::start() { platform::invoke(*this, "warm", 0.2f); }
 void ArtWarmup::warm() { platform::startSequence(*gameObject, warmUp()); }
 
 platform::Task ArtWarmup::warmUp() {
-    while (!art::warmSounds()) co_await platform::nextFrame();
-    while (!art::warmMusic()) co_await platform::nextFrame();
-    // The help pages' pictures are not made here: each takes several frames'
-    // time at once, and the help window draws the one it shows when it shows it.
+    // In the order they are needed: the menu's pictures by the menu's build
+    // (they were most of the frame in which the start-up screen handed over
+    // to the menu), the music a second after the menu opens, the sounds by
+    // the table. Each step is one picture, or one slice of the music or the
+    // sounds, and says whether that part is done; made parts pass at once.
+    std::vector<std::function<bool()>> steps;
+    for (auto& make : menuPictureMakers()) steps.push_back([make] { return make(), true; });
+    steps.push_back(art::warmMusic);
+    steps.push_back(art::warmSounds);
+    size_t next = 0;
+    while (next < steps.size()) {
+        // The frame that builds the next scene has enough to do.
+        if (platform::Engine::get().sceneChangePending()) {
+            co_await platform::nextFrame();
+            continue;
+        }
+        // At least one step a frame, more while the frame's share lasts.
+        const auto began = std::chrono::steady_clock::now();
+        do {
+            if (steps[next]()) ++next;
+        } while (next < steps.size() && std::chrono::steady_clock::now() - began < kShareOfAFrame);
+        co_await platform::nextFrame();
+    }
+    // The other help pages' pictures are not made here: the help window draws
+    // the one it shows when it shows it.
 }
 
 }  // namespace scenes

@@ -1,7 +1,11 @@
 #pragma once
-// Makes the synthesized sounds and the music loop while the start-up screen
-// waits for the settings, so the menu does not stall for them when it opens:
-// one clip or one slice of the music a frame, so no frame stalls either.
+// Makes the menu's pictures, the music loop and the synthesized sounds while
+// the start-up screen waits for the settings, and goes on in the menu with
+// what a slow phone has not made by then, so neither the menu nor the music
+// nor the table stalls for them: a few milliseconds of it a frame, so no
+// frame stalls either.
+#include <chrono>
+
 #include "platform/Ops.h"
 #include "platform/Sequence.h"
 
@@ -13,6 +17,8 @@ namespace scenes {
 
 struct ArtWarmup {
     platform::GameObject* gameObject = nullptr;
+    // Half a frame at 60 Hz: the rest is the frame's own.
+    static constexpr std::chrono::microseconds kShareOfAFrame{8000};
 
     void start();
     void warm();

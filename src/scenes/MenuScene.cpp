@@ -17,6 +17,7 @@
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "scenes/ArtPictures.h"
+#include "scenes/ArtWarmup.h"
 #include "scenes/Palette.h"
 #include "scenes/Scenes.h"
 #include "scenes/UiKit.h"
@@ -33,6 +34,28 @@ constexpr float kButtonW = 460, kButtonH = 92, kGap = 116;
 constexpr float kPanelW = 640, kPanelH = 900, kPanelY = -40;
 constexpr float kTitleY = 372;
 
+// The menu's pictures, one function each, made on the first call: the menu's
+// build and the start-up screen's warm-up (menuPictureMakers) ask the same.
+enum class Style { Plain, Main, Off };
+PictureRef panelPicture() { return rounded("menu.panel", kPanelW, kPanelH, 48, kPanel); }
+PictureRef buttonPicture(Style style, float w = kButtonW, float h = kButtonH) {
+    Color fill = style == Style::Main ? kGoldFill : style == Style::Off ? kGrey : kControl;
+    return rounded("menu.button." + std::to_string(static_cast<int>(style)) + "." + std::to_string(static_cast<int>(w)) +
+                       "x" + std::to_string(static_cast<int>(h)),
+                   w, h, 28, fill);
+}
+PictureRef togglePicture() { return rounded("menu.toggle", 120, 120, 36, kControl); }
+PictureRef ballPicture() { return picture("menu.ball", [] { return art::ball(112, art::kBlackBallColor); }); }
+// Deep gold: the cream label reads on it at 4.5:1 or more.
+PictureRef chosenPicture() { return rounded("menu.dif.on", kButtonW, kButtonH, 28, kChosen); }
+PictureRef notChosenPicture() { return rounded("menu.dif.off", kButtonW, kButtonH, 28, kControl); }
+PictureRef graphPicture() { return picture("menu.graph", [] { return art::arrow(40, 28, packed(kGoldFill)); }); }
+PictureRef starPicture() { return picture("menu.star", [] { return art::star(135, 5, art::kGold); }); }
+PictureRef arrowPicture() { return picture("menu.arrow", [] { return art::arrow(128, 128); }); }
+PictureRef crossPicture() { return picture("menu.cross", [] { return art::cross(128); }); }
+PictureRef gearPicture() { return picture("menu.gear", [] { return art::gear(128); }); }
+PictureRef backPicture() { return picture("menu.back", [] { return art::backArrow(128); }); }
+
 struct Builder : UiKit {
     GameObject& title(GameObject* parent, const std::string& name) {
         return label(parent, name, 0, kTitleY, 600, 80, 48, kInk, true);
@@ -40,18 +63,15 @@ struct Builder : UiKit {
 
     GameObject& panel(GameObject* parent, const std::string& name, float x) {
         auto& o = box(parent, name, x, kPanelY, kPanelW, kPanelH);
-        o.add<Image>().picture = rounded("menu.panel", kPanelW, kPanelH, 48, kPanel);
+        o.add<Image>().picture = panelPicture();
         return o;
     }
 
-    enum class Style { Plain, Main, Off };
+    using Style = scenes::Style;
     GameObject& button(GameObject* parent, const std::string& name, float x, float y, std::function<void()> click,
                        Style style = Style::Plain, float w = kButtonW, float h = kButtonH) {
         auto& o = box(parent, name, x, y, w, h);
-        Color fill = style == Style::Main ? kGoldFill : style == Style::Off ? kGrey : kControl;
-        o.add<Image>().picture = rounded("menu.button." + std::to_string(static_cast<int>(style)) + "." +
-                                             std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h)),
-                                         w, h, 28, fill);
+        o.add<Image>().picture = buttonPicture(style, w, h);
         auto& b = o.add<Button>();
         b.onClick = std::move(click);
         b.interactable = style != Style::Off;
@@ -67,7 +87,7 @@ struct Builder : UiKit {
 GameObject& soundToggle(Builder& k, GameObject* parent, const std::string& name, const std::string& nameBut,
                         float x, float y, bool music) {
     auto& o = k.box(parent, name, x, y, 120, 120);
-    o.add<Image>().picture = rounded("menu.toggle", 120, 120, 36, kControl);
+    o.add<Image>().picture = togglePicture();
     k.soundSwitch(o, nameBut, music, "menu.");
     return o;
 }
@@ -75,19 +95,28 @@ GameObject& soundToggle(Builder& k, GameObject* parent, const std::string& name,
 }  // namespace
 
 namespace {
-platform::PictureRef helpPicture(int page) {
+struct HelpPicture {
+    std::string name;
+    int width = 0, height = 0;
+    std::function<art::Image()> draw;
+};
+HelpPicture helpPictureOf(int page) {
     static const art::HelpGesture gestures[kHelpPictures] = {art::HelpGesture::SmallTurn, art::HelpGesture::NormalTurn,
                                                              art::HelpGesture::BigTurn, art::HelpGesture::Shot};
     const art::HelpGesture g = gestures[std::clamp(page, 1, kHelpPictures) - 1];
     // Drawn at the pixels the window shows them at (in half steps), so they
     // stay sharp on a large phone; the name keeps each size apart.
     const float scale = std::max(1.0f, std::ceil(platform::view::canvasScale() * 2) / 2);
-    // Drawn when the help window first shows it: the menu's own build never
-    // waits for them.
-    int w = 0, h = 0;
-    art::helpPictureSize(scale, w, h);
-    return pictureWhenShown("menu.help." + std::to_string(page) + ".x" + std::to_string(static_cast<int>(scale * 2)), w,
-                            h, [g, scale] { return art::helpPicture(g, scale); });
+    HelpPicture p;
+    p.name = "menu.help." + std::to_string(page) + ".x" + std::to_string(static_cast<int>(scale * 2));
+    art::helpPictureSize(scale, p.width, p.height);
+    p.draw = [g, scale] { return art::helpPicture(g, scale); };
+    return p;
+}
+// Drawn when the renderer first needs it: the menu's own build never waits for them.
+platform::PictureRef helpPicture(int page) {
+    auto p = helpPictureOf(page);
+    return pictureWhenShown(p.name, p.width, p.height, p.draw);
 }
 }  // namespace
 
@@ -134,7 +163,7 @@ struct MenuBuilder {
 
     void mainWindow() {
         auto& general = k.panel(canvas, "generalMenu", 1000);
-        k.icon(&general, "menuBall", 0, 250, 150, picture("menu.ball", [] { return art::ball(112, art::kBlackBallColor); }));
+        k.icon(&general, "menuBall", 0, 250, 150, ballPicture());
         MenuController* menu = m;
         k.button(&general, "NewGame", 0, 80, [menu] { menu->selectZone(menuZone::kSelectGame); }, Builder::Style::Main);
         m->contgame = &k.button(&general, "Continue", 0, 80 - kGap, [menu] { menu->startContGame(); });
@@ -199,9 +228,8 @@ struct MenuBuilder {
         auto& diffW = k.panel(canvas, "difficulty", 1000);
         MenuController* menu = m;
         k.title(&diffW, "Line_Difficulty");
-        // Deep gold: the cream label reads on it at 4.5:1 or more.
-        m->onActive = rounded("menu.dif.on", kButtonW, kButtonH, 28, kChosen);
-        m->offActive = rounded("menu.dif.off", kButtonW, kButtonH, 28, kControl);
+        m->onActive = chosenPicture();
+        m->offActive = notChosenPicture();
         m->dif0 = &k.button(&diffW, "Easy", 0, 200, [menu] { menu->setDiff(0); });
         m->dif1 = &k.button(&diffW, "Normal", 0, 200 - kGap, [menu] { menu->setDiff(1); });
         m->dif2 = &k.button(&diffW, "Hard", 0, 200 - 2 * kGap, [menu] { menu->setDiff(2); });
@@ -274,7 +302,7 @@ struct MenuBuilder {
         auto& pname = k.label(row, "playerName", -60, 0, 260, 50, 30, kInk);
         pname.get<Text>()->align = Align::Left;
         k.label(row, "playerScore", 150, 0, 140, 50, 32, kGoldFill, true);
-        auto& graph = k.icon(row, "myGraph", 250, 0, 40, picture("menu.graph", [] { return art::arrow(40, 28, packed(kGoldFill)); }));
+        auto& graph = k.icon(row, "myGraph", 250, 0, 40, graphPicture());
         auto& anim = graph.add<Animator>();
         anim.states.push_back({"StrelkaGraph", 1.0f, true, [](GameObject& g, float t) {
                                    g.setLocalPosition(Vec2{250 + 8 * std::sin(t * 6.2831853f), 0});
@@ -306,7 +334,7 @@ struct MenuBuilder {
         auto& rateW = k.panel(canvas, "rateSend", 1000);
         MenuController* menu = m;
         k.title(&rateW, "Line_rate");
-        k.icon(&rateW, "rateStar", 0, 170, 180, picture("menu.star", [] { return art::star(135, 5, art::kGold); }));
+        k.icon(&rateW, "rateStar", 0, 170, 180, starPicture());
         k.button(&rateW, "Rate", 0, -40, [menu] { menu->setRate(); }, Builder::Style::Main);
         k.button(&rateW, "Norate", 0, -40 - kGap, [menu] { menu->noRate(); });
         m->rateSend = &rateW;
@@ -331,7 +359,7 @@ struct MenuBuilder {
         help.page_04 = pages[3];
         help.page_05 = pages[4];
         help.page_06 = pages[5];
-        auto arrowPic = picture("menu.arrow", [] { return art::arrow(128, 128); });
+        auto arrowPic = arrowPicture();
         auto& left = k.icon(&helpW, "helpLeft", -250, -400, 80, arrowPic);
         left.setLocalScale(Vec3{-1, 1, 1});
         left.add<Button>().onClick = [&help] { help.pageLeft(); };
@@ -372,11 +400,11 @@ struct MenuBuilder {
     // The close, settings and back buttons, above every window.
     void frameButtons() {
         MenuController* menu = m;
-        auto& closeCross = k.icon(canvas, "krestik", 300, 560, 84, picture("menu.cross", [] { return art::cross(128); }));
+        auto& closeCross = k.icon(canvas, "krestik", 300, 560, 84, crossPicture());
         closeCross.add<Button>().onClick = [menu] { menu->numZone == menuZone::kMain ? menu->selectZone(menuZone::kExit) : menu->selectZone(menuZone::kMain); };
-        auto& setting = k.icon(canvas, "setting", -300, 560, 84, picture("menu.gear", [] { return art::gear(128); }));
+        auto& setting = k.icon(canvas, "setting", -300, 560, 84, gearPicture());
         setting.add<Button>().onClick = [menu] { menu->selectZone(menuZone::kSettings); };
-        auto& backBut = k.icon(canvas, "backBut", -300, 560, 84, picture("menu.back", [] { return art::backArrow(128); }));
+        auto& backBut = k.icon(canvas, "backBut", -300, 560, 84, backPicture());
         backBut.add<Button>().onClick = [menu] { menu->setBack(); };
         m->closeCross = &closeCross;
         m->setting = &setting;
@@ -388,6 +416,8 @@ struct MenuBuilder {
         auto& music = scene.create("musicManadger");
         music.add<AudioSource>();
         music.add<MusicPlayer>();
+        // The art the start-up screen had no time for (the music first).
+        music.add<ArtWarmup>();
 
         auto& textObj = scene.create("textObject");
         textObj.add<MenuLabels>();
@@ -410,6 +440,22 @@ struct MenuBuilder {
 };
 
 }  // namespace
+
+std::vector<std::function<void()>> menuPictureMakers() {
+    return {
+        [] { panelPicture(); }, [] { buttonPicture(Style::Plain); }, [] { buttonPicture(Style::Main); },
+        [] { buttonPicture(Style::Off); }, [] { togglePicture(); }, [] { ballPicture(); },
+        [] { chosenPicture(); }, [] { notChosenPicture(); }, [] { graphPicture(); }, [] { starPicture(); },
+        [] { arrowPicture(); }, [] { crossPicture(); }, [] { gearPicture(); }, [] { backPicture(); },
+        [] { soundSwitchPicture("menu.", true, true); }, [] { soundSwitchPicture("menu.", true, false); },
+        [] { soundSwitchPicture("menu.", false, true); }, [] { soundSwitchPicture("menu.", false, false); },
+        // The help window's first page stands ready (off screen) from the menu's first frame.
+        [] {
+            auto p = helpPictureOf(1);
+            picture(p.name, p.draw);
+        },
+    };
+}
 
 // The menu scene: fourteen windows on one canvas, one on screen at a time,
 // the frame buttons above them, and the controller, the record keeper, the

@@ -18,6 +18,11 @@ PictureRef rounded(const std::string& name, float w, float h, float radius, Colo
     return picture(name, [=] { return art::roundedRect(iw, ih, ir, packed(c)); });
 }
 
+PictureRef soundSwitchPicture(const std::string& prefix, bool music, bool on) {
+    std::string id = prefix + (music ? "note." : "speaker.") + (on ? "on" : "off");
+    return picture(id, [=] { return music ? art::noteIcon(128, on) : art::speakerIcon(128, on); });
+}
+
 GameObject& UiKit::box(GameObject* parent, const std::string& name, float x, float y, float w, float h) {
     auto& o = scene.create(name, parent);
     o.setLocalPosition(Vec2{x, y});
@@ -47,12 +52,8 @@ GameObject& UiKit::icon(GameObject* parent, const std::string& name, float x, fl
 void UiKit::soundSwitch(GameObject& o, const std::string& nameBut, bool music, const std::string& prefix) {
     auto& but = o.add<SoundSwitch>();
     but.nameBut = nameBut;
-    auto pic = [&](bool on) {
-        std::string id = prefix + (music ? "note." : "speaker.") + (on ? "on" : "off");
-        return picture(id, [=] { return music ? art::noteIcon(128, on) : art::speakerIcon(128, on); });
-    };
-    but.soundOn = &icon(&o, "soundOn", 0, 0, 72, pic(true));
-    but.soundOff = &icon(&o, "soundOff", 0, 0, 72, pic(false));
+    but.soundOn = &icon(&o, "soundOn", 0, 0, 72, soundSwitchPicture(prefix, music, true));
+    but.soundOff = &icon(&o, "soundOff", 0, 0, 72, soundSwitchPicture(prefix, music, false));
     but.soundOff->setActive(false);
     o.add<Button>().onClick = [&o] { o.send("setSound"); };
 }
