@@ -215,6 +215,11 @@ TEST_F(RendererTest, APartlyChangedFrameHasTheWholeRedrawsPixels) {
     turned.setLocalPosition(Vec2{150, -250});
     turned.add<Rect>() = {120, 60};
     turned.add<Image>().picture = checker;
+    // Turned about its end, as the cue stick is: its box is its corners turned.
+    auto& stick = h.scene().create("stick", canvas);
+    stick.setLocalPosition(Vec2{-150, -250});
+    stick.add<Rect>() = {300, 14, 0.0f, 0.5f};
+    stick.add<Image>().picture = checker;
     auto& label = uiText("score 10", {0, 450});
     auto& box = uiBox({-200, -400}, {220, 30, 30, 255});
     auto& glass = uiBox({200, 300}, {30, 30, 220, 128});
@@ -233,6 +238,9 @@ TEST_F(RendererTest, APartlyChangedFrameHasTheWholeRedrawsPixels) {
         {"a box moves across the stretched picture's edge", [&] { box.setLocalPosition(Vec2{-160, -120}); }},
         {"a text changes", [&] { label.get<Text>()->text = "score 120"; }},
         {"a picture turns", [&] { turned.setLocalAngle(33); }},
+        {"a stick turns about its end", [&] { stick.setLocalAngle(28); }},
+        {"a stick stands upright", [&] { stick.setLocalAngle(90); }},
+        {"a stick turns the other way", [&] { stick.setLocalAngle(-125); }},
         {"a half-clear box fades", [&] { glass.get<Image>()->color.a = 60; }},
         {"a box goes", [&] { box.setActive(false); }},
         {"a box comes back", [&] { box.setActive(true); }},

@@ -161,12 +161,23 @@ Renderer::Box Renderer::boxOf(const DrawItem& d) const {
         return Box{static_cast<int>(std::floor(d.x)), static_cast<int>(std::floor(d.y)),
                    static_cast<int>(std::ceil(d.x + d.w)), static_cast<int>(std::ceil(d.y + d.h))}
             .meet(area);
-    // A rotated item: the box of the circle around its pivot that holds it,
-    // and a pixel or two for the rotation's rounding.
+    // A rotated item: the box of its corners turned about its pivot (SDL
+    // turns clockwise, y down), and a pixel or two for the rotation's
+    // rounding. An upright cue stick's box is the stick, not a circle round it.
     float px = d.x + d.cx, py = d.y + d.cy;
-    float r = std::hypot(std::max(d.cx, d.w - d.cx), std::max(d.cy, d.h - d.cy)) + 2;
-    return Box{static_cast<int>(std::floor(px - r)), static_cast<int>(std::floor(py - r)),
-               static_cast<int>(std::ceil(px + r)), static_cast<int>(std::ceil(py + r))}
+    float a = d.angle * kDegToRad, c = std::cos(a), s = std::sin(a);
+    float x0 = px, y0 = py, x1 = px, y1 = py;
+    for (float dx : {-d.cx, d.w - d.cx})
+        for (float dy : {-d.cy, d.h - d.cy}) {
+            float x = px + dx * c - dy * s, y = py + dx * s + dy * c;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    constexpr float kRounding = 2;
+    return Box{static_cast<int>(std::floor(x0 - kRounding)), static_cast<int>(std::floor(y0 - kRounding)),
+               static_cast<int>(std::ceil(x1 + kRounding)), static_cast<int>(std::ceil(y1 + kRounding))}
         .meet(area);
 }
 
