@@ -263,6 +263,8 @@ Image ring(int radius, int thickness, uint32_t color) {
     return c.image();
 }
 
+int pictureSide(int v) { return side(v); }
+
 Image roundedRect(int w, int h, int radius, uint32_t color) {
     w = side(w);
     h = side(h);

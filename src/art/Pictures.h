@@ -31,6 +31,8 @@ Image ball(int radius, uint32_t color);
 Image circle(int radius, uint32_t color);
 Image ring(int radius, int thickness, uint32_t color);
 Image roundedRect(int w, int h, int radius, uint32_t color);
+// The side a picture asked for `v` pixels a side gets (kept to what can be drawn).
+int pictureSide(int v);
 // A star of `points` points (inner radius half the outer).
 Image star(int radius, int points, uint32_t color);
 // A pocket: near-black in the middle, a dim lit lip at the lower right.

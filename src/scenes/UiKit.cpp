@@ -15,7 +15,11 @@ std::uint32_t packed(Color c) {
 
 PictureRef rounded(const std::string& name, float w, float h, float radius, Color c) {
     int iw = static_cast<int>(w / 2), ih = static_cast<int>(h / 2), ir = static_cast<int>(radius / 2);
-    return picture(name, [=] { return art::roundedRect(iw, ih, ir, packed(c)); });
+    // Most panels belong to windows a visit may never open (the pause, the
+    // end screens, the offers): drawn when first shown, they hold no bytes
+    // before, and a scene builds sooner.
+    return pictureWhenShown(name, art::pictureSide(iw), art::pictureSide(ih),
+                            [=] { return art::roundedRect(iw, ih, ir, packed(c)); });
 }
 
 PictureRef soundSwitchPicture(const std::string& prefix, bool music, bool on) {
