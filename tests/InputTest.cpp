@@ -66,4 +66,17 @@ TEST(Input, AKeyPressedBetweenFramesIsDownForOneFrame) {
     EXPECT_TRUE(in.key(Key::Left));
 }
 
+// Typing between two frames is that frame's text, and only that frame's.
+TEST(Input, TextTypedBetweenFramesIsThatFramesText) {
+    Input in;
+    in.textEvent("Оль");
+    in.textEvent("га");
+    EXPECT_FALSE(in.quiet());
+    in.beginFrame();
+    EXPECT_EQ(in.typed(), "Ольга");
+    in.beginFrame();
+    EXPECT_EQ(in.typed(), "");
+    EXPECT_TRUE(in.quiet());
+}
+
 }  // namespace

@@ -36,6 +36,8 @@ TEST(ScriptParseTest, EachCommandForm) {
         {"at 5 tap buttonPlay", ScriptCommand::Tap, 5, {}, Key::Space, "buttonPlay"},
         {"at 5 tap Button Yes", ScriptCommand::Tap, 5, {}, Key::Space, "Button Yes"},
         {"at 6 screenshot menu-1", ScriptCommand::Screenshot, 6, {}, Key::Space, "menu-1"},
+        {"at 6 type Ольга Л.", ScriptCommand::Type, 6, {}, Key::Space, "Ольга Л."},
+        {"at 6 key Backspace", ScriptCommand::KeyPress, 6, {}, Key::Backspace, ""},
         {"  at 7 quit  ", ScriptCommand::Quit, 7, {}, Key::Space, ""},
     };
     for (auto& c : cases) {

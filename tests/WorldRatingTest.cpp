@@ -6,11 +6,20 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "app/Autoplay.h"
+#include "game/ScoreText.h"
+#include "menu/MenuController.h"
+#include "menu/MenuZones.h"
+#include "menu/TopListRow.h"
+#include "platform/View.h"
+#include "support/GameReset.h"
+#include "table/screens/NamePrompt.h"
+#include "table/screens/WinnerScreen.h"
 #include "game/BuildSettings.h"
 #include "game/GameRecord.h"
 #include "game/RatingPlayerFile.h"
@@ -23,6 +32,7 @@
 #include "platform/Log.h"
 #include "platform/Network.h"
 #include "platform/Random.h"
+#include "platform/UiEvents.h"
 #include "platform/Widgets.h"
 #include "platform/Worker.h"
 #include "scenes/Scenes.h"
@@ -57,6 +67,13 @@ protected:
         worldRating::reset();
         std::error_code ec;
         fs::remove_all(serverDir, ec);
+    }
+
+    // recordGame ran a harness of its own: this test's data folder and engine again.
+    void afterRecording() {
+        platform::files::setDataDir(h.dataDir());
+        h.engine().useSimulatedWallClock(true);
+        platform::ui::install();
     }
 
     // As the game boots: the network, then the rating.
@@ -167,9 +184,7 @@ TEST_F(WorldRating, ServerDownKeepsTheGameWaitingAndTheNextStartSendsIt) {
 // leaves the waiting file and is never posted again.
 TEST_F(WorldRating, ARefusedGameLeavesTheWaitingFileAndIsNotSentAgain) {
     auto game = support::recordGame(0, 0, 41);
-    // recordGame ran a harness of its own: this test's data folder and engine again.
-    platform::files::setDataDir(h.dataDir());
-    h.engine().useSimulatedWallClock(true);
+    afterRecording();
     std::string forged = game.json;
     const std::string claim = "\"score\":" + std::to_string(game.total);
     ASSERT_NE(forged.find(claim), std::string::npos);
@@ -196,8 +211,7 @@ TEST_F(WorldRating, ARefusedGameLeavesTheWaitingFileAndIsNotSentAgain) {
 // What a server that answers wrongly, or not at all, does to a sent game.
 TEST_F(WorldRating, ServersThatFailKeepOrDropTheGameAsTheirAnswerSays) {
     auto game = support::recordGame(0, 0, 42);
-    platform::files::setDataDir(h.dataDir());
-    h.engine().useSimulatedWallClock(true);
+    afterRecording();
     struct Case {
         const char* name;
         int status;      // 0: the server never answers
@@ -340,6 +354,243 @@ TEST(RatingAnswers, OnlyWellFormedAnswersAreRead) {
     EXPECT_TRUE(rating::readRanked("{\"score\":976,\"rank\":1}"));
     EXPECT_FALSE(rating::readRanked("{\"score\":976}"));
     EXPECT_FALSE(rating::readRanked("{\"score\":99999999999999999999,\"rank\":1}"));
+}
+
+}  // namespace
+
+namespace {
+
+using platform::GameObject;
+
+std::string textOf(GameObject* o) {
+    auto t = o ? o->get<platform::Text>() : nullptr;
+    return t ? t->text : "<none>";
+}
+
+// The world top window as a player opens it: the rating menu's "Global
+// Rating", then what the server has, or why there is nothing to show.
+class WorldTopWindow : public WorldRating {
+protected:
+    // Other installs' games, posted straight to the server.
+    void postAs(const std::string& name, const std::string& id, const support::RecordedGame& g) {
+        httplib::Client c("127.0.0.1", server.port());
+        auto res = c.Post("/rating/v1/games", rating::writeSubmission({name, id, g.json}), "application/json");
+        ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, 201) << res->body;
+    }
+    void openMenu(int lang) {
+        h.writeFile("vardata_v3.svd", "0&" + std::to_string(lang) + "&False&False&0&0&False&0&0&0\n");
+        h.engine().loadSceneNow(game::scene::kStartup);
+        ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kMenu; }, 10));
+        h.run(1.5f);
+        ASSERT_TRUE(h.tap("TOPRating"));
+        h.run(1.0f);
+        ASSERT_EQ(h.scene().find("mainMenu")->get<MenuController>()->numZone, menuZone::kRatingMenu);
+    }
+    GameObject* find(const char* name) { return h.scene().find(name); }
+    std::vector<GameObject*> rows() {
+        std::vector<GameObject*> out;
+        if (auto list = find("worldScrollList")) {
+            for (auto r : list->children()) out.push_back(r);
+        }
+        return out;
+    }
+};
+
+TEST_F(WorldTopWindow, ShowsTheWorldTopOfThePlayersDifficultyAndTheirOwnPlaceInBothLanguages) {
+    const auto a = support::recordGame(0, 0, 41), b = support::recordGame(0, 0, 42), c = support::recordGame(0, 0, 43);
+    afterRecording();
+    ASSERT_TRUE(server.start());
+    std::vector<const support::RecordedGame*> byScore = {&a, &b, &c};
+    std::sort(byScore.begin(), byScore.end(), [](auto x, auto y) { return x->total > y->total; });
+    ASSERT_GT(byScore[0]->total, byScore[1]->total);
+    ASSERT_GT(byScore[1]->total, byScore[2]->total);
+    postAs("Anna", "install-anna-1", *byScore[0]);
+    postAs("Борис", "install-boris", *byScore[2]);
+
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang);
+        support::resetGameState();
+        boot(server.url());
+        if (lang == 0) {
+            // This install's own game, in the middle, sent by the game.
+            worldRating::setPlayerName("Ольга");
+            int ticket = worldRating::submit(byScore[1]->json);
+            ASSERT_TRUE(runPaced([&] { return worldRating::status(ticket).state == worldRating::Send::Ranked; }, 30));
+            EXPECT_EQ(worldRating::status(ticket).ranked.rank, 2);
+        }
+        scenes::registerScenes();
+        openMenu(lang);
+        auto button = find("FBrating");
+        ASSERT_TRUE(button->get<platform::Button>()->interactable) << "a rating host opens the online rating";
+        ASSERT_TRUE(h.tap("FBrating"));
+        h.step(2);  // the touch goes down, then up
+        EXPECT_EQ(textOf(find("worldStatus")), lang ? "Загрузка..." : "Loading...") << "shown before the answer";
+        ASSERT_TRUE(runPaced([&] { return rows().size() == 3; }, 10));
+        h.run(1.0f);
+        EXPECT_EQ(h.scene().find("mainMenu")->get<MenuController>()->numZone, menuZone::kWorldRating);
+        EXPECT_EQ(textOf(find("worldTitle")), lang ? "Мировой ТОП" : "World TOP");
+        EXPECT_EQ(textOf(find("worldDifficulty")), lang ? "Сложность: Просто" : "Difficulty: Easy");
+        auto r = rows();
+        const char* names[] = {"Anna", "Ольга", "Борис"};
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(textOf(r[i]->findChild("worldRank")), std::to_string(i + 1) + ".");
+            EXPECT_EQ(textOf(r[i]->findChild("worldName")), names[i]);
+            EXPECT_EQ(textOf(r[i]->findChild("worldScore")), scoreText(static_cast<int>(byScore[i]->total)));
+            EXPECT_TRUE(platform::view::visible(*r[i]));
+        }
+        EXPECT_EQ(r[1]->get<platform::Image>()->color, TopListRow::kWhite) << "the player's own row stands out";
+        EXPECT_EQ(r[0]->get<platform::Image>()->color, TopListRow::kBlack);
+        EXPECT_FALSE(find("worldStatus")->activeSelf());
+        EXPECT_EQ(textOf(find("worldOwnPlace")), std::string(lang ? "Ваше место: " : "Your place: ") + "2  (" +
+                                                      scoreText(static_cast<int>(byScore[1]->total)) + ")");
+        // Back leads to the rating menu.
+        h.pressKey(platform::Key::Escape);
+        h.run(1.2f);
+        EXPECT_EQ(h.scene().find("mainMenu")->get<MenuController>()->numZone, menuZone::kRatingMenu);
+    }
+}
+
+TEST_F(WorldTopWindow, SaysWhenThereIsNoConnectionOrNoResultYet) {
+    struct Case {
+        const char* name;
+        bool up;
+        const char* says;
+    };
+    for (const Case c : {Case{"down", false, "No connection.\nTry again later."},
+                         Case{"empty", true, "No results yet: be the first!"}}) {
+        SCOPED_TRACE(c.name);
+        support::resetGameState();
+        if (c.up) {
+            ASSERT_TRUE(server.start());
+        }
+        boot(c.up ? server.url() : "http://127.0.0.1:" + std::to_string(support::closedPort()));
+        scenes::registerScenes();
+        openMenu(0);
+        ASSERT_TRUE(h.tap("FBrating"));
+        h.step(2);  // the touch goes down, then up
+        ASSERT_TRUE(runPaced([&] { return worldRating::top().state != worldRating::Top::Loading; }, 20));
+        h.step();
+        EXPECT_EQ(textOf(find("worldStatus")), c.says);
+        EXPECT_TRUE(find("worldStatus")->activeSelf());
+        EXPECT_FALSE(find("worldOwnPlace")->activeSelf());
+        EXPECT_TRUE(rows().empty());
+        server.stop();
+    }
+}
+
+TEST_F(WorldTopWindow, WithoutARatingHostTheOnlineButtonStaysOff) {
+    boot("");
+    scenes::registerScenes();
+    openMenu(0);
+    EXPECT_FALSE(find("FBrating")->get<platform::Button>()->interactable);
+    EXPECT_EQ(find("worldrating"), nullptr);
+    h.tap("FBrating");
+    h.run(1.2f);
+    EXPECT_EQ(h.scene().find("mainMenu")->get<MenuController>()->numZone, menuZone::kRatingMenu);
+}
+
+// The name the world rating shows is asked once, at the first send.
+TEST_F(WorldRating, TheNameIsAskedAtTheFirstSendAndKept) {
+    ASSERT_TRUE(server.start());
+    boot(server.url());
+    autoplay();
+    int asked = 0;
+    bool ranked = runPaced([&] {
+        auto prompt = h.scene().find("namePrompt");
+        if (prompt && prompt->activeSelf()) {
+            ++asked;
+            // Typed before the built-in player would take the offered name.
+            EXPECT_EQ(textOf(h.scene().find("nameField")), "Player|");
+            EXPECT_TRUE(h.engine().app.wantsText) << "the phone's keyboard is asked for";
+            // A Latin "a" by mistake, taken back, then the Cyrillic one.
+            h.engine().input.textEvent("Ольгa\x1b");
+            h.step();
+            h.pressKey(platform::Key::Backspace);
+            h.step();
+            h.engine().input.textEvent("а");
+            h.step();
+            EXPECT_EQ(textOf(h.scene().find("nameField")), "Ольга|");
+            h.pressKey(platform::Key::Return);
+        }
+        return platform::log::contains("rating: ranked") && h.engine().sceneIndex() == game::scene::kMenu;
+    }, 1500);
+    ASSERT_TRUE(ranked) << server.log();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(h.engine().app.wantsText);
+    EXPECT_EQ(worldRating::playerName(), "Ольга");
+    auto list = rating::readTop(top(2)->body);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->entries.size(), 1u);
+    EXPECT_EQ(list->entries[0].name, "Ольга");
+    platform::worker::finish();
+    EXPECT_EQ(h.readFile(ratingPlayerFile::kFileName), worldRating::installId() + "\nОльга\n");
+}
+
+TEST(NamePromptTyping, TypedCharactersBackspacesAndTheLimit) {
+    struct Case {
+        const char* name;
+        std::string before, typed;
+        int backspaces;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"typed", "", "Anna", 0, "Anna"},
+        {"backspace a Cyrillic letter", "Ольга", "", 1, "Ольг"},
+        {"backspace then type", "Ann", "e", 1, "Ane"},
+        {"more backspaces than letters", "ab", "", 5, ""},
+        {"controls dropped", "", "a\x1b[31m\tb\x7f", 0, "a[31mb"},
+        {"invisible marks dropped", "", "a\xe2\x80\xae" "b\xe2\x80\x8b", 0, "ab"},
+        {"sixteen at most", "ИгрокИгрокИгрок", "ИЙК", 0, "ИгрокИгрокИгрокИ"},
+        {"spaces kept", "a", " b", 0, "a b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NamePrompt::edited(c.before, c.typed, c.backspaces), c.after) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+// The winner screen has no send of its own today: with a world rating it
+// gets "Send Result in Top" under Continue once the bonus is booked (the
+// replay's total holds it), and the popup's place moves below it.
+TEST_F(WorldRating, TheWinnerScreenOffersTheSendUnderContinueOnceTheBonusIsBooked) {
+    for (bool host : {false, true}) {
+        SCOPED_TRACE(host);
+        support::LoopbackServer fake;
+        fake->Post("/rating/v1/games", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 201;
+            res.set_content("{\"score\":300,\"rank\":3}", "application/json");
+        });
+        fake.start();
+        support::resetGameState();
+        boot(host ? fake.url("") : "");
+        worldRating::setPlayerName("Anna");
+        GameRecord::get().settings.isSound = false;
+        h.engine().loadSceneNow(game::scene::kTable);
+        h.run(3);
+        auto winner = h.scene().find("winner");
+        auto send = h.scene().find("winnerSend");
+        ASSERT_TRUE(winner && send);
+        winner->setActive(true);
+        winner->get<WinnerScreen>()->setWin();
+        h.step();
+        EXPECT_FALSE(platform::view::visible(*send)) << "not before the way on opens";
+        h.run(1.0f);
+        EXPECT_EQ(platform::view::visible(*send), host);
+        if (!host) continue;
+        EXPECT_EQ(textOf(send), "Send Result in Top");
+        EXPECT_EQ(h.scene().find("winnerPopupSpot")->localPosition().y, WinnerScreen::kPopupBelowSendY);
+        ASSERT_TRUE(h.tap("winnerSend"));
+        std::string said;
+        bool menu = runPaced([&] {
+            if (auto t = h.scene().find("winnerBusyText"); t && t->activeInHierarchy()) said = textOf(t);
+            return h.engine().sceneIndex() == game::scene::kMenu;
+        }, 20);
+        EXPECT_TRUE(menu);
+        EXPECT_EQ(said, "In the world TOP! Place: 3");
+        fake->stop();
+    }
 }
 
 }  // namespace

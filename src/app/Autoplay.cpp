@@ -139,6 +139,8 @@ void table(State& s) {
     // The screens between and after levels, in the order a player meets them.
     if (auto chart = findComponent<LevelChart>(); chart && !chart->setPause && tapNamed("closeStat")) return;
     if (tapNamed("closeBut")) return;
+    // The world rating's name prompt: the offered name will do.
+    if (tapNamed("nameOk")) return;
     // On the winner screen a player waits for the black-ball bonus to be
     // booked, and sends the game to the world rating when there is one.
     if (g->winner && g->winner->activeInHierarchy()) {

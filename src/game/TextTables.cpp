@@ -391,7 +391,7 @@ const std::array<RatingLine, ratingText::Count> ratingLines{{
     {"The world TOP did not accept this result", "Мировой ТОП не принял этот результат"},
     {"World TOP", "Мировой ТОП"},
     {"Loading...", "Загрузка..."},
-    {"No connection to the world TOP.\nTry again later.", "Нет связи с мировым ТОП.\nПопробуйте позже."},
+    {"No connection.\nTry again later.", "Нет связи.\nПопробуйте позже."},
     {"No results yet: be the first!", "Результатов пока нет: будьте первым!"},
     {"Your place: ", "Ваше место: "},
     {"You have no result here yet", "У вас здесь пока нет результата"},

@@ -112,6 +112,7 @@ void finishTop() {
     s.topRequest.reset();
     std::optional<rating::TopList> list;
     if (!request->networkError && !request->httpError) list = rating::readTop(request->text());
+    ++s.top.version;
     if (list) {
         s.top.state = Top::Loaded;
         s.top.list = std::move(*list);
@@ -188,13 +189,14 @@ std::size_t waiting() { return state().queue.size(); }
 
 void fetchTop(int difficulty) {
     auto& s = state();
+    const int version = s.top.version + 1;
     if (!s.started) {
-        s.top = TopState{Top::Failed, difficulty, {}};
+        s.top = TopState{Top::Failed, difficulty, {}, version};
         return;
     }
     if (s.topRequest && s.top.difficulty == difficulty) return;
     if (s.topRequest) s.topRequest->cancel();
-    s.top = TopState{Top::Loading, difficulty, {}};
+    s.top = TopState{Top::Loading, difficulty, {}, version};
     s.topRequest = platform::network().getBytes(host() + "/rating/v1/top?difficulty=" + std::to_string(difficulty) +
                                                 "&limit=" + std::to_string(kTopEntries) +
                                                 "&installId=" + s.player.installId);

@@ -53,6 +53,7 @@ struct TopState {
     Top state = Top::None;
     int difficulty = 0;
     rating::TopList list;
+    int version = 0;  // grows with every change, for whoever shows it
 };
 // Asks for the world top 20 of the difficulty with this install's own place;
 // a request for it already running is kept.

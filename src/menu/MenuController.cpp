@@ -13,6 +13,7 @@
 #include "game/GameRecord.h"
 #include "game/SettingsFile.h"
 #include "game/LevelTables.h"
+#include "game/WorldRating.h"
 
 using platform::show;
 using platform::setText;
@@ -39,7 +40,7 @@ void MenuController::start() {
     app.targetFrameRate = b.run.frameRate;
 
     arrMenu = {loading,    generalMenu, exitMenu,   settings, language, resetmenu, difficulty,
-               statistic,  localrating, ratingmenu, rateSend, helpObj,  nullptr,   selectGame};
+               statistic,  localrating, ratingmenu, rateSend, helpObj,  worldrating, selectGame};
     place(loading, 0);
     show(closeCross, false);
     show(setting, false);
@@ -136,6 +137,7 @@ void MenuController::setBack() {
         case menuZone::kResetRating:
         case menuZone::kDifficulty: selectZone(menuZone::kSettings); break;
         case menuZone::kLineChart: selectZone(menuZone::kLocalRating); break;
+        case menuZone::kWorldRating: selectZone(menuZone::kRatingMenu); break;
         case menuZone::kLocalRating:
             if (b.game.onSave) {
                 bool askRate = b.game.onWin && b.settings.contWin >= b.tuning.contWinMax && !b.settings.onRate;
@@ -164,7 +166,8 @@ void MenuController::startPauseOnsave() {
 
 void MenuController::checkLogin() {
     if (!leaderBoardButton) return;
-    if (auto btn = leaderBoardButton->get<platform::Button>()) btn->interactable = false;
+    // The online rating is there only with a rating host.
+    if (auto btn = leaderBoardButton->get<platform::Button>()) btn->interactable = worldRating::enabled();
 }
 
 // ---- Commands ----------------------------------------------------------------
@@ -291,6 +294,12 @@ void MenuController::showLocalRating() {
     if (onPauseMenu) return;
     show(backBut, false);
     selectZone(menuZone::kLocalRating);
+}
+
+void MenuController::showWorldRating() {
+    if (onPauseMenu || !worldRating::enabled() || !worldrating) return;
+    send(worldrating, "showWorldTop");
+    selectZone(menuZone::kWorldRating);
 }
 
 void MenuController::setRate() {

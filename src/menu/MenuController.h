@@ -8,7 +8,8 @@
 //
 // Zones: 0 loading, 1 main, 2 exit confirmation, 3 settings, 4 language,
 // 5 rating reset, 6 difficulty, 7 one game's chart, 8 local top list,
-// 9 rating menu, 10 "Rate our App", 11 help, 12 none, 13 bonus type choice.
+// 9 rating menu, 10 "Rate our App", 11 help, 12 the world top (none without
+// a rating host), 13 bonus type choice.
 #include <array>
 
 #include "platform/Ops.h"
@@ -36,6 +37,7 @@ struct MenuController {
     platform::GameObject* rateSend = nullptr;
     platform::GameObject* helpObj = nullptr;
     platform::GameObject* selectGame = nullptr;
+    platform::GameObject* worldrating = nullptr;  // carries WorldTopList; only with a rating host
 
     // Frame buttons and other scene objects.
     platform::GameObject* closeCross = nullptr;
@@ -59,7 +61,7 @@ struct MenuController {
     platform::PictureRef offActive;  // the other two
 
     static constexpr int kZones = 14;
-    std::array<platform::GameObject*, kZones> arrMenu{};  // slot 12 stays empty
+    std::array<platform::GameObject*, kZones> arrMenu{};  // slot 12 empty without a rating host
     int numZone = 0;
     bool onPauseMenu = false;
 
@@ -98,6 +100,8 @@ struct MenuController {
     void setResetAll();
     void setResetW3();
     void showLocalRating();
+    // "Global Rating": the world top window, asked for afresh each time.
+    void showWorldRating();
     void setRate();
     void noRate();
     void openPrivacyPolicy();

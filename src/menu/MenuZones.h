@@ -15,7 +15,7 @@ enum : int {
     kRatingMenu = 9,
     kRateSend = 10,
     kHelp = 11,
-    kUnused = 12,  // an empty slot: selecting it only slides the current window out
+    kWorldRating = 12,  // the world top; empty (selecting it only slides the window out) without a rating host
     kSelectGame = 13,
 };
 

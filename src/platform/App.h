@@ -22,6 +22,9 @@ struct App {
     Insets safeInsets;
     float pixelsPerPoint = 1;
     bool quitRequested = false;
+    // A text field waits for typing: the front end asks for the phone's
+    // keyboard (text input) while it is true.
+    bool wantsText = false;
 
     void quit() { quitRequested = true; }
 

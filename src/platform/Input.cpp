@@ -11,8 +11,12 @@ void Input::keyEvent(Key k, bool down) {
     queue_.push_back({down ? Event::KeyDown : Event::KeyUp, 0, {}, k});
 }
 
+void Input::textEvent(const std::string& utf8) { typing_ += utf8; }
+
 void Input::clear() {
     queue_.clear();
+    typing_.clear();
+    typed_.clear();
     touches_.clear();
     pressed_.reset();
     held_.reset();
@@ -28,7 +32,9 @@ void Input::beginFrame() {
                    touches_.end());
     for (auto& t : touches_) t.phase = TouchPhase::Stationary;
     pressed_.reset();
-    hadEvents_ = !queue_.empty();
+    hadEvents_ = !queue_.empty() || !typing_.empty();
+    typed_.swap(typing_);
+    typing_.clear();
 
     // One phase change per finger or key and frame: the rest waits, so a tap
     // that went down and up between two frames still shows both phases.

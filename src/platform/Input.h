@@ -6,6 +6,7 @@
 // Positions are screen pixels with the origin at the bottom left, y up.
 #include <bitset>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/Math.h"
@@ -21,6 +22,8 @@ struct Touch {
 };
 
 enum class Key : int {
+    Backspace = 8,
+    Return = 13,
     Escape = 27,  // also the phone's back key
     Space = 32,
     Keypad1 = 257, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
@@ -34,6 +37,8 @@ public:
     void pointerMove(int finger, Vec2 pos);
     void pointerUp(int finger, Vec2 pos);
     void keyEvent(Key k, bool down);
+    // Text typed (UTF-8), as the system's keyboard or input method gives it.
+    void textEvent(const std::string& utf8);
 
     void beginFrame();
     void clear();
@@ -43,9 +48,13 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     bool keyDown(Key k) const { return pressed_.test(index(k)); }  // went down this frame
     bool key(Key k) const { return held_.test(index(k)); }         // held this frame
+    // Text typed since the last frame.
+    const std::string& typed() const { return typed_; }
     // No event this frame, none waiting, no finger down, no key held: the
     // game may stand still as far as input goes.
-    bool quiet() const { return !hadEvents_ && queue_.empty() && touches_.empty() && held_.none(); }
+    bool quiet() const {
+        return !hadEvents_ && queue_.empty() && touches_.empty() && held_.none() && typing_.empty();
+    }
 
 private:
     struct Event {
@@ -60,6 +69,7 @@ private:
     std::vector<int> changedFingers_;
     std::vector<Touch> touches_;
     std::bitset<512> pressed_, held_;
+    std::string typing_, typed_;
     bool hadEvents_ = false;
 };
 

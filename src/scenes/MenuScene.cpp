@@ -12,6 +12,8 @@
 #include "platform/View.h"
 #include "menu/TopList.h"
 #include "menu/TopListRow.h"
+#include "menu/WorldTopList.h"
+#include "game/WorldRating.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
@@ -317,7 +319,12 @@ struct MenuBuilder {
         MenuController* menu = m;
         k.title(&ratingW, "Line_RaitingMenu");
         k.button(&ratingW, "LocalRating", 0, 120, [menu] { menu->showLocalRating(); });
-        m->leaderBoardButton = &k.button(&ratingW, "FBrating", 0, 120 - kGap, {}, Builder::Style::Off);
+        // The online rating: the world top with a rating host, greyed without one.
+        const bool world = worldRating::enabled();
+        m->leaderBoardButton = &k.button(&ratingW, "FBrating", 0, 120 - kGap,
+                                         world ? std::function<void()>([menu] { menu->showWorldRating(); })
+                                               : std::function<void()>(),
+                                         world ? Builder::Style::Plain : Builder::Style::Off);
         // Labels of the online rating service, which this game does not reach.
         auto& online = scene.create("ratingOnline", &ratingW);
         online.setActive(false);
@@ -327,6 +334,30 @@ struct MenuBuilder {
         m->logoutShadow = &k.button(&ratingW, "LogoutButtonfon", 0, -300, {}, Builder::Style::Off);
         k.label(m->logoutShadow, "Logout", 0, 0, 400, 60, 34, kInkDim);
         m->ratingmenu = &ratingW;
+    }
+
+    // The world top (zone 12), only with a rating host: drawn as the local list.
+    void worldTopWindow() {
+        if (!worldRating::enabled()) return;
+        auto& w = k.panel(canvas, "worldrating", 1000);
+        auto& list = w.add<WorldTopList>();
+        list.title = &k.title(&w, "worldTitle");
+        list.difficultyText = &k.label(&w, "worldDifficulty", 0, 305, 560, 50, 30, kInkDim);
+        list.rowList = &scene.create("worldScrollList", &w);
+        auto& row = k.box(&w, "worldEntryPanel", 0, 240, 580, 52);
+        row.setActive(false);
+        row.add<Image>().color = TopListRow::kBlack;
+        k.label(&row, "worldRank", -240, 0, 80, 46, 30, kInkDim, true);
+        auto& name = k.label(&row, "worldName", -60, 0, 260, 46, 30, kInk);
+        name.get<Text>()->align = Align::Left;
+        k.label(&row, "worldScore", 180, 0, 160, 46, 32, kGoldFill, true);
+        row.add<TopListRow>().localrating = &w;
+        list.rowTemplate = &row;
+        auto& status = k.label(&w, "worldStatus", 0, 60, 560, 200, 36, kInkDim);
+        status.get<Text>()->wrap = true;
+        list.statusText = &status;
+        list.ownPlace = &k.label(&w, "worldOwnPlace", 0, -330, 580, 56, 32, kGoldFill, true);
+        m->worldrating = &w;
     }
 
     // "Rate our App".
@@ -475,6 +506,7 @@ void buildMenuScene(Scene& scene) {
     b.ratingWindow();
     b.rateWindow();
     b.helpWindow();
+    b.worldTopWindow();
     b.bonusTypeWindow();
     b.frameButtons();
     b.otherComponents();

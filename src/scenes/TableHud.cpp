@@ -31,6 +31,7 @@
 #include "table/screens/ScoreDisplay.h"
 #include "table/screens/MessagePopup.h"
 #include "table/screens/GameOverScreen.h"
+#include "table/screens/NamePrompt.h"
 #include "table/screens/WinnerScreen.h"
 #include "platform/Animator.h"
 #include "platform/Scene.h"
@@ -56,6 +57,9 @@ namespace {
 // popup, the pause window, the banner window, the video offer.
 constexpr int kPopupOrder = 1;
 constexpr int kPauseOrder = 2;
+constexpr int kNamePromptOrder = 3;
+// Over a screen's buttons, a panel lets none of them show through.
+constexpr Color kSolidPanel{kPanel.r, kPanel.g, kPanel.b, 255};
 constexpr int kBannerOrder = 10;
 constexpr int kVideoOrder = 20;
 
@@ -185,6 +189,7 @@ struct HudBuilder {
     GameObject* top = nullptr;
     ScoreDisplay* display = nullptr;
     GameObject* popupPanel = nullptr;
+    NamePrompt* prompt = nullptr;
 
     void headUpBar();
     void scoreDisplay();
@@ -199,6 +204,7 @@ struct HudBuilder {
     GameObject* busyOverlay(GameObject* screen);
     template <class Screen>
     void wireEnd(Screen& s, const EndParts& e);
+    void namePrompt();
     void winnerScreen();
     void gameOverScreen();
     void bannerWindow();
@@ -463,8 +469,9 @@ EndParts HudBuilder::endScreen(const std::string& name) {
 GameObject* HudBuilder::busyOverlay(GameObject* screen) {
     auto& b = k.box(screen, screen->name + "Busy", 0, 0, kFullW, kFullH);
     b.add<Image>().color = kScrim;
-    // Wide enough for what the world rating's send says there.
-    auto& t = *k.label(&b, screen->name + "BusyText", 0, 0, 600, 240, 40, kInk).get<Text>();
+    // On a panel of its own, wide enough for what the world rating's send says there.
+    auto& panel = k.panel(&b, screen->name + "BusyPanel", 0, 0, 600, 220, kSolidPanel);
+    auto& t = *k.label(&panel, screen->name + "BusyText", 0, 0, 560, 200, 40, kInk).get<Text>();
     t.text = "...";
     t.wrap = true;
     return &b;
@@ -481,7 +488,27 @@ void HudBuilder::wireEnd(Screen& s, const EndParts& e) {
     s.effects = in.effects;
     s.myPopup = popupPanel;
     s.busyOverlay = busyOverlay(e.screen);
+    s.namePrompt = prompt;
     e.screen->setActive(false);
+}
+
+// The world rating's name, asked once before the first send: above the end
+// screens and the popup; its scrim is a button that does nothing, so the
+// screen below takes no taps meanwhile.
+void HudBuilder::namePrompt() {
+    auto& root = k.box(canvas, "namePrompt", 0, 0, kFullW, kFullH);
+    root.add<Canvas>().sortOrder = kNamePromptOrder;
+    root.add<Image>().color = kScrim;
+    root.add<Button>();
+    auto& p = root.add<NamePrompt>();
+    auto& panel = k.panel(&root, "namePromptPanel", 0, 80, 600, 420, kSolidPanel);
+    p.title = &k.label(&panel, "namePromptTitle", 0, 130, 560, 70, 38, kInk, true);
+    auto& field = k.panel(&panel, "nameFieldBox", 0, 20, 500, 90, kFeltDark, 20);
+    p.field = &k.label(&field, "nameField", 0, 0, 480, 80, 40, kGoldFill, true);
+    NamePrompt* np = &p;
+    p.okBut = &k.button(&panel, "nameOk", 0, -120, [np] { np->ok(); }, true, 300, 92);
+    root.setActive(false);
+    prompt = &p;
 }
 
 void HudBuilder::winnerScreen() {
@@ -596,6 +623,7 @@ TableHud buildTableHud(Scene& scene, const TableHudInputs& in) {
     b.loadingOverlay();
     b.messagePopup();
     b.pauseWindow();
+    b.namePrompt();
     b.winnerScreen();
     b.gameOverScreen();
     b.bannerWindow();

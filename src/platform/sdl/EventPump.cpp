@@ -28,6 +28,9 @@ bool keyOf(SDL_Keycode k, Key& out) {
         case SDLK_UP: out = Key::Up; return true;
         case SDLK_DOWN: out = Key::Down; return true;
         case SDLK_F12: out = Key::F12; return true;
+        case SDLK_BACKSPACE: out = Key::Backspace; return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: out = Key::Return; return true;
         default: return false;
     }
 }
@@ -117,6 +120,9 @@ bool EventPump::handle(const SDL_Event& e) {
             input.keyEvent(k, e.type == SDL_KEYDOWN);
             return true;
         }
+        case SDL_TEXTINPUT:
+            input.textEvent(e.text.text);
+            return true;
         default: return false;
     }
 }

@@ -91,6 +91,13 @@ std::string parseLine(std::string_view line, ScriptCommand& c) {
         c.name = std::string(rest);
         return "";
     }
+    if (verb == "type") {
+        // The rest of the line, as a keyboard would type it.
+        if (rest.empty()) return "expected the text to type";
+        c.kind = ScriptCommand::Type;
+        c.name = std::string(rest);
+        return "";
+    }
     if (verb == "screenshot") {
         std::string_view name = word(rest);
         if (!rest.empty() || !safeFileName(name)) return "expected a plain screenshot name (letters, digits, _ - .)";
@@ -117,6 +124,7 @@ bool keyFromName(std::string_view name, Key& out) {
         {"Down", Key::Down},     {"Space", Key::Space},     {"Keypad1", Key::Keypad1}, {"Keypad2", Key::Keypad2},
         {"Keypad3", Key::Keypad3}, {"Keypad4", Key::Keypad4}, {"Keypad5", Key::Keypad5}, {"Keypad6", Key::Keypad6},
         {"Keypad7", Key::Keypad7}, {"Keypad8", Key::Keypad8}, {"Keypad9", Key::Keypad9},
+        {"Backspace", Key::Backspace}, {"Return", Key::Return},
     };
     for (auto& k : keys)
         if (name == k.name) {
@@ -206,6 +214,9 @@ void ScriptRunner::run(const ScriptCommand& c) {
             break;
         case ScriptCommand::KeyUp:
             in.keyEvent(c.key, false);
+            break;
+        case ScriptCommand::Type:
+            in.textEvent(c.name);
             break;
         case ScriptCommand::Tap: {
             GameObject* o = e.scene().findActive(c.name);

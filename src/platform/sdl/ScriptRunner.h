@@ -3,7 +3,7 @@
 // screenshots and quit, one command a line:
 //   at SECONDS touch down X Y | touch move X Y | touch up
 //   at SECONDS key NAME | key down NAME | key up NAME
-//   at SECONDS tap NAME | screenshot NAME | quit
+//   at SECONDS tap NAME | type TEXT | screenshot NAME | quit
 // Blank lines and lines starting with # are ignored. X and Y are window
 // pixels with y down, as one reads them off a screenshot. Times count
 // unscaled seconds since start, so a script runs on while the game is paused.
@@ -20,12 +20,12 @@
 namespace platform::sdl {
 
 struct ScriptCommand {
-    enum Kind { TouchDown, TouchMove, TouchUp, KeyPress, KeyDown, KeyUp, Tap, Screenshot, Quit };
+    enum Kind { TouchDown, TouchMove, TouchUp, KeyPress, KeyDown, KeyUp, Tap, Type, Screenshot, Quit };
     double at = 0;
     Kind kind = Quit;
     Vec2 pos;          // touch down / move, window pixels, y down
     Key key = Key::Space;
-    std::string name;  // tap target or screenshot name
+    std::string name;  // tap target, typed text or screenshot name
     int line = 0;
 };
 

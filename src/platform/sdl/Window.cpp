@@ -148,6 +148,13 @@ Vec2 Window::toScreen(float x, float y) const {
 }
 
 void Window::applyAppRequests() {
+    // A phone shows its keyboard while text input is on.
+    int text = Engine::get().app.wantsText ? 1 : 0;
+    if (text != text_) {
+        if (text) SDL_StartTextInput();
+        else if (text_ == 1) SDL_StopTextInput();
+        text_ = text;
+    }
     int awake = Engine::get().app.keepScreenAwake ? 1 : 0;
     if (awake == awake_) return;
     awake_ = awake;

@@ -67,6 +67,7 @@ private:
     bool headless_ = false;
     bool vsync_ = false;
     int awake_ = -1;  // last applied keepScreenAwake, -1 before the first
+    int text_ = -1;   // last applied wantsText, -1 before the first
 };
 
 }  // namespace platform::sdl

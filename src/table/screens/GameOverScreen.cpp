@@ -7,6 +7,7 @@
 #include "game/GameRecord.h"
 #include "game/ScoreText.h"
 #include "game/TopListFile.h"
+#include "table/screens/NamePrompt.h"
 #include "table/screens/WorldSend.h"
 
 using platform::show;
@@ -49,6 +50,10 @@ void GameOverScreen::finishEnds() { endScreen::backToMenu(gameLogic, isSave); }
 void GameOverScreen::sendRecord() {
     if (worldSend::offered()) {
         if (worldSent) return;  // on its way already
+        if (namePrompt && worldSend::nameWanted()) {
+            namePrompt->ask([this] { sendRecord(); });
+            return;
+        }
         worldSent = true;
         platform::startSequence(*gameObject, worldSend::send(busyOverlay, [this] { yesSaveRecord(); }));
         return;

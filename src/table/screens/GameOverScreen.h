@@ -10,6 +10,7 @@
 namespace platform {
 class GameObject;
 }
+struct NamePrompt;
 
 struct GameOverScreen {
     platform::GameObject* gameObject = nullptr;
@@ -23,6 +24,7 @@ struct GameOverScreen {
     platform::GameObject* busyOverlay = nullptr;
     platform::GameObject* effects = nullptr;
     platform::GameObject* warningText = nullptr;
+    NamePrompt* namePrompt = nullptr;  // the world rating's name, asked once
     std::string fileCont;
     bool isSave = false;
     bool worldSent = false;  // this game went to the world rating

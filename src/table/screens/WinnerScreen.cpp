@@ -10,6 +10,7 @@
 #include "game/ScoreText.h"
 #include "game/Scoring.h"
 #include "game/TextTables.h"
+#include "table/screens/NamePrompt.h"
 #include "table/screens/WorldSend.h"
 
 using platform::show;
@@ -121,6 +122,10 @@ void WinnerScreen::sendRecord() {
         return;
     }
     if (worldSent || isSave) return;
+    if (namePrompt && worldSend::nameWanted()) {
+        namePrompt->ask([this] { sendRecord(); });
+        return;
+    }
     worldSent = true;
     platform::startSequence(*gameObject, worldSend::send(busyOverlay, [this] { yesSaveRecord(); }));
 }

@@ -10,6 +10,7 @@
 namespace platform {
 class GameObject;
 }
+struct NamePrompt;
 
 struct WinnerScreen {
     platform::GameObject* gameObject = nullptr;
@@ -23,6 +24,7 @@ struct WinnerScreen {
     platform::GameObject* busyOverlay = nullptr;
     platform::GameObject* effects = nullptr;
     platform::GameObject* warningText = nullptr;
+    NamePrompt* namePrompt = nullptr;  // the world rating's name, asked once
     platform::GameObject* plusTextEffect = nullptr;  // Animator with the state "TopAnim"
     // "Send Result in Top", shown once the bonus is booked when the world
     // rating takes this game; the popup's place moves below it then.

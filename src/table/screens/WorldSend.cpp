@@ -10,13 +10,17 @@
 namespace worldSend {
 namespace {
 
-void say(platform::GameObject* overlay, const std::string& line) {
-    if (!overlay) return;
-    for (auto* child : overlay->children())
+// The overlay's one text, on its panel.
+bool say(platform::GameObject* overlay, const std::string& line) {
+    if (!overlay) return false;
+    for (auto* child : overlay->children()) {
         if (auto t = child->get<platform::Text>()) {
             t->text = line;
-            return;
+            return true;
         }
+        if (say(child, line)) return true;
+    }
+    return false;
 }
 
 std::string line(textTables::ratingText::Line l) { return textTables::rating(l, GameRecord::get().settings.isLang); }
@@ -26,6 +30,8 @@ std::string line(textTables::ratingText::Line l) { return textTables::rating(l, 
 bool offered() {
     return worldRating::enabled() && !GameRecord::get().run.blockTopSend && !replayRecorder::finished().empty();
 }
+
+bool nameWanted() { return !worldRating::nameAsked(); }
 
 platform::Task send(platform::GameObject* busyOverlay, std::function<void()> then) {
     platform::show(busyOverlay, true);

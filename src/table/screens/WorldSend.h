@@ -22,6 +22,8 @@ inline constexpr float kShowSeconds = 2.5f;
 // A rating host is set and this game has a replay (it started at level 1 and
 // was not continued): the send button sends it to the world rating.
 bool offered();
+// The player has not chosen a name yet: the first send asks for it.
+bool nameWanted();
 // Sends the game and shows on the busy overlay what became of it, then runs `then`.
 platform::Task send(platform::GameObject* busyOverlay, std::function<void()> then);
 

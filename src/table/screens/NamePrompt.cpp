@@ -1,0 +1,87 @@
+#include "table/screens/NamePrompt.h"
+
+#include "game/GameRecord.h"
+#include "game/RatingPlayerFile.h"
+#include "game/RatingWire.h"
+#include "game/TextTables.h"
+#include "game/WorldRating.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Widgets.h"
+
+namespace {
+
+// The bytes of the UTF-8 character that starts at s[i].
+std::size_t charLength(std::string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    return std::min(n, s.size() - i);
+}
+
+std::size_t chars(std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); i += charLength(s, i)) ++n;
+    return n;
+}
+
+}  // namespace
+
+std::string NamePrompt::edited(std::string name, std::string_view typed, int backspaces) {
+    for (int k = 0; k < backspaces && !name.empty(); ++k) {
+        std::size_t last = name.size() - 1;
+        while (last > 0 && (static_cast<unsigned char>(name[last]) & 0xC0) == 0x80) --last;
+        name.erase(last);
+    }
+    for (std::size_t i = 0; i < typed.size();) {
+        std::size_t n = charLength(typed, i);
+        std::string one(typed.substr(i, n));
+        i += n;
+        if (chars(name) >= rating::kMaxNameChars) break;
+        // A character the rating refuses (a control, an invisible mark) is not typed at all.
+        if (!rating::nameError("x" + one).empty()) continue;
+        name += one;
+    }
+    return name;
+}
+
+void NamePrompt::ask(std::function<void()> then) {
+    then_ = std::move(then);
+    name = ratingPlayerFile::kDefaultName;
+    untouched = true;
+    const int lang = GameRecord::get().settings.isLang;
+    platform::setText(title, textTables::rating(textTables::ratingText::NamePrompt, lang));
+    platform::setText(okBut, textTables::rating(textTables::ratingText::NameOk, lang));
+    showField();
+    if (gameObject) gameObject->setActive(true);
+    platform::Engine::get().app.wantsText = true;
+}
+
+bool NamePrompt::open() const { return gameObject && gameObject->activeInHierarchy(); }
+
+void NamePrompt::update() {
+    if (!open()) return;
+    auto& in = platform::Engine::get().input;
+    if (in.keyDown(platform::Key::Return)) {
+        ok();
+        return;
+    }
+    const int back = in.keyDown(platform::Key::Backspace) ? 1 : 0;
+    if (back == 0 && in.typed().empty()) return;
+    // The offered name goes at the first key.
+    if (untouched) name.clear();
+    untouched = false;
+    name = edited(name, in.typed(), back);
+    showField();
+}
+
+void NamePrompt::ok() {
+    if (!open()) return;
+    if (!worldRating::setPlayerName(name)) worldRating::setPlayerName(ratingPlayerFile::kDefaultName);
+    gameObject->setActive(false);
+    platform::Engine::get().app.wantsText = false;
+    auto then = std::move(then_);
+    then_ = nullptr;
+    if (then) then();
+}
+
+void NamePrompt::showField() { platform::setText(field, name + "|"); }
