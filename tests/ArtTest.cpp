@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "art/Canvas.h"
 #include "art/Music.h"
 #include "art/Pictures.h"
 #include "art/Sounds.h"
@@ -406,6 +409,40 @@ TEST(HelpPictures, DrawnAtTwiceTheScaleAreTheSamePictureSharper) {
             }
     EXPECT_LT(static_cast<double>(off) / static_cast<double>(n), 6.0) << "the same drawing";
 }
+
+// Start-up draws large pictures a band of rows at a time: each band must
+// give the pixels of the whole picture, whatever the band's height or scale.
+struct BandCase {
+    const char* name;
+    std::function<Image()> draw;
+};
+
+class BandedPicture : public testing::TestWithParam<BandCase> {};
+
+TEST_P(BandedPicture, IsThePictureDrawnWhole) {
+    const Image whole = GetParam().draw();
+    for (int rows : {48, 13}) {
+        Image banded{whole.w, whole.h, std::vector<uint32_t>(whole.rgba.size(), 0)};
+        for (int from = 0; from < whole.h; from += rows) {
+            art::RowBand only(from, from + rows);
+            const Image band = GetParam().draw();
+            for (int i = from * whole.w; i < std::min(from + rows, whole.h) * whole.w; ++i) banded.rgba[i] = band.rgba[i];
+            if (from == 0 && whole.h > rows) {
+                EXPECT_EQ(band.pixel(whole.w / 2, whole.h - 1), 0u) << "drawn past its band";
+            }
+        }
+        EXPECT_EQ(banded.rgba, whole.rgba) << rows << " rows a band";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, BandedPicture,
+    testing::Values(BandCase{"help", [] { return art::helpPicture(art::HelpGesture::SmallTurn); }},
+                    BandCase{"helpAtOneAndAHalf", [] { return art::helpPicture(art::HelpGesture::Shot, 1.5f); }},
+                    BandCase{"gear", [] { return art::gear(128); }},
+                    BandCase{"panel", [] { return art::roundedRect(320, 450, 24, 0x20303AFF); }},
+                    BandCase{"ball", [] { return art::ball(112, art::kBlackBallColor); }}),
+    [](const testing::TestParamInfo<BandCase>& i) { return std::string(i.param.name); });
 
 TEST(Pictures, AreTheSameEveryTime) {
     EXPECT_EQ(art::helpPicture(art::HelpGesture::Shot).rgba, art::helpPicture(art::HelpGesture::Shot).rgba);

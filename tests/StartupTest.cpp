@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "art/Pictures.h"
 #include "game/SceneIds.h"
 #include "game/SettingsFile.h"
 #include "platform/Log.h"
@@ -60,6 +61,26 @@ TEST_F(Startup, MakesTheMenusPicturesSoTheMenusBuildDrawsNone) {
     ASSERT_EQ(h.engine().sceneIndex(), game::scene::kMenu);
     h.step();
     EXPECT_EQ(scenes::picturesDrawn(), before);
+}
+
+TEST(PictureInSteps, TakesABandAStepAndAddsThePictureDrawnWhole) {
+    platform::pictures::clear();
+    const scenes::Drawing gear{"test.gear", [] { return art::gear(128); }};
+    auto step = scenes::pictureInSteps(gear, 100);
+    const auto whole = art::gear(128);
+    int steps = 1;
+    while (!step()) {
+        EXPECT_EQ(platform::pictures::get("test.gear"), nullptr) << "added before it is whole";
+        ++steps;
+    }
+    EXPECT_EQ(steps, (whole.h + 99) / 100);
+    auto added = platform::pictures::get("test.gear");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->pixels(), scenes::picture(art::gear(128))->pixels());
+    // Made already (by the menu's build, say): nothing more to draw.
+    const int drawn = scenes::picturesDrawn();
+    EXPECT_TRUE(scenes::pictureInSteps(gear, 100)());
+    EXPECT_EQ(scenes::picturesDrawn(), drawn);
 }
 
 TEST_F(Startup, ReadsEveryFieldAndGoesThroughTheSignInStep) {

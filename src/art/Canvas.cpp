@@ -1,5 +1,7 @@
 #include "art/Canvas.h"
 
+#include <limits>
+
 namespace art {
 
 namespace sdf {
@@ -53,6 +55,22 @@ float ellipse(Vec p, Vec c, Vec radii, float angle) {
 
 }  // namespace sdf
 
+namespace {
+// The band of rows new canvases paint: all of them unless a RowBand says so.
+thread_local int bandFrom = 0;
+thread_local int bandTo = std::numeric_limits<int>::max();
+}  // namespace
+
+RowBand::RowBand(int from, int to) : from_(bandFrom), to_(bandTo) {
+    bandFrom = from;
+    bandTo = to;
+}
+
+RowBand::~RowBand() {
+    bandFrom = from_;
+    bandTo = to_;
+}
+
 Canvas::Canvas(int w, int h) : Canvas(w, h, 1.0f) {}
 
 int Canvas::pixelsFor(int units, float scale) {
@@ -65,6 +83,8 @@ Canvas::Canvas(int w, int h, float scale)
       lw_(std::max(1, w)),
       lh_(std::max(1, h)),
       scale_(std::max(scale, 0.01f)),
+      rowFrom_(bandFrom),
+      rowTo_(bandTo),
       px_(4 * static_cast<std::size_t>(w_) * h_, 0.0f) {}
 
 void Canvas::clip(int& x0, int& y0, int& x1, int& y1) const {

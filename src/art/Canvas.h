@@ -68,6 +68,21 @@ float ellipse(Vec p, Vec c, Vec radii, float angle);
 
 }  // namespace sdf
 
+// While one lives, canvases made on this thread paint only the pixel rows
+// [from, to): a picture can be drawn a band at a time (a slice of start-up
+// work), each band's pixels exactly those of the whole picture. The rest of
+// the rows stay transparent.
+class RowBand {
+public:
+    RowBand(int from, int to);
+    ~RowBand();
+    RowBand(const RowBand&) = delete;
+    RowBand& operator=(const RowBand&) = delete;
+
+private:
+    int from_, to_;
+};
+
 class Canvas {
 public:
     Canvas(int w, int h);
@@ -126,11 +141,14 @@ private:
         // diagonal holds nothing to paint.
         constexpr int kBlock = 8;
         const float reach = kBlock * 0.7072f + 0.5f;
+        // Rows outside the band are skipped block by block: the blocks stay
+        // those of the whole picture, so each pixel sees the same.
         for (int by = y0; by < y1; by += kBlock) {
+            if (by + kBlock <= rowFrom_ || by >= rowTo_) continue;
             for (int bx = x0; bx < x1; bx += kBlock) {
                 const int ex = std::min(bx + kBlock, x1), ey = std::min(by + kBlock, y1);
                 if (dist(Vec{(bx + ex) * 0.5f * inv, (by + ey) * 0.5f * inv}) * scale_ > reach) continue;
-                for (int y = by; y < ey; ++y) {
+                for (int y = std::max(by, rowFrom_); y < std::min(ey, rowTo_); ++y) {
                     for (int x = bx; x < ex; ++x) {
                         const Vec p{(x + 0.5f) * inv, (y + 0.5f) * inv};
                         const float cover = clamp01(0.5f - dist(p) * scale_);
@@ -153,6 +171,7 @@ private:
     int w_, h_;      // pixels
     int lw_, lh_;    // units
     float scale_ = 1;
+    int rowFrom_, rowTo_;  // the rows painted (RowBand)
     std::vector<float> px_;  // premultiplied r, g, b, a
 };
 

@@ -1,6 +1,10 @@
 #include "scenes/ArtPictures.h"
 
+#include <algorithm>
+#include <memory>
 #include <unordered_map>
+
+#include "art/Canvas.h"
 
 namespace scenes {
 
@@ -37,6 +41,38 @@ platform::PictureRef picture(const std::string& name, const std::function<art::I
     pic.redraw = [draw] { return convert(draw()).rgba; };
     platform::pictures::add(name, std::move(pic));
     return platform::pictures::get(name);
+}
+
+platform::PictureRef picture(const Drawing& d) { return picture(d.name, d.draw); }
+
+std::function<bool()> pictureInSteps(const Drawing& d, int rows) {
+    struct Progress {
+        int row = 0;
+        art::Image whole;
+    };
+    auto done = std::make_shared<Progress>();
+    rows = std::max(1, rows);
+    return [d, rows, done] {
+        if (platform::pictures::get(d.name)) return true;
+        art::Image band;
+        {
+            art::RowBand only(done->row, done->row + rows);
+            band = d.draw();
+        }
+        auto& whole = done->whole;
+        if (done->row == 0) whole = {band.w, band.h, std::vector<uint32_t>(band.rgba.size(), 0)};
+        const int to = std::min(done->row + rows, band.h);
+        for (int y = done->row; y < to; ++y)
+            std::copy_n(band.rgba.begin() + static_cast<std::ptrdiff_t>(y) * band.w, band.w,
+                        whole.rgba.begin() + static_cast<std::ptrdiff_t>(y) * band.w);
+        done->row = to;
+        if (done->row < band.h) return false;
+        ++drawn;
+        auto pic = convert(whole);
+        pic.redraw = [draw = d.draw] { return convert(draw()).rgba; };
+        platform::pictures::add(d.name, std::move(pic));
+        return true;
+    };
 }
 
 platform::PictureRef pictureWhenShown(const std::string& name, int width, int height,

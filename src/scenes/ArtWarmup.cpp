@@ -20,9 +20,9 @@ platform::Task ArtWarmup::warmUp() {
     // (they were most of the frame in which the start-up screen handed over
     // to the menu), the music a second after the menu opens, the sounds by
     // the table. Each step is one picture, or one slice of the music or the
-    // sounds, and says whether that part is done; made parts pass at once.
-    std::vector<std::function<bool()>> steps;
-    for (auto& make : menuPictureMakers()) steps.push_back([make] { return make(), true; });
+    // sounds, or a band of a large picture, and says whether that part is
+    // done; made parts pass at once.
+    std::vector<std::function<bool()>> steps = menuPictureMakers();
     steps.push_back(art::warmMusic);
     steps.push_back(art::warmSounds);
     size_t next = 0;

@@ -36,27 +36,27 @@ constexpr float kButtonW = 460, kButtonH = 92, kGap = 116;
 constexpr float kPanelW = 640, kPanelH = 900, kPanelY = -40;
 constexpr float kTitleY = 372;
 
-// The menu's pictures, one function each, made on the first call: the menu's
-// build and the start-up screen's warm-up (menuPictureMakers) ask the same.
+// The menu's pictures, one function each: the menu's build asks for them
+// by picture(), the start-up screen draws them beforehand (menuPictureMakers).
 enum class Style { Plain, Main, Off };
-PictureRef panelPicture() { return rounded("menu.panel", kPanelW, kPanelH, 48, kPanel); }
-PictureRef buttonPicture(Style style, float w = kButtonW, float h = kButtonH) {
+Drawing panelDrawing() { return roundedDrawing("menu.panel", kPanelW, kPanelH, 48, kPanel); }
+Drawing buttonDrawing(Style style, float w = kButtonW, float h = kButtonH) {
     Color fill = style == Style::Main ? kGoldFill : style == Style::Off ? kGrey : kControl;
-    return rounded("menu.button." + std::to_string(static_cast<int>(style)) + "." + std::to_string(static_cast<int>(w)) +
-                       "x" + std::to_string(static_cast<int>(h)),
-                   w, h, 28, fill);
+    return roundedDrawing("menu.button." + std::to_string(static_cast<int>(style)) + "." +
+                              std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h)),
+                          w, h, 28, fill);
 }
-PictureRef togglePicture() { return rounded("menu.toggle", 120, 120, 36, kControl); }
-PictureRef ballPicture() { return picture("menu.ball", [] { return art::ball(112, art::kBlackBallColor); }); }
+Drawing toggleDrawing() { return roundedDrawing("menu.toggle", 120, 120, 36, kControl); }
+Drawing ballDrawing() { return {"menu.ball", [] { return art::ball(112, art::kBlackBallColor); }}; }
 // Deep gold: the cream label reads on it at 4.5:1 or more.
-PictureRef chosenPicture() { return rounded("menu.dif.on", kButtonW, kButtonH, 28, kChosen); }
-PictureRef notChosenPicture() { return rounded("menu.dif.off", kButtonW, kButtonH, 28, kControl); }
-PictureRef graphPicture() { return picture("menu.graph", [] { return art::arrow(40, 28, packed(kGoldFill)); }); }
-PictureRef starPicture() { return picture("menu.star", [] { return art::star(135, 5, art::kGold); }); }
-PictureRef arrowPicture() { return picture("menu.arrow", [] { return art::arrow(128, 128); }); }
-PictureRef crossPicture() { return picture("menu.cross", [] { return art::cross(128); }); }
-PictureRef gearPicture() { return picture("menu.gear", [] { return art::gear(128); }); }
-PictureRef backPicture() { return picture("menu.back", [] { return art::backArrow(128); }); }
+Drawing chosenDrawing() { return roundedDrawing("menu.dif.on", kButtonW, kButtonH, 28, kChosen); }
+Drawing notChosenDrawing() { return roundedDrawing("menu.dif.off", kButtonW, kButtonH, 28, kControl); }
+Drawing graphDrawing() { return {"menu.graph", [] { return art::arrow(40, 28, packed(kGoldFill)); }}; }
+Drawing starDrawing() { return {"menu.star", [] { return art::star(135, 5, art::kGold); }}; }
+Drawing arrowDrawing() { return {"menu.arrow", [] { return art::arrow(128, 128); }}; }
+Drawing crossDrawing() { return {"menu.cross", [] { return art::cross(128); }}; }
+Drawing gearDrawing() { return {"menu.gear", [] { return art::gear(128); }}; }
+Drawing backDrawing() { return {"menu.back", [] { return art::backArrow(128); }}; }
 
 struct Builder : UiKit {
     GameObject& title(GameObject* parent, const std::string& name) {
@@ -65,7 +65,7 @@ struct Builder : UiKit {
 
     GameObject& panel(GameObject* parent, const std::string& name, float x) {
         auto& o = box(parent, name, x, kPanelY, kPanelW, kPanelH);
-        o.add<Image>().picture = panelPicture();
+        o.add<Image>().picture = picture(panelDrawing());
         return o;
     }
 
@@ -73,7 +73,7 @@ struct Builder : UiKit {
     GameObject& button(GameObject* parent, const std::string& name, float x, float y, std::function<void()> click,
                        Style style = Style::Plain, float w = kButtonW, float h = kButtonH) {
         auto& o = box(parent, name, x, y, w, h);
-        o.add<Image>().picture = buttonPicture(style, w, h);
+        o.add<Image>().picture = picture(buttonDrawing(style, w, h));
         auto& b = o.add<Button>();
         b.onClick = std::move(click);
         b.interactable = style != Style::Off;
@@ -89,7 +89,7 @@ struct Builder : UiKit {
 GameObject& soundToggle(Builder& k, GameObject* parent, const std::string& name, const std::string& nameBut,
                         float x, float y, bool music) {
     auto& o = k.box(parent, name, x, y, 120, 120);
-    o.add<Image>().picture = togglePicture();
+    o.add<Image>().picture = picture(toggleDrawing());
     k.soundSwitch(o, nameBut, music, "menu.");
     return o;
 }
@@ -165,7 +165,7 @@ struct MenuBuilder {
 
     void mainWindow() {
         auto& general = k.panel(canvas, "generalMenu", 1000);
-        k.icon(&general, "menuBall", 0, 250, 150, ballPicture());
+        k.icon(&general, "menuBall", 0, 250, 150, picture(ballDrawing()));
         MenuController* menu = m;
         k.button(&general, "NewGame", 0, 80, [menu] { menu->selectZone(menuZone::kSelectGame); }, Builder::Style::Main);
         m->contgame = &k.button(&general, "Continue", 0, 80 - kGap, [menu] { menu->startContGame(); });
@@ -230,8 +230,8 @@ struct MenuBuilder {
         auto& diffW = k.panel(canvas, "difficulty", 1000);
         MenuController* menu = m;
         k.title(&diffW, "Line_Difficulty");
-        m->onActive = chosenPicture();
-        m->offActive = notChosenPicture();
+        m->onActive = picture(chosenDrawing());
+        m->offActive = picture(notChosenDrawing());
         m->dif0 = &k.button(&diffW, "Easy", 0, 200, [menu] { menu->setDiff(0); });
         m->dif1 = &k.button(&diffW, "Normal", 0, 200 - kGap, [menu] { menu->setDiff(1); });
         m->dif2 = &k.button(&diffW, "Hard", 0, 200 - 2 * kGap, [menu] { menu->setDiff(2); });
@@ -304,7 +304,7 @@ struct MenuBuilder {
         auto& pname = k.label(row, "playerName", -60, 0, 260, 50, 30, kInk);
         pname.get<Text>()->align = Align::Left;
         k.label(row, "playerScore", 150, 0, 140, 50, 32, kGoldFill, true);
-        auto& graph = k.icon(row, "myGraph", 250, 0, 40, graphPicture());
+        auto& graph = k.icon(row, "myGraph", 250, 0, 40, picture(graphDrawing()));
         auto& anim = graph.add<Animator>();
         anim.states.push_back({"StrelkaGraph", 1.0f, true, [](GameObject& g, float t) {
                                    g.setLocalPosition(Vec2{250 + 8 * std::sin(t * 6.2831853f), 0});
@@ -365,7 +365,7 @@ struct MenuBuilder {
         auto& rateW = k.panel(canvas, "rateSend", 1000);
         MenuController* menu = m;
         k.title(&rateW, "Line_rate");
-        k.icon(&rateW, "rateStar", 0, 170, 180, starPicture());
+        k.icon(&rateW, "rateStar", 0, 170, 180, picture(starDrawing()));
         k.button(&rateW, "Rate", 0, -40, [menu] { menu->setRate(); }, Builder::Style::Main);
         k.button(&rateW, "Norate", 0, -40 - kGap, [menu] { menu->noRate(); });
         m->rateSend = &rateW;
@@ -390,7 +390,7 @@ struct MenuBuilder {
         help.page_04 = pages[3];
         help.page_05 = pages[4];
         help.page_06 = pages[5];
-        auto arrowPic = arrowPicture();
+        auto arrowPic = picture(arrowDrawing());
         auto& left = k.icon(&helpW, "helpLeft", -250, -400, 80, arrowPic);
         left.setLocalScale(Vec3{-1, 1, 1});
         left.add<Button>().onClick = [&help] { help.pageLeft(); };
@@ -431,11 +431,11 @@ struct MenuBuilder {
     // The close, settings and back buttons, above every window.
     void frameButtons() {
         MenuController* menu = m;
-        auto& closeCross = k.icon(canvas, "krestik", 300, 560, 84, crossPicture());
+        auto& closeCross = k.icon(canvas, "krestik", 300, 560, 84, picture(crossDrawing()));
         closeCross.add<Button>().onClick = [menu] { menu->numZone == menuZone::kMain ? menu->selectZone(menuZone::kExit) : menu->selectZone(menuZone::kMain); };
-        auto& setting = k.icon(canvas, "setting", -300, 560, 84, gearPicture());
+        auto& setting = k.icon(canvas, "setting", -300, 560, 84, picture(gearDrawing()));
         setting.add<Button>().onClick = [menu] { menu->selectZone(menuZone::kSettings); };
-        auto& backBut = k.icon(canvas, "backBut", -300, 560, 84, backPicture());
+        auto& backBut = k.icon(canvas, "backBut", -300, 560, 84, picture(backDrawing()));
         backBut.add<Button>().onClick = [menu] { menu->setBack(); };
         m->closeCross = &closeCross;
         m->setting = &setting;
@@ -472,19 +472,21 @@ struct MenuBuilder {
 
 }  // namespace
 
-std::vector<std::function<void()>> menuPictureMakers() {
+std::vector<std::function<bool()>> menuPictureMakers() {
+    // The large ones a band of rows a step (a few ms each on a phone).
+    auto inBands = [](Drawing d, int rows) { return pictureInSteps(d, rows); };
+    auto whole = [](Drawing d) -> std::function<bool()> { return [d] { return picture(d), true; }; };
+    auto help = helpPictureOf(1);  // the help window's first page stands ready (off screen) from the first frame
     return {
-        [] { panelPicture(); }, [] { buttonPicture(Style::Plain); }, [] { buttonPicture(Style::Main); },
-        [] { buttonPicture(Style::Off); }, [] { togglePicture(); }, [] { ballPicture(); },
-        [] { chosenPicture(); }, [] { notChosenPicture(); }, [] { graphPicture(); }, [] { starPicture(); },
-        [] { arrowPicture(); }, [] { crossPicture(); }, [] { gearPicture(); }, [] { backPicture(); },
-        [] { soundSwitchPicture("menu.", true, true); }, [] { soundSwitchPicture("menu.", true, false); },
-        [] { soundSwitchPicture("menu.", false, true); }, [] { soundSwitchPicture("menu.", false, false); },
-        // The help window's first page stands ready (off screen) from the menu's first frame.
-        [] {
-            auto p = helpPictureOf(1);
-            picture(p.name, p.draw);
-        },
+        inBands(panelDrawing(), 64), whole(buttonDrawing(Style::Plain)), whole(buttonDrawing(Style::Main)),
+        whole(buttonDrawing(Style::Off)), whole(toggleDrawing()), inBands(ballDrawing(), 64),
+        whole(chosenDrawing()), whole(notChosenDrawing()), whole(graphDrawing()), inBands(starDrawing(), 64),
+        whole(arrowDrawing()), whole(crossDrawing()), inBands(gearDrawing(), 32), whole(backDrawing()),
+        [] { return soundSwitchPicture("menu.", true, true), true; },
+        [] { return soundSwitchPicture("menu.", true, false), true; },
+        [] { return soundSwitchPicture("menu.", false, true), true; },
+        [] { return soundSwitchPicture("menu.", false, false), true; },
+        inBands({help.name, help.draw}, 48),
     };
 }
 

@@ -21,9 +21,10 @@ void registerScenes();
 // The help window's pictures (pages 1 to 4), drawn when first shown.
 constexpr int kHelpPictures = 4;
 
-// Each makes one of the pictures the menu's first frame shows (once; a
-// second call finds it made). The start-up screen calls them a frame apart,
-// so the menu's build need not make them all in one frame.
-std::vector<std::function<void()>> menuPictureMakers();
+// Steps that make the pictures the menu's first frame shows, each true once
+// its picture is made (a large one takes a few calls, a band of it each;
+// a made one passes at once). The start-up screen calls them a few
+// milliseconds a frame, so the menu's build need not make them all at once.
+std::vector<std::function<bool()>> menuPictureMakers();
 
 }  // namespace scenes

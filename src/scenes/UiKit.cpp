@@ -13,13 +13,18 @@ std::uint32_t packed(Color c) {
     return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | std::uint32_t{c.a};
 }
 
-PictureRef rounded(const std::string& name, float w, float h, float radius, Color c) {
+Drawing roundedDrawing(const std::string& name, float w, float h, float radius, Color c) {
     int iw = static_cast<int>(w / 2), ih = static_cast<int>(h / 2), ir = static_cast<int>(radius / 2);
+    return {name, [=] { return art::roundedRect(iw, ih, ir, packed(c)); }};
+}
+
+PictureRef rounded(const std::string& name, float w, float h, float radius, Color c) {
+    int iw = static_cast<int>(w / 2), ih = static_cast<int>(h / 2);
     // Most panels belong to windows a visit may never open (the pause, the
     // end screens, the offers): drawn when first shown, they hold no bytes
     // before, and a scene builds sooner.
-    return pictureWhenShown(name, art::pictureSide(iw), art::pictureSide(ih),
-                            [=] { return art::roundedRect(iw, ih, ir, packed(c)); });
+    auto d = roundedDrawing(name, w, h, radius, c);
+    return pictureWhenShown(d.name, art::pictureSide(iw), art::pictureSide(ih), d.draw);
 }
 
 PictureRef soundSwitchPicture(const std::string& prefix, bool music, bool on) {

@@ -8,6 +8,7 @@
 #include "platform/Math.h"
 #include "platform/Picture.h"
 #include "platform/Widgets.h"
+#include "scenes/ArtPictures.h"
 #include "scenes/Palette.h"
 
 namespace platform {
@@ -22,6 +23,7 @@ std::uint32_t packed(platform::Color c);
 
 // Rounded pictures are drawn at half size and stretched: the corners stay round.
 platform::PictureRef rounded(const std::string& name, float w, float h, float radius, platform::Color c);
+Drawing roundedDrawing(const std::string& name, float w, float h, float radius, platform::Color c);
 
 // The on or off look of a music (note) or sound (speaker) switch, named under `prefix`.
 platform::PictureRef soundSwitchPicture(const std::string& prefix, bool music, bool on);
