@@ -21,6 +21,13 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+namespace {
+// Most parents stand upright: their sine and cosine are known, to the bit
+// (sin of a signed zero is that zero, its cosine 1).
+float sinOf(float a) { return a == 0 ? a : std::sin(a); }
+float cosOf(float a) { return a == 0 ? 1.0f : std::cos(a); }
+}  // namespace
+
 void GameObject::setLocalPosition(Vec3 p) {
     localPos_ = p;
     onTransformChanged();
@@ -46,7 +53,7 @@ Vec3 GameObject::position() const {
     float a = parent_->angle() * kDegToRad;
     Vec2 ps = parent_->worldScale();
     float lx = localPos_.x * ps.x, ly = localPos_.y * ps.y;
-    float c = std::cos(a), s = std::sin(a);
+    float c = cosOf(a), s = sinOf(a);
     return {pp.x + lx * c - ly * s, pp.y + lx * s + ly * c, pp.z + localPos_.z};
 }
 
@@ -58,7 +65,7 @@ void GameObject::setPosition(Vec3 p) {
         float a = -parent_->angle() * kDegToRad;
         Vec2 ps = parent_->worldScale();
         float dx = p.x - pp.x, dy = p.y - pp.y;
-        float c = std::cos(a), s = std::sin(a);
+        float c = cosOf(a), s = sinOf(a);
         float lx = dx * c - dy * s, ly = dx * s + dy * c;
         localPos_ = {ps.x != 0 ? lx / ps.x : 0, ps.y != 0 ? ly / ps.y : 0, p.z - pp.z};
     }

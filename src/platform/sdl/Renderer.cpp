@@ -37,12 +37,12 @@ int Renderer::sceneIndexOf(const GameObject* o) const {
 
 namespace {
 
-// Signature mixing: 64-bit FNV-1a over the fields of each item.
+// Signature mixing, a 64-bit word at a time (a round of xxHash64): every
+// bit of a field reaches every bit of the key.
 inline void mix(std::uint64_t& h, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-        h ^= (v >> (8 * i)) & 0xFF;
-        h *= 0x100000001B3ull;
-    }
+    h ^= v * 0xC2B2AE3D27D4EB4Full;
+    h = (h << 31 | h >> 33) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
 }
 inline std::uint64_t bits(float f) {
     std::uint32_t u;
