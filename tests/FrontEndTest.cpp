@@ -295,6 +295,55 @@ TEST_F(RendererTest, ANewSceneDropsTheLastScenesCopiesAndTextsAtOnce) {
     EXPECT_EQ(renderer->texts().size(), 1u);
 }
 
+// A picture drawn only through its pre-scaled copy lets its own texture go;
+// wanted again (another size), it comes back the same, drawn from its bytes
+// again. Copies are named by contents: another picture dying keeps them.
+TEST_F(RendererTest, APictureShownThroughItsCopyLetsItsTextureGoAndGetsItBack) {
+    auto checker = std::make_shared<Picture>();
+    checker->width = checker->height = 8;
+    for (int i = 0; i < 64; ++i) {
+        bool on = ((i % 8) + (i / 8)) % 2 == 0;
+        checker->rgba.insert(checker->rgba.end(), {static_cast<std::uint8_t>(on ? 230 : 20), 90, 40, 255});
+    }
+    int redraws = 0;
+    auto bytes = checker->rgba;
+    checker->redraw = [bytes, &redraws] {
+        ++redraws;
+        return bytes;
+    };
+    auto& felt = h.scene().create("felt", canvas);
+    felt.add<Rect>() = {400, 600};
+    felt.add<Image>().picture = checker;
+    auto& other = uiBox({0, -500}, {0, 0, 0, 255});
+    other.get<Image>()->picture = solidPicture(2, 2, {0, 0, 200, 255});
+    auto frame = [&] {
+        auto p = static_cast<const Uint8*>(surface->pixels);
+        return std::vector<Uint8>(p, p + surface->pitch * surface->h);
+    };
+    for (int i = 0; i < 3; ++i) draw();
+    const auto shown = frame();
+    ASSERT_EQ(renderer->scaled().made(), 2u);  // the felt's and the box's
+
+    for (int i = 0; i < 300; ++i) draw();
+    EXPECT_GE(renderer->pictures().letGo(), 1) << "only the felt's copy was drawn for five seconds";
+    EXPECT_TRUE(checker->rgba.empty());
+    renderer->forgetLastList();
+    draw();
+    EXPECT_TRUE(frame() == shown) << "the copy alone shows the same picture";
+    EXPECT_EQ(redraws, 0);
+
+    other.get<Image>()->picture = nullptr;  // a picture dies
+    for (int i = 0; i < 61; ++i) draw();
+    EXPECT_EQ(renderer->scaled().made(), 2u) << "a picture's death does not drop the others' copies";
+
+    int uploads = renderer->pictures().uploads();
+    felt.get<Rect>()->width = 420;
+    draw();
+    EXPECT_EQ(renderer->pictures().uploads(), uploads + 1) << "a new size wants the texture itself";
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(pixelAt(view::screenPositionOf(felt)).g, 90);
+}
+
 TEST_F(RendererTest, PictureIsUploadedOnceAndDroppedWhenItDies) {
     auto& o = h.scene().create("pic", canvas);
     o.add<Rect>() = {100, 100};

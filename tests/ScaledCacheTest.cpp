@@ -55,12 +55,16 @@ protected:
 
 TEST_F(ScaledCacheTest, ASteadySizeIsScaledOnceAndLooksLikeTheScaledOriginal) {
     platform::sdl::ScaledCache cache(renderer);
-    EXPECT_EQ(cache.get(source, 150, 90), nullptr) << "first sight: drawn scaled as usual";
+    EXPECT_EQ(cache.get(1, source, 150, 90), nullptr) << "first sight: drawn scaled as usual";
     cache.endFrame();
-    SDL_Texture* copy = cache.get(source, 150, 90);
+    SDL_Texture* copy = cache.get(1, source, 150, 90);
     ASSERT_NE(copy, nullptr);
     cache.endFrame();
-    EXPECT_EQ(cache.get(source, 150, 90), copy) << "made once, then reused";
+    EXPECT_EQ(cache.get(1, source, 150, 90), copy) << "made once, then reused";
+    EXPECT_EQ(cache.get(1, nullptr, 150, 90), copy) << "found by its contents, the source let go";
+    EXPECT_EQ(cache.get(1, nullptr, 151, 90), nullptr) << "no source: nothing new is made";
+    EXPECT_EQ(cache.get(3, source, 150, 90), nullptr) << "other contents, another copy";
+    EXPECT_EQ(cache.made(), 1u);
     int w = 0, h = 0;
     SDL_QueryTexture(copy, nullptr, nullptr, &w, &h);
     EXPECT_EQ(w, 150);
@@ -76,17 +80,17 @@ TEST_F(ScaledCacheTest, ASteadySizeIsScaledOnceAndLooksLikeTheScaledOriginal) {
 TEST_F(ScaledCacheTest, ASizeThatChangesEveryFrameIsNeverCopiedAndUnusedCopiesGo) {
     platform::sdl::ScaledCache cache(renderer);
     for (int f = 0; f < 30; ++f) {
-        EXPECT_EQ(cache.get(source, 50 + f, 50 + f), nullptr);
+        EXPECT_EQ(cache.get(1, source, 50 + f, 50 + f), nullptr);
         cache.endFrame();
     }
     for (int f = 0; f < 3; ++f) {
-        cache.get(source, 120, 40);
+        cache.get(1, source, 120, 40);
         cache.endFrame();
     }
-    EXPECT_NE(cache.get(source, 120, 40), nullptr);
+    EXPECT_NE(cache.get(1, source, 120, 40), nullptr);
     for (int f = 0; f < 120; ++f) cache.endFrame();
     EXPECT_EQ(cache.size(), 0u) << "a copy unused for a while is dropped";
-    EXPECT_EQ(cache.get(source, 4, 4), nullptr) << "the original size needs no copy";
+    EXPECT_EQ(cache.get(1, source, 4, 4), nullptr) << "the original size needs no copy";
 }
 
 TEST_F(ScaledCacheTest, AFullWindowPictureIsCopiedInATallWindowButNothingBiggerThanIt) {
@@ -105,9 +109,9 @@ TEST_F(ScaledCacheTest, AFullWindowPictureIsCopiedInATallWindowButNothingBiggerT
         } cases[] = {{1300, 2600, true}, {1440, 3120, true}, {2049, 3000, false}, {1440, 3121, false}, {2048, 2048, true}};
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-            cache.get(tile, c.w, c.h);
+            cache.get(2, tile, c.w, c.h);
             cache.endFrame();
-            EXPECT_EQ(cache.get(tile, c.w, c.h) != nullptr, c.copied);
+            EXPECT_EQ(cache.get(2, tile, c.w, c.h) != nullptr, c.copied);
             cache.clear();
         }
     }

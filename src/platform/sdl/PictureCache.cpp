@@ -58,15 +58,42 @@ PictureCache::Uploaded PictureCache::get(const PictureRef& picture) {
     if (!picture) return {};
     auto it = entries_.find(picture.get());
     if (it != entries_.end()) {
-        if (!it->second.picture.expired()) return it->second.uploaded;
+        if (!it->second.picture.expired()) {
+            it->second.seen = frame_;
+            return it->second.uploaded;
+        }
         // Another picture now lives where a dead one was.
         if (it->second.uploaded.texture) SDL_DestroyTexture(it->second.uploaded.texture);
         ++destroyed_;
         entries_.erase(it);
     }
-    Entry e{picture, upload(*picture)};
+    Entry e{picture, upload(*picture), frame_, frame_};
     entries_.emplace(picture.get(), e);
     return e.uploaded;
+}
+
+SDL_Texture* PictureCache::source(const PictureRef& picture) {
+    if (!picture) return nullptr;
+    Uploaded up = get(picture);
+    auto& e = entries_.find(picture.get())->second;
+    e.wanted = frame_;
+    if (up.texture || up.id == 0) return up.texture;
+    // Let go while a copy stood in: the same contents again, under the same id.
+    Uploaded again = upload(*picture);
+    if (again.texture) again.id = up.id;
+    e.uploaded = again;
+    return again.texture;
+}
+
+void PictureCache::endFrame() {
+    if (++frame_ % kCheckFrames != 0) return;
+    for (auto& [key, e] : entries_) {
+        if (!e.uploaded.texture || e.picture.expired()) continue;
+        if (e.seen + kCheckFrames < frame_ || e.wanted + kUnwantedFrames > frame_) continue;
+        SDL_DestroyTexture(e.uploaded.texture);
+        e.uploaded.texture = nullptr;
+        ++letGo_;
+    }
 }
 
 SDL_Texture* PictureCache::white() {

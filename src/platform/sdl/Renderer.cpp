@@ -131,10 +131,7 @@ bool Renderer::prepare(Scene& scene) {
     }
     texts_.endFrame();
     if (++frames_ % 60 == 0) pictures_.evictDead();
-    if (pictures_.destroyed() != picturesDestroyed_) {
-        picturesDestroyed_ = pictures_.destroyed();
-        scaled_.clear();
-    }
+    pictures_.endFrame();
     scaled_.endFrame();
     if (signature_ == 0) signature_ = 1;  // 0 means "nothing drawn yet"
     return signature_ != rendered_;
@@ -478,7 +475,7 @@ void Renderer::drawWorld(bool overCanvas) {
             q.width *= ws.x * unit;
             q.height *= ws.y * unit;
             q.angle = o.angle();
-            drawQuad(tex, id, opaque, q, faded(sprite->color, opacity));
+            drawQuad(tex, id, opaque, q, faded(sprite->color, opacity), sprite->picture ? &sprite->picture : nullptr);
         }
         if (t.text) drawText(*t.text, t.rect, o, opacity, screen, unit);
     }
@@ -547,7 +544,7 @@ void Renderer::drawUiObject(const UiThing& t) {
         q.width *= ws.x * unit;
         q.height *= ws.y * unit;
         q.angle = o.angle();
-        drawQuad(tex, id, opaque, q, c);
+        drawQuad(tex, id, opaque, q, c, img->picture ? &img->picture : nullptr);
     }
     if (t.text) drawText(*t.text, rect, o, opacity, screen, unit);
 }
@@ -580,8 +577,9 @@ void Renderer::drawText(const Text& text, const Rect* rect, const GameObject& ob
     drawQuad(r->texture, r->id, false, q, faded(text.color, opacity));
 }
 
-void Renderer::drawQuad(SDL_Texture* tex, std::uint64_t id, bool opaque, const Quad& q, Color color) {
-    if (!tex || color.a == 0) return;
+void Renderer::drawQuad(SDL_Texture* tex, std::uint64_t id, bool opaque, const Quad& q, Color color,
+                        const PictureRef* picture) {
+    if ((!tex && !picture) || color.a == 0) return;
     float w = std::abs(q.width), h = std::abs(q.height);
     if (w < 0.01f || h < 0.01f) return;
     bool flipX = q.width < 0, flipY = q.height < 0;
@@ -611,20 +609,33 @@ void Renderer::drawQuad(SDL_Texture* tex, std::uint64_t id, bool opaque, const Q
             add(d, 0);
             return;
         }
+        int iw = static_cast<int>(d.w), ih = static_cast<int>(d.h);
         if (!d.flip) {
-            int tw = 0, th = 0;
-            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-            if (SDL_Texture* copy = scaled_.get(tex, static_cast<int>(d.w), static_cast<int>(d.h))) {
-                tex = copy;
-                tw = static_cast<int>(d.w);
-                th = static_cast<int>(d.h);
+            SDL_Texture* copy = scaled_.get(id, tex, iw, ih);
+            if (!copy && !tex && picture) {
+                // Let go while its copies stood in; this size has none yet.
+                tex = pictures_.source(*picture);
+                copy = scaled_.get(id, tex, iw, ih);
             }
-            d.oneToOne = tw == static_cast<int>(d.w) && th == static_cast<int>(d.h);
+            if (copy) {
+                d.texture = copy;
+                d.oneToOne = true;
+                add(d, id);
+                return;
+            }
         }
+        // Drawn itself (stretched, mirrored, or at its own size).
+        if (picture) tex = pictures_.source(*picture);
+        if (!tex) return;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        d.oneToOne = !d.flip && tw == iw && th == ih;
         d.texture = tex;
         add(d, id);
         return;
     }
+    if (picture) tex = pictures_.source(*picture);
+    if (!tex) return;
     d.texture = tex;
     d.opaque = false;  // rotated: the corners around it show through
     d.angle = -angle;

@@ -158,7 +158,10 @@ private:
         bool oneToOne = false;  // texture pixels map 1:1 onto whole pixels
     };
     // Adds a quad to the draw list; `id` names the texture's contents.
-    void drawQuad(SDL_Texture* tex, std::uint64_t id, bool opaque, const Quad& q, Color color);
+    // `picture`: the picture the texture is of, whose texture may have been
+    // let go while its copies were drawn (then `tex` is null).
+    void drawQuad(SDL_Texture* tex, std::uint64_t id, bool opaque, const Quad& q, Color color,
+                  const PictureRef* picture = nullptr);
     void add(const DrawItem& item, std::uint64_t id);
     void drawItem(const DrawItem& item, int sx, int sy, int sw, int sh);
     Vec2 toSdl(Vec2 screen) const;
@@ -189,7 +192,6 @@ private:
     PictureCache pictures_;
     TextCache texts_;
     ScaledCache scaled_;
-    std::uint64_t picturesDestroyed_ = 0;
     const Scene* lastScene_ = nullptr;  // the scene drawn last, to notice a new one
     int lastSceneIndex_ = -2;
     std::uint64_t frames_ = 0;

@@ -31,16 +31,21 @@ void ScaledCache::clear() {
     seen_.clear();
 }
 
-SDL_Texture* ScaledCache::get(SDL_Texture* source, int w, int h) {
-    if (!enabled_ || !source || w <= 0 || h <= 0) return nullptr;
+SDL_Texture* ScaledCache::get(std::uint64_t id, SDL_Texture* source, int w, int h) {
+    if (!enabled_ || w <= 0 || h <= 0) return nullptr;
+    Key key{id, w, h};
+    auto it = entries_.find(key);
+    if (it != entries_.end() && it->second.texture) {
+        it->second.lastFrame = frame_;
+        return it->second.texture;
+    }
+    if (!source) return nullptr;
     int tw = 0, th = 0;
     if (w > kMaxSide || h > kMaxSide) SDL_GetRendererOutputSize(renderer_, &tw, &th);
     if (w > std::max(kMaxSide, tw) || h > std::max(kMaxSide, th)) return nullptr;
     int sw = 0, sh = 0;
     SDL_QueryTexture(source, nullptr, nullptr, &sw, &sh);
     if (sw == w && sh == h) return nullptr;  // already 1:1
-    Key key{source, w, h};
-    auto it = entries_.find(key);
     if (it == entries_.end()) {
         auto sight = std::find_if(seen_.begin(), seen_.end(), [&](const Sighting& x) { return x.key == key; });
         if (sight == seen_.end()) {
@@ -86,6 +91,7 @@ SDL_Texture* ScaledCache::get(SDL_Texture* source, int w, int h) {
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     e.texture = copy;
+    ++made_;
     return copy;
 }
 

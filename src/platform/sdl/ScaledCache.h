@@ -8,6 +8,9 @@
 // remembered in a fixed list until it shows up again the next frame.
 // Copies go up to 2048 pixels a side, or up to the target's size beyond
 // that (a full-window picture in a tall window).
+// Copies are named by the contents they show (the picture's or text's
+// content id, never reused), not by the source texture: a copy outlives its
+// source, which the picture cache may let go while the copy stands in.
 // Hardware renderers scale for free: off there.
 #include <cstddef>
 #include <cstdint>
@@ -27,27 +30,30 @@ public:
     ScaledCache(const ScaledCache&) = delete;
     ScaledCache& operator=(const ScaledCache&) = delete;
 
-    // A texture of exactly w x h pixels showing `source`, or null: then draw
-    // the source scaled as usual.
-    SDL_Texture* get(SDL_Texture* source, int w, int h);
+    // A texture of exactly w x h pixels showing contents `id` (the texture
+    // `source`), or null: then draw the source scaled as usual. With no
+    // source (let go), only a copy already made is found.
+    SDL_Texture* get(std::uint64_t id, SDL_Texture* source, int w, int h);
     // Ends a frame; copies unused for a second are dropped.
     void endFrame();
     // Drops the copies this frame did not use (a new scene: the last one's
     // copies would only add to the new one's at the peak). Before endFrame().
     void dropUnusedThisFrame();
-    // Forgets every copy (a source texture was destroyed; its address may come back).
+    // Forgets every copy (the renderer lost its textures).
     void clear();
+    // Copies made so far.
+    std::uint64_t made() const { return made_; }
     std::size_t size() const { return entries_.size(); }
 
 private:
     struct Key {
-        SDL_Texture* source;
+        std::uint64_t id;
         int w, h;
-        bool operator==(const Key& o) const { return source == o.source && w == o.w && h == o.h; }
+        bool operator==(const Key& o) const { return id == o.id && w == o.w && h == o.h; }
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.source) ^ (static_cast<std::size_t>(k.w) * 73856093u) ^
+            return std::hash<std::uint64_t>()(k.id) ^ (static_cast<std::size_t>(k.w) * 73856093u) ^
                    (static_cast<std::size_t>(k.h) * 19349663u);
         }
     };
@@ -66,6 +72,7 @@ private:
     SDL_Renderer* renderer_;
     bool enabled_ = false;
     std::uint64_t frame_ = 1;
+    std::uint64_t made_ = 0;
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::vector<Sighting> seen_;
 };
