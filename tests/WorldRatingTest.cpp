@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -77,10 +81,10 @@ protected:
     }
 
     // As the game boots: the network, then the rating.
-    void boot(const std::string& host) {
+    void boot(const std::string& host, long timeoutMs = 3000) {
         platform::HttpSettings s;
-        s.connectTimeoutMs = 2000;
-        s.totalTimeoutMs = 3000;
+        s.connectTimeoutMs = timeoutMs;
+        s.totalTimeoutMs = timeoutMs;
         platform::installNetwork(s);
         game::BuildSettings::get().ratingHost = host;
         worldRating::start();
@@ -452,19 +456,30 @@ TEST_F(WorldTopWindow, ShowsTheWorldTopOfThePlayersDifficultyAndTheirOwnPlaceInB
 }
 
 TEST_F(WorldTopWindow, SaysWhenThereIsNoConnectionOrNoResultYet) {
+    enum Server { Down, Real, Garbage };
     struct Case {
         const char* name;
-        bool up;
+        Server server;
         const char* says;
     };
-    for (const Case c : {Case{"down", false, "No connection.\nTry again later."},
-                         Case{"empty", true, "No results yet: be the first!"}}) {
+    for (const Case c : {Case{"down", Down, "No connection.\nTry again later."},
+                         Case{"garbage", Garbage, "No connection.\nTry again later."},
+                         Case{"empty", Real, "No results yet: be the first!"}}) {
         SCOPED_TRACE(c.name);
         support::resetGameState();
-        if (c.up) {
+        support::LoopbackServer fake;
+        fake->Get("/rating/v1/top", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{\"entries\":[{\"rank\":\"1\"}]} <html>", "application/json");
+        });
+        std::string host = "http://127.0.0.1:" + std::to_string(support::closedPort());
+        if (c.server == Real) {
             ASSERT_TRUE(server.start());
+            host = server.url();
+        } else if (c.server == Garbage) {
+            fake.start();
+            host = fake.url("");
         }
-        boot(c.up ? server.url() : "http://127.0.0.1:" + std::to_string(support::closedPort()));
+        boot(host);
         scenes::registerScenes();
         openMenu(0);
         ASSERT_TRUE(h.tap("FBrating"));
@@ -477,6 +492,39 @@ TEST_F(WorldTopWindow, SaysWhenThereIsNoConnectionOrNoResultYet) {
         EXPECT_TRUE(rows().empty());
         server.stop();
     }
+}
+
+// A server that takes the connection and never answers holds nothing up:
+// the waiting game goes out at the start, the menu comes on time, the top
+// window says it is loading, and back leads out of it.
+TEST_F(WorldTopWindow, AServerThatNeverAnswersHoldsNothingUp) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(fd, 8), 0);  // the kernel takes the connections; nobody reads them
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    const std::string host = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+
+    const auto game = support::recordGame(0, 0, 41);
+    afterRecording();
+    h.writeFile(ratingQueueFile::kFileName, game.json + "\n");
+    // Time-outs far beyond the test, however slow the machine: nothing answers, ever.
+    boot(host, 120000);
+    scenes::registerScenes();
+    openMenu(0);  // within its few seconds of game time, with the post still out
+    EXPECT_EQ(platform::network().pending(), 1u);
+    ASSERT_TRUE(h.tap("FBrating"));
+    h.run(1.2f);
+    EXPECT_EQ(h.scene().find("mainMenu")->get<MenuController>()->numZone, menuZone::kWorldRating);
+    EXPECT_EQ(textOf(find("worldStatus")), "Loading...");
+    h.pressKey(platform::Key::Escape);
+    h.run(1.2f);
+    EXPECT_EQ(h.scene().find("mainMenu")->get<MenuController>()->numZone, menuZone::kRatingMenu);
+    EXPECT_EQ(worldRating::waiting(), 1u) << "still waiting, still kept";
+    close(fd);
 }
 
 TEST_F(WorldTopWindow, WithoutARatingHostTheOnlineButtonStaysOff) {
