@@ -24,6 +24,8 @@
 #include "support/GameReset.h"
 #include "table/screens/NamePrompt.h"
 #include "table/screens/WinnerScreen.h"
+#include "table/screens/WorldSend.h"
+#include "game/ReplayRecorder.h"
 #include "game/BuildSettings.h"
 #include "game/GameRecord.h"
 #include "game/RatingPlayerFile.h"
@@ -639,6 +641,34 @@ TEST_F(WorldRating, TheWinnerScreenOffersTheSendUnderContinueOnceTheBonusIsBooke
         EXPECT_EQ(said, "In the world TOP! Place: 3");
         fake->stop();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A continued game has no replay: not even the one of the whole game that
+// ended before it in the same run (which the recorder used to keep).
+TEST(ContinuedGame, HasNoReplayToSendEvenAfterAWholeGameEnded) {
+    support::Harness h;
+    auto& b = GameRecord::get();
+    game::BuildSettings::get().ratingHost = "http://127.0.0.1:9";
+    replayRecorder::beginGame(b);
+    replayRecorder::strike(90, 5);
+    replayRecorder::finishGame(120);
+    ASSERT_FALSE(replayRecorder::finished().empty());
+    EXPECT_TRUE(worldSend::offered());
+    b.run.blockTopSend = true;
+    EXPECT_FALSE(worldSend::offered()) << "the menu marks a continued game";
+    b.run.blockTopSend = false;
+
+    replayRecorder::dropGame();  // the next game is a continued one
+    EXPECT_TRUE(replayRecorder::finished().empty());
+    EXPECT_FALSE(worldSend::offered());
+    replayRecorder::beginGame(b);
+    EXPECT_TRUE(replayRecorder::finished().empty()) << "a new game's replay is its own, once it ends";
+    game::BuildSettings::get().ratingHost.clear();
+    EXPECT_FALSE(worldSend::offered()) << "no host, nothing offered";
 }
 
 }  // namespace
