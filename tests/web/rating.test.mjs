@@ -5,9 +5,10 @@
 // computed; a server without that origin is refused by the browser itself
 // (CORS) at once, and nothing reaches its database. Then the game itself:
 // the web build, published for that rating server, plays an autoplay game,
-// sends it from the end screen and shows the place the server gave; against
-// a server that does not name the page's origin it says the game waits for
-// a later send, keeps it in its data folder, and goes on to the menu.
+// sends it from the end screen and takes the place the server gave for the
+// score it computed; against a server that does not name the page's origin
+// it says the game waits for a later send, keeps it in its data folder, and
+// goes on to the menu and the next game.
 //
 //   WEB_BUILD_DIR (default build-web; its staged files are published again
 //   for each rating server), SIXPOCKETS_BINARY (default build/sixpockets;
