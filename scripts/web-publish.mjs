@@ -3,9 +3,14 @@
 // (name.HASH.ext), so a name always means the same bytes and a host's
 // caching can never mix two builds; the page and the worker filled in with
 // those names, the build's id and its Content-Security-Policy; PNGs packed
-// tight; a gzip copy of each file beside it.
+// tight; a brotli and a gzip copy of each file beside it (brotli: the wasm
+// is a fifth smaller than gzipped, a second less of a first visit on a
+// phone's 1.6 Mbit/s).
 //
-//   node scripts/web-publish.mjs --stage DIR --out DIR [--banner-server URL] [--rating-server URL]
+//   node scripts/web-publish.mjs --stage DIR --out DIR [--banner-server URL] [--quick]
+//
+// --quick (quick: true) packs the brotli copies at a lower level, in a
+// fraction of the time: for the tests' throwaway builds. [--rating-server URL]
 //
 // The banner server (also SIXPOCKETS_SERVER_HOST) and the world rating's
 // server (also SIXPOCKETS_RATING_HOST) are the only other origins the page
@@ -13,7 +18,7 @@
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync, readdirSync, rmSync, mkdirSync, statSync } from 'node:fs';
 import { join, extname, basename } from 'node:path';
-import { deflateSync, inflateSync, gzipSync, constants } from 'node:zlib';
+import { deflateSync, inflateSync, gzipSync, brotliCompressSync, constants } from 'node:zlib';
 
 // What the game itself loads, in the order the page counts their bytes.
 const GAME = ['sixpockets.js', 'sixpockets.wasm', 'DejaVuSans.ttf', 'DejaVuSans-Bold.ttf'];
@@ -73,7 +78,7 @@ export function packPng(png) {
   return out.length < png.length ? out : png;
 }
 
-export function publish({ stage, out, bannerServer = '', ratingServer = '' }) {
+export function publish({ stage, out, bannerServer = '', ratingServer = '', quick = false }) {
   const read = (name) => readFileSync(join(stage, name));
   const names = {}, bytes = {};
   const add = (name, content) => {
@@ -106,19 +111,24 @@ export function publish({ stage, out, bannerServer = '', ratingServer = '' }) {
   // those (the folder may be a host's, with files of its own).
   mkdirSync(out, { recursive: true });
   const bases = [...ICONS, 'manifest.webmanifest', ...SHELL, ...GAME].map((n) => basename(n, extname(n)));
-  const earlier = (f) => ['index.html', 'sw.js'].includes(f.replace(/\.gz$/, '')) ||
-    bases.some((b) => new RegExp(`^${b.replace(/[.-]/g, '\\$&')}\\.[0-9a-f]{16}\\.[a-z0-9]+(\\.gz)?$`).test(f));
+  const earlier = (f) => ['index.html', 'sw.js'].includes(f.replace(/\.(gz|br)$/, '')) ||
+    bases.some((b) => new RegExp(`^${b.replace(/[.-]/g, '\\$&')}\\.[0-9a-f]{16}\\.[a-z0-9]+(\\.gz|\\.br)?$`).test(f));
   for (const f of readdirSync(out)) {
     if (earlier(f) && statSync(join(out, f)).isFile()) rmSync(join(out, f));
   }
-  let gzipped = 0;
+  let gzipped = 0, brotli = 0;
   for (const [name, content] of Object.entries(bytes)) {
     writeFileSync(join(out, name), content);
     const gz = gzipSync(content, { level: 9 });
     gzipped += Math.min(gz.length, content.length);
     writeFileSync(join(out, name + '.gz'), gz);
+    const br = brotliCompressSync(content, { params: {
+      [constants.BROTLI_PARAM_QUALITY]: quick ? 5 : 11, [constants.BROTLI_PARAM_LGWIN]: 24,
+      [constants.BROTLI_PARAM_SIZE_HINT]: content.length } });
+    brotli += Math.min(br.length, content.length);
+    writeFileSync(join(out, name + '.br'), br);
   }
-  return { build, names, gzipped };
+  return { build, names, gzipped, brotli };
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {
@@ -126,6 +136,6 @@ if (import.meta.url === `file://${process.argv[1]}`) {
   const opt = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : fallback; };
   const result = publish({ stage: opt('--stage'), out: opt('--out'),
     bannerServer: opt('--banner-server', process.env.SIXPOCKETS_SERVER_HOST || ''),
-    ratingServer: opt('--rating-server', process.env.SIXPOCKETS_RATING_HOST || '') });
-  console.log(`build ${result.build}: ${result.gzipped} bytes gzipped`);
+    ratingServer: opt('--rating-server', process.env.SIXPOCKETS_RATING_HOST || ''), quick: args.includes('--quick') });
+  console.log(`build ${result.build}: ${result.brotli} bytes brotli, ${result.gzipped} gzipped`);
 }

@@ -1,6 +1,6 @@
 // A small static server for the web build: the right types (wasm must be
-// application/wasm to stream), the gzip copies scripts/build-web makes when
-// the browser takes them, files named with a content hash cached for good
+// application/wasm to stream), the brotli or gzip copies scripts/build-web
+// makes when the browser takes them, files named with a content hash cached for good
 // and the page and the worker revalidated each time, and the page's own
 // Content-Security-Policy sent as a header too, with frame-ancestors (which
 // only a header can carry). Used by scripts/serve-web and by the browser test.
@@ -73,15 +73,19 @@ export function startServer({ mounts, host = '127.0.0.1', port = 0, log = () => 
       headers['Content-Security-Policy'] = pagePolicy(file);
       headers['X-Frame-Options'] = 'DENY';
     }
+    // The brotli copy if the browser takes it, else the gzip copy, else the file.
     let body = file, size = info.size;
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+    const accepts = req.headers['accept-encoding'] || '';
+    for (const [encoding, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (!new RegExp(`\\b${encoding}\\b`).test(accepts)) continue;
       try {
-        const gz = statSync(file + '.gz');
-        if (gz.isFile() && gz.mtimeMs >= info.mtimeMs) {
-          body = file + '.gz'; size = gz.size;
-          headers['Content-Encoding'] = 'gzip';
+        const packed = statSync(file + ext);
+        if (packed.isFile() && packed.mtimeMs >= info.mtimeMs) {
+          body = file + ext; size = packed.size;
+          headers['Content-Encoding'] = encoding;
+          break;
         }
-      } catch { /* no gzip copy: send the file as it is */ }
+      } catch { /* no such copy */ }
     }
     headers['Vary'] = 'Accept-Encoding';
     headers['Content-Length'] = size;

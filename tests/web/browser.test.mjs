@@ -13,7 +13,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync, execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync, existsSync, cpSync, appendFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync, existsSync, cpSync, appendFileSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname, basename } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -83,7 +83,7 @@ function anotherBuild(stage, out, mark) {
   appendFileSync(join(dir, 'boot.js'), `\n// build ${mark}\n`);
   const name = Buffer.from('build'), payload = Buffer.from(mark);
   appendFileSync(join(dir, 'sixpockets.wasm'), Buffer.concat([Buffer.from([0, 1 + name.length + payload.length, name.length]), name, payload]));
-  return publish({ stage: dir, out });
+  return publish({ stage: dir, out, quick: true });
 }
 
 const STAGE = join(WEB, 'obj/stage');
@@ -204,6 +204,14 @@ test('first visit: the menu draws, on a phone-shaped page that fills the screen 
     assert.ok(Math.abs(cw / ch - 390 / 844) < 0.01, `${cw} x ${ch} keeps the screen's shape`);
     assert.deepEqual(shown.scroll, shown.viewport, 'the page does not scroll');
     assert.equal(await page.$eval('#progress', (p) => p.value), 1, 'the bar counted every byte it waited for');
+    // The wasm came as its brotli copy, the smallest.
+    const wasm = await page.evaluate(() => {
+      const e = performance.getEntriesByType('resource').find((r) => /\.wasm$/.test(r.name));
+      return { name: e.name, encodedBodySize: e.encodedBodySize };
+    });
+    const wasmName = wasm.name.split('/').pop();
+    assert.equal(wasm.encodedBodySize, statSync(join(WEB, wasmName + '.br')).size, wasmName);
+    assert.ok(statSync(join(WEB, wasmName + '.br')).size < statSync(join(WEB, wasmName + '.gz')).size);
     assert.equal(await page.$eval('#turn', (t) => getComputedStyle(t).display), 'none');
     // On its side the phone is asked to turn back.
     await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
@@ -457,7 +465,7 @@ test('banner requests keep the game\'s rules in the browser', { timeout: 120000 
   const host = `http://127.0.0.1:${banners.address().port}`;
   // This build's banner server is that one: its page's policy lets it in.
   const dir = mkdtempSync(join(scratch, 'banner-build-'));
-  publish({ stage: STAGE, out: dir, bannerServer: host });
+  publish({ stage: STAGE, out: dir, bannerServer: host, quick: true });
   const own = await startServer({ mounts: { '/': dir } });
   const port = own.port;
   const browser = await launch();
@@ -855,5 +863,5 @@ test('publishing into a folder replaces the last build and leaves the folder\'s 
   assert.ok(left.includes('robots.txt'));
   for (const name of Object.values(first.names))
     if (!Object.values(second.names).includes(name)) assert.ok(!left.includes(name), `${name} of the last build is gone`);
-  for (const name of Object.values(second.names)) assert.ok(left.includes(name) && left.includes(name + '.gz'), name);
+  for (const name of Object.values(second.names)) assert.ok(left.includes(name) && left.includes(name + '.gz') && left.includes(name + '.br'), name);
 });

@@ -88,7 +88,14 @@ bool FrontEnd::open() {
         (info.flags & SDL_RENDERER_SOFTWARE) && SDL_GetWindowSurface(window_.window()) != nullptr)
         renderer_->setPartialRedraw(true);
     if (!renderer_->texts().fontAvailable()) log::error("texts will not show: no font");
+#ifdef __EMSCRIPTEN__
+    // The page's start-up task is long on a phone already (its canvas, its
+    // GL context): the audio device opens in a task of its own, after the
+    // first frame (nothing sounds before the menu).
+    audioLater_ = true;
+#else
     audio_.open();
+#endif
     // Headless, pictures are drawn only for the odd screenshot: their bytes
     // are made again then rather than kept.
     pictures::setReleaseOnAdd(options_.headless);
@@ -159,6 +166,11 @@ int FrontEnd::run() {
 
 bool FrontEnd::step() {
     auto& e = Engine::get();
+    if (audioLater_ && presentedOnce_) {
+        audioLater_ = false;
+        audio_.open();
+        return !e.app.quitRequested;  // a frame's time of its own
+    }
     double began = seconds();
     double cpuBegan = threadCpuSeconds();
     pump_->poll();

@@ -88,6 +88,7 @@ private:
     bool pictureChanged_ = true;
     std::uint64_t lastSignature_ = 0;
     bool presentedOnce_ = false;
+    bool audioLater_ = false;  // the browser's audio opens after the first frame
     bool restedOnce_ = false;
     double restUntil_ = 0;  // pacer seconds; 0 when not resting
     double longestFrame_ = 0;
