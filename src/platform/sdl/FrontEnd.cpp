@@ -158,6 +158,11 @@ int FrontEnd::run() {
         std::snprintf(line, sizeof line, "longest frame %.1f ms (on the CPU %.1f ms) of %ld frames",
                       longestFrame_ * 1000.0, longestFrameCpu_ * 1000.0, frames_);
         log::info(line);
+        // How often pictures were scaled or uploaded again: churn shows here.
+        std::snprintf(line, sizeof line, "pre-scaled copies made %llu, textures let go %d, uploads %d",
+                      static_cast<unsigned long long>(renderer_->scaled().made()), renderer_->pictures().letGo(),
+                      renderer_->pictures().uploads());
+        log::debug(line);
     }
     Engine::get().app.leave();
     return 0;
