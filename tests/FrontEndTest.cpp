@@ -224,7 +224,7 @@ TEST_F(RendererTest, APartlyChangedFrameHasTheWholeRedrawsPixels) {
     auto& box = uiBox({-200, -400}, {220, 30, 30, 255});
     auto& glass = uiBox({200, 300}, {30, 30, 220, 128});
     renderer->setPartialRedraw(true);
-    for (int i = 0; i < 3; ++i) draw();  // the stretched picture's copy settles
+    for (int i = 0; i < 5; ++i) draw();  // the stretched picture's copy settles
 
     auto frame = [&] {
         auto p = static_cast<const Uint8*>(surface->pixels);
@@ -278,7 +278,7 @@ TEST_F(RendererTest, ANewSceneDropsTheLastScenesCopiesAndTextsAtOnce) {
     big.add<Rect>() = {300, 400};
     big.add<Image>().picture = solidPicture(4, 4, {0, 200, 0, 255});
     uiText("menu only", {0, 300});
-    for (int i = 0; i < 3; ++i) draw();
+    for (int i = 0; i < 5; ++i) draw();
     ASSERT_EQ(renderer->scaled().size(), 1u) << "the stretched picture has its copy";
     ASSERT_EQ(renderer->texts().size(), 1u);
 
@@ -299,10 +299,11 @@ TEST_F(RendererTest, ANewSceneDropsTheLastScenesCopiesAndTextsAtOnce) {
 // wanted again (another size), it comes back the same, drawn from its bytes
 // again. Copies are named by contents: another picture dying keeps them.
 TEST_F(RendererTest, APictureShownThroughItsCopyLetsItsTextureGoAndGetsItBack) {
+    // Big enough to be worth letting go (small textures are kept).
     auto checker = std::make_shared<Picture>();
-    checker->width = checker->height = 8;
-    for (int i = 0; i < 64; ++i) {
-        bool on = ((i % 8) + (i / 8)) % 2 == 0;
+    checker->width = checker->height = 160;
+    for (int i = 0; i < 160 * 160; ++i) {
+        bool on = ((i % 160) / 20 + (i / 160) / 20) % 2 == 0;
         checker->rgba.insert(checker->rgba.end(), {static_cast<std::uint8_t>(on ? 230 : 20), 90, 40, 255});
     }
     int redraws = 0;
@@ -320,12 +321,12 @@ TEST_F(RendererTest, APictureShownThroughItsCopyLetsItsTextureGoAndGetsItBack) {
         auto p = static_cast<const Uint8*>(surface->pixels);
         return std::vector<Uint8>(p, p + surface->pitch * surface->h);
     };
-    for (int i = 0; i < 3; ++i) draw();
+    for (int i = 0; i < 5; ++i) draw();
     const auto shown = frame();
     ASSERT_EQ(renderer->scaled().made(), 2u);  // the felt's and the box's
 
     for (int i = 0; i < 300; ++i) draw();
-    EXPECT_GE(renderer->pictures().letGo(), 1) << "only the felt's copy was drawn for five seconds";
+    EXPECT_EQ(renderer->pictures().letGo(), 1) << "the felt's texture goes; the box's small one stays";
     EXPECT_TRUE(checker->rgba.empty());
     renderer->forgetLastList();
     draw();

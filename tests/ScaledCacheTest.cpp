@@ -55,8 +55,11 @@ protected:
 
 TEST_F(ScaledCacheTest, ASteadySizeIsScaledOnceAndLooksLikeTheScaledOriginal) {
     platform::sdl::ScaledCache cache(renderer);
-    EXPECT_EQ(cache.get(1, source, 150, 90), nullptr) << "first sight: drawn scaled as usual";
-    cache.endFrame();
+    for (std::uint64_t f = 1; f < platform::sdl::ScaledCache::kSteadyFrames; ++f) {
+        EXPECT_EQ(cache.get(1, source, 150, 90), nullptr) << "not yet steady: drawn scaled as usual";
+        EXPECT_EQ(cache.get(1, source, 150, 90), nullptr) << "twice in a frame is not two frames";
+        cache.endFrame();
+    }
     SDL_Texture* copy = cache.get(1, source, 150, 90);
     ASSERT_NE(copy, nullptr);
     cache.endFrame();
@@ -83,7 +86,13 @@ TEST_F(ScaledCacheTest, ASizeThatChangesEveryFrameIsNeverCopiedAndUnusedCopiesGo
         EXPECT_EQ(cache.get(1, source, 50 + f, 50 + f), nullptr);
         cache.endFrame();
     }
+    // A clip's frame: three frames on screen, then the next picture.
     for (int f = 0; f < 3; ++f) {
+        EXPECT_EQ(cache.get(7, source, 120, 40), nullptr);
+        cache.endFrame();
+    }
+    EXPECT_EQ(cache.made(), 0u);
+    for (int f = 0; f < 4; ++f) {
         cache.get(1, source, 120, 40);
         cache.endFrame();
     }
@@ -109,8 +118,10 @@ TEST_F(ScaledCacheTest, AFullWindowPictureIsCopiedInATallWindowButNothingBiggerT
         } cases[] = {{1300, 2600, true}, {1440, 3120, true}, {2049, 3000, false}, {1440, 3121, false}, {2048, 2048, true}};
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-            cache.get(2, tile, c.w, c.h);
-            cache.endFrame();
+            for (std::uint64_t f = 1; f < platform::sdl::ScaledCache::kSteadyFrames; ++f) {
+                cache.get(2, tile, c.w, c.h);
+                cache.endFrame();
+            }
             EXPECT_EQ(cache.get(2, tile, c.w, c.h) != nullptr, c.copied);
             cache.clear();
         }

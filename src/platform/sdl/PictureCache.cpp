@@ -89,6 +89,8 @@ void PictureCache::endFrame() {
     if (++frame_ % kCheckFrames != 0) return;
     for (auto& [key, e] : entries_) {
         if (!e.uploaded.texture || e.picture.expired()) continue;
+        auto pic = e.picture.lock();
+        if (static_cast<long>(pic->width) * pic->height * 4 < kSmallestLetGo) continue;
         if (e.seen + kCheckFrames < frame_ || e.wanted + kUnwantedFrames > frame_) continue;
         SDL_DestroyTexture(e.uploaded.texture);
         e.uploaded.texture = nullptr;

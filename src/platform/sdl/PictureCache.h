@@ -51,6 +51,9 @@ public:
     void endFrame();
     static constexpr std::uint64_t kCheckFrames = 60;
     static constexpr std::uint64_t kUnwantedFrames = 180;
+    // Smaller textures are kept: too little to win for a picture drawn again
+    // (a ball falling into a pocket wants its own).
+    static constexpr long kSmallestLetGo = 64 * 1024;
     // A 1 x 1 white texture: plain rectangles are drawn with it, tinted.
     SDL_Texture* white();
     std::uint64_t whiteId() const { return whiteId_; }

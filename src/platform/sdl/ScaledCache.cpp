@@ -50,14 +50,13 @@ SDL_Texture* ScaledCache::get(std::uint64_t id, SDL_Texture* source, int w, int 
         auto sight = std::find_if(seen_.begin(), seen_.end(), [&](const Sighting& x) { return x.key == key; });
         if (sight == seen_.end()) {
             // First sight of this size: remember it, draw scaled this once.
-            if (seen_.size() < kSightings) seen_.push_back({key, frame_});
+            if (seen_.size() < kSightings) seen_.push_back({key, frame_, frame_});
             return nullptr;
         }
-        if (sight->frame + 1 < frame_ || sight->frame == frame_) {
-            sight->frame = frame_;  // not in the frame before, or twice in this one
-            return nullptr;
-        }
-        // The same size two frames running: worth a copy.
+        if (sight->frame + 1 < frame_) sight->first = frame_;  // not in the frame before: afresh
+        sight->frame = frame_;
+        if (sight->frame - sight->first + 1 < kSteadyFrames) return nullptr;
+        // The same size kSteadyFrames frames running: worth a copy.
         *sight = seen_.back();
         seen_.pop_back();
         it = entries_.emplace(key, Entry{nullptr, frame_}).first;

@@ -5,7 +5,10 @@
 // pixel size in two frames running is scaled once into a texture of exactly
 // that size, which is then blitted 1:1. Sizes that change every frame (a
 // tween) are never cached, and cost no allocation either: a size is only
-// remembered in a fixed list until it shows up again the next frame.
+// remembered in a fixed list while it shows up frame after frame. A copy is
+// made once a size was drawn kSteadyFrames frames running: a clip's frames
+// (24 a second, each on screen two or three frames) are drawn scaled, not
+// copied once each and dropped.
 // Copies go up to 2048 pixels a side, or up to the target's size beyond
 // that (a full-window picture in a tall window).
 // Copies are named by the contents they show (the picture's or text's
@@ -62,12 +65,17 @@ private:
         std::uint64_t lastFrame = 0;
     };
 
-    // Sizes seen in this frame or the last, not yet cached.
+    // Sizes seen in this frame or the last, not yet cached: since `first`, up to `frame`.
     struct Sighting {
         Key key;
-        std::uint64_t frame;
+        std::uint64_t first, frame;
     };
     static constexpr std::size_t kSightings = 64;
+
+public:
+    static constexpr std::uint64_t kSteadyFrames = 4;
+
+private:
 
     SDL_Renderer* renderer_;
     bool enabled_ = false;
