@@ -213,7 +213,10 @@ async function gameAgainst(startRating, stopAt) {
 // will go later and the answer comes in during the next game: the place is
 // checked where the game takes it (its log), not on the screen.
 test('the web build sends an autoplay game to a rating server of another origin, which ranks the score it computed', { timeout: 240000 }, async () => {
-  const game = await gameAgainst((origin) => startRatingServer(join(scratch, 'game-allowed.sqlite'), ['--origin', origin]), 'sent');
+  // One game a minute from the install: a next game that ends before the
+  // first one's answer is in cannot take its place in the top list.
+  const game = await gameAgainst((origin) => startRatingServer(join(scratch, 'game-allowed.sqlite'),
+    ['--origin', origin, '--per-install', '1']), 'sent');
   try {
     assert.match(game.policy, new RegExp(`connect-src 'self' ${game.rating.url}`));
     const m = /^\[info\] rating: ranked (\d+), place (\d+)$/.exec(game.sent.line);
