@@ -61,7 +61,8 @@ bool NamePrompt::open() const { return gameObject && gameObject->activeInHierarc
 void NamePrompt::update() {
     if (!open()) return;
     auto& in = platform::Engine::get().input;
-    if (in.keyDown(platform::Key::Return)) {
+    // The back key too: the offered name is kept, never nothing.
+    if (in.keyDown(platform::Key::Return) || in.keyDown(platform::Key::Escape)) {
         ok();
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Asks the player once for the name the world rating shows, before the
 // first game is sent: "Player" stands in the field, the first key typed
-// replaces it, Backspace takes the last character back, Return or OK keeps
-// it. A name the rating would refuse (empty, only spaces) keeps "Player".
+// replaces it, Backspace takes the last character back, Return, OK or the
+// back key keeps it. A name the rating would refuse (empty, only spaces) keeps "Player".
 // While it is open the phone's keyboard is asked for and the screen below
 // takes no taps.
 #include <functional>
