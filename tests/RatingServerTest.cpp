@@ -25,6 +25,7 @@
 #include "PostgresStore.h"
 #include "SqliteStore.h"
 #include "game/RatingWire.h"
+#include "support/RatingServerProcess.h"
 #include "game/Replay.h"
 #include "support/RecordedGames.h"
 
@@ -67,41 +68,13 @@ protected:
     }
 
     void start(std::vector<std::string> args = {}) {
-        log_ = dir_ / "server.log";
-        pid_ = fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            FILE* out = std::fopen(log_.c_str(), "w");
-            if (!out) _exit(126);
-            dup2(fileno(out), STDOUT_FILENO);
-            dup2(fileno(out), STDERR_FILENO);
-            std::string db = "sqlite:" + db_.string();
-            std::vector<std::string> all = {SIXPOCKETS_RATING_SERVER, "--port", "0", "--db", db,
-                                            "--origin", "http://page.test"};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (auto& a : all) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(SIXPOCKETS_RATING_SERVER, argv.data());
-            _exit(127);
-        }
-        for (int i = 0; i < 500 && port_ == 0; ++i) {
-            const std::string text = readAll(log_);
-            const auto at = text.find("listening on http://127.0.0.1:");
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
-                port_ = std::stoi(text.substr(at + 30));
-            else
-                std::this_thread::sleep_for(10ms);
-        }
-        ASSERT_GT(port_, 0) << readAll(log_);
+        args.insert(args.begin(), {"--origin", "http://page.test"});
+        server_ = std::make_unique<support::RatingServerProcess>(dir_);
+        ASSERT_TRUE(server_->start(args)) << server_->log();
+        port_ = server_->port();
     }
     void stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
+        if (server_) server_->stop();
     }
     httplib::Result post(const std::string& body) {
         httplib::Client c("127.0.0.1", port_);
@@ -141,8 +114,8 @@ protected:
         return got;
     }
 
-    fs::path dir_, db_, log_;
-    pid_t pid_ = -1;
+    fs::path dir_, db_;
+    std::unique_ptr<support::RatingServerProcess> server_;
     int port_ = 0;
 };
 

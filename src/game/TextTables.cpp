@@ -387,6 +387,7 @@ const std::array<CoachLine, 3> coachLines{{
 const std::array<RatingLine, ratingText::Count> ratingLines{{
     {"Sending to the world TOP...", "Отправка в мировой ТОП..."},
     {"In the world TOP! Place: ", "В мировом ТОП! Место: "},
+    {"In the world TOP!", "В мировом ТОП!"},
     {"No connection: the result will be sent later", "Нет связи: результат отправится позже"},
     {"The world TOP did not accept this result", "Мировой ТОП не принял этот результат"},
     {"World TOP", "Мировой ТОП"},

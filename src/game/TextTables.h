@@ -56,6 +56,7 @@ namespace ratingText {
 enum Line : std::size_t {
     Sending,     // the end screen, while the game is on its way
     Ranked,      // ... ranked: the place follows
+    RankedSomewhere,  // ... ranked, the place not said
     Waiting,     // ... no answer: it is kept and sent later
     Refused,     // ... the server's final no
     Title,       // the world top window

@@ -45,8 +45,10 @@ platform::Task send(platform::GameObject* busyOverlay, std::function<void()> the
     const auto status = worldRating::status(ticket);
     switch (status.state) {
         case worldRating::Send::Ranked:
-            say(busyOverlay, line(textTables::ratingText::Ranked) +
-                                 (status.ranked.rank > 0 ? std::to_string(status.ranked.rank) : std::string()));
+            // A server whose answer did not say the place has still ranked the game.
+            say(busyOverlay, status.ranked.rank > 0
+                                 ? line(textTables::ratingText::Ranked) + std::to_string(status.ranked.rank)
+                                 : line(textTables::ratingText::RankedSomewhere));
             break;
         case worldRating::Send::Refused: say(busyOverlay, line(textTables::ratingText::Refused)); break;
         default: say(busyOverlay, line(textTables::ratingText::Waiting)); break;
