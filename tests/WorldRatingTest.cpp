@@ -60,6 +60,18 @@ std::string tempDir() {
     return mkdtemp(tmpl);
 }
 
+// A UI object's box on screen (its Rect about its centre; nothing on the way is scaled).
+struct ScreenBox {
+    float left, bottom, right, top;
+    bool overlaps(const ScreenBox& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+};
+ScreenBox screenBox(platform::GameObject* o) {
+    auto c = platform::view::screenPositionOf(*o);
+    auto r = o->get<platform::Rect>();
+    float s = platform::view::canvasScale();
+    return {c.x - r->width * s / 2, c.y - r->height * s / 2, c.x + r->width * s / 2, c.y + r->height * s / 2};
+}
+
 int lineCount(const std::string& text) { return support::occurrences(text, "\n"); }
 
 class WorldRating : public ::testing::Test {
@@ -127,13 +139,19 @@ TEST_F(WorldRating, AutoplayGamesAreSentFromTheEndScreenAndRankedWithTheScoreThe
     autoplay();
     // What the end screen says once the answer is in.
     std::string said;
+    bool clear = true;
     bool ranked = runPaced([&] {
         if (auto t = h.scene().find("gameOverObjBusyText"))
-            if (t->activeInHierarchy()) said = t->get<platform::Text>()->text;
+            if (t->activeInHierarchy()) {
+                said = t->get<platform::Text>()->text;
+                for (const char* button : {"Continue_S", "MainMenu_S"})
+                    clear = clear && !screenBox(t).overlaps(screenBox(h.scene().find(button)));
+            }
         return platform::log::contains("rating: ranked") && h.engine().sceneIndex() == game::scene::kMenu;
     }, 1500);
     ASSERT_TRUE(ranked) << "games " << app::autoplayStats().gamesStarted << "\n" << server.log();
     EXPECT_EQ(said, "In the world TOP! Place: 1");
+    EXPECT_TRUE(clear) << "the answer over a button";
     EXPECT_EQ(worldRating::waiting(), 0u);
     EXPECT_EQ(h.readFile(ratingQueueFile::kFileName), "") << "nothing waits once ranked";
 
@@ -603,20 +621,41 @@ namespace {
 
 // The winner screen has no send of its own today: with a world rating it
 // gets "Send Result in Top" under Continue once the bonus is booked (the
-// replay's total holds it), and the popup's place moves below it.
+// replay's total holds it), and the popup's place moves below it. What the
+// send comes to, in either language and window, stands clear of the buttons.
 TEST_F(WorldRating, TheWinnerScreenOffersTheSendUnderContinueOnceTheBonusIsBooked) {
-    for (bool host : {false, true}) {
-        SCOPED_TRACE(host);
+    struct Case {
+        bool host;
+        int status;  // the fake rating's answer
+        int lang;
+        int width, height;
+        const char* said;
+    };
+    const Case cases[] = {
+        {false, 201, 0, 540, 960, ""},
+        {true, 201, 0, 540, 960, "In the world TOP! Place: 3"},
+        {true, 201, 1, 390, 844, "В мировом ТОП! Место: 3"},
+        {true, 503, 0, 390, 844, "No connection: the result will be sent later"},
+        {true, 503, 1, 540, 960, "Нет связи: результат отправится позже"},
+        {true, 422, 0, 390, 844, "The world TOP did not accept this result"},
+        {true, 422, 1, 540, 960, "Мировой ТОП не принял этот результат"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
         support::LoopbackServer fake;
-        fake->Post("/rating/v1/games", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 201;
-            res.set_content("{\"score\":300,\"rank\":3}", "application/json");
+        fake->Post("/rating/v1/games", [&c](const httplib::Request&, httplib::Response& res) {
+            res.status = c.status;
+            res.set_content(c.status == 201 ? "{\"score\":300,\"rank\":3}" : "{\"error\":\"no\"}", "application/json");
         });
         fake.start();
         support::resetGameState();
-        boot(host ? fake.url("") : "");
+        worldRating::reset();
+        boot(c.host ? fake.url("") : "");
         worldRating::setPlayerName("Anna");
         GameRecord::get().settings.isSound = false;
+        GameRecord::get().settings.isLang = c.lang;
+        h.engine().app.screenWidth = c.width;
+        h.engine().app.screenHeight = c.height;
         h.engine().loadSceneNow(game::scene::kTable);
         h.run(3);
         auto winner = h.scene().find("winner");
@@ -627,20 +666,29 @@ TEST_F(WorldRating, TheWinnerScreenOffersTheSendUnderContinueOnceTheBonusIsBooke
         h.step();
         EXPECT_FALSE(platform::view::visible(*send)) << "not before the way on opens";
         h.run(1.0f);
-        EXPECT_EQ(platform::view::visible(*send), host);
-        if (!host) continue;
-        EXPECT_EQ(textOf(send), "Send Result in Top");
+        EXPECT_EQ(platform::view::visible(*send), c.host);
+        if (!c.host) continue;
+        EXPECT_EQ(textOf(send), c.lang ? "Отправить в ТОП" : "Send Result in Top");
         EXPECT_EQ(h.scene().find("winnerPopupSpot")->localPosition().y, WinnerScreen::kPopupBelowSendY);
         ASSERT_TRUE(h.tap("winnerSend"));
         std::string said;
+        bool clear = true;
         bool menu = runPaced([&] {
-            if (auto t = h.scene().find("winnerBusyText"); t && t->activeInHierarchy()) said = textOf(t);
+            if (auto text = h.scene().find("winnerBusyText"); text && text->activeInHierarchy()) {
+                said = textOf(text);
+                for (const char* button : {"Continue", "winnerSend"})
+                    clear = clear && !screenBox(text).overlaps(screenBox(h.scene().find(button)));
+                clear = clear && !screenBox(h.scene().find("winnerBusyPanel")).overlaps(screenBox(h.scene().find("winnerSend")));
+            }
             return h.engine().sceneIndex() == game::scene::kMenu;
         }, 20);
         EXPECT_TRUE(menu);
-        EXPECT_EQ(said, "In the world TOP! Place: 3");
+        EXPECT_EQ(said, c.said);
+        EXPECT_TRUE(clear) << "the busy overlay's text or panel over a button";
         fake->stop();
     }
+    h.engine().app.screenWidth = 540;
+    h.engine().app.screenHeight = 960;
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ constexpr int kPauseOrder = 2;
 constexpr int kNamePromptOrder = 3;
 // Over a screen's buttons, a panel lets none of them show through.
 constexpr Color kSolidPanel{kPanel.r, kPanel.g, kPanel.b, 255};
+// The busy overlay's panel, above both end screens' buttons (their tops at y 16 at most).
+constexpr float kBusyPanelY = 220;
 constexpr int kBannerOrder = 10;
 constexpr int kVideoOrder = 20;
 
@@ -469,9 +471,12 @@ EndParts HudBuilder::endScreen(const std::string& name) {
 GameObject* HudBuilder::busyOverlay(GameObject* screen) {
     auto& b = k.box(screen, screen->name + "Busy", 0, 0, kFullW, kFullH);
     b.add<Image>().color = kScrim;
-    // On a panel of its own, wide enough for what the world rating's send says there.
-    auto& panel = k.panel(&b, screen->name + "BusyPanel", 0, 0, 600, 220, kSolidPanel);
-    auto& t = *k.label(&panel, screen->name + "BusyText", 0, 0, 560, 200, 40, kInk).get<Text>();
+    // On a panel of its own, wide enough for what the world rating's send says
+    // there, over the star, the title and the score and clear of the buttons:
+    // a text across a button's edge reads as part of it, and the panel's
+    // picture may come a frame after its text.
+    auto& panel = k.panel(&b, screen->name + "BusyPanel", 0, kBusyPanelY, 600, 300, kSolidPanel);
+    auto& t = *k.label(&panel, screen->name + "BusyText", 0, 0, 560, 280, 40, kInk).get<Text>();
     t.text = "...";
     t.wrap = true;
     return &b;
