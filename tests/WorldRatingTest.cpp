@@ -615,6 +615,56 @@ TEST(NamePromptTyping, TypedCharactersBackspacesAndTheLimit) {
     for (const auto& c : cases) EXPECT_EQ(NamePrompt::edited(c.before, c.typed, c.backspaces), c.after) << c.name;
 }
 
+// A page's text box (a phone's keyboard types there) hands the whole name
+// after each edit; its "done" comes as Return, in the same frame. The front
+// end learns where to put the box: over the prompt's field.
+TEST_F(WorldRating, ThePagesTextBoxReplacesTheNameAndStandsOverTheField) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> edits;  // the box's whole text, edit after edit
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"typed and taken back", {"О", "Ол", "Ольгб", "Ольг", "Ольга"}, "Ольга"},
+        {"cleared: the offered name", {"A", ""}, "Player"},
+        {"controls and the limit", {"a\tb\x1b" "cdefghijklmnopqrstu"}, "abcdefghijklmnop"},
+        {"no edit at all", {}, "Player"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::resetGameState();
+        worldRating::reset();
+        boot("");
+        h.engine().loadSceneNow(game::scene::kTable);
+        h.run(1);
+        auto* prompt = h.scene().find("namePrompt")->get<NamePrompt>();
+        std::string got;
+        prompt->ask([&] { got = worldRating::playerName(); });
+        h.step();
+        auto& app = h.engine().app;
+        ASSERT_TRUE(app.wantsText);
+        // The field's box, in window pixels from the top left.
+        auto* field = h.scene().find("nameFieldBox");
+        auto c0 = platform::view::screenPositionOf(*field);
+        const float s = platform::view::canvasScale();
+        EXPECT_NEAR(app.textArea.left + app.textArea.width / 2, c0.x, 0.5f);
+        EXPECT_NEAR(app.textArea.top + app.textArea.height / 2, app.screenHeight - c0.y, 0.5f);
+        EXPECT_NEAR(app.textArea.width, 500 * s, 0.5f);
+        EXPECT_NEAR(app.textArea.height, 90 * s, 0.5f);
+        for (size_t i = 0; i < c.edits.size(); ++i) {
+            h.engine().input.textReplaced(c.edits[i]);
+            if (i + 1 == c.edits.size()) h.engine().input.keyEvent(platform::Key::Return, true);  // "done" with the last edit
+            h.step();
+        }
+        if (c.edits.empty()) h.pressKey(platform::Key::Return);
+        h.engine().input.keyEvent(platform::Key::Return, false);
+        h.step();
+        EXPECT_FALSE(prompt->open());
+        EXPECT_FALSE(app.wantsText);
+        EXPECT_EQ(got, c.kept);
+    }
+}
+
 }  // namespace
 
 namespace {

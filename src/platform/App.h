@@ -25,6 +25,13 @@ struct App {
     // A text field waits for typing: the front end asks for the phone's
     // keyboard (text input) while it is true.
     bool wantsText = false;
+    // Where that field stands, in window pixels from the top left: a page
+    // puts a text box of its own there, since a canvas gets no phone keyboard.
+    struct Area {
+        float left = 0, top = 0, width = 0, height = 0;
+        bool operator==(const Area&) const = default;
+    };
+    Area textArea;
 
     void quit() { quitRequested = true; }
 

@@ -12,11 +12,17 @@ void Input::keyEvent(Key k, bool down) {
 }
 
 void Input::textEvent(const std::string& utf8) { typing_ += utf8; }
+void Input::textReplaced(const std::string& utf8) {
+    replacing_ = utf8;
+    typing_.clear();  // the box's text holds it
+}
 
 void Input::clear() {
     queue_.clear();
     typing_.clear();
     typed_.clear();
+    replacing_.reset();
+    replaced_.reset();
     touches_.clear();
     pressed_.reset();
     held_.reset();
@@ -32,9 +38,11 @@ void Input::beginFrame() {
                    touches_.end());
     for (auto& t : touches_) t.phase = TouchPhase::Stationary;
     pressed_.reset();
-    hadEvents_ = !queue_.empty() || !typing_.empty();
+    hadEvents_ = !queue_.empty() || !typing_.empty() || replacing_;
     typed_.swap(typing_);
     typing_.clear();
+    replaced_ = std::move(replacing_);
+    replacing_.reset();
 
     // One phase change per finger or key and frame: the rest waits, so a tap
     // that went down and up between two frames still shows both phases.

@@ -6,6 +6,7 @@
 // Positions are screen pixels with the origin at the bottom left, y up.
 #include <bitset>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     void keyEvent(Key k, bool down);
     // Text typed (UTF-8), as the system's keyboard or input method gives it.
     void textEvent(const std::string& utf8);
+    // The whole text of a text box outside the game (the page's field) after
+    // an edit there: it stands for what was typed before.
+    void textReplaced(const std::string& utf8);
 
     void beginFrame();
     void clear();
@@ -50,10 +54,12 @@ public:
     bool key(Key k) const { return held_.test(index(k)); }         // held this frame
     // Text typed since the last frame.
     const std::string& typed() const { return typed_; }
+    // The outside text box's whole text, when it changed since the last frame.
+    const std::optional<std::string>& replacedText() const { return replaced_; }
     // No event this frame, none waiting, no finger down, no key held: the
     // game may stand still as far as input goes.
     bool quiet() const {
-        return !hadEvents_ && queue_.empty() && touches_.empty() && held_.none() && typing_.empty();
+        return !hadEvents_ && queue_.empty() && touches_.empty() && held_.none() && typing_.empty() && !replacing_;
     }
 
 private:
@@ -70,6 +76,7 @@ private:
     std::vector<Touch> touches_;
     std::bitset<512> pressed_, held_;
     std::string typing_, typed_;
+    std::optional<std::string> replacing_, replaced_;
     bool hadEvents_ = false;
 };
 

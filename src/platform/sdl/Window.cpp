@@ -8,6 +8,9 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/web/BrowserLoop.h"
+#endif
 
 namespace platform::sdl {
 
@@ -149,7 +152,15 @@ Vec2 Window::toScreen(float x, float y) const {
 
 void Window::applyAppRequests() {
     // A phone shows its keyboard while text input is on.
-    int text = Engine::get().app.wantsText ? 1 : 0;
+    const auto& app = Engine::get().app;
+    int text = app.wantsText ? 1 : 0;
+#ifdef __EMSCRIPTEN__
+    // A phone browser opens no keyboard for a canvas: the page shows a text box over the field.
+    if (text != text_ || (text && !(app.textArea == textArea_))) {
+        textArea_ = app.textArea;
+        web::showTextBox(text == 1, textArea_, app.screenWidth, app.screenHeight);
+    }
+#endif
     if (text != text_) {
         if (text) SDL_StartTextInput();
         else if (text_ == 1) SDL_StopTextInput();

@@ -12,6 +12,7 @@
 // pixels for a fraction of the CPU and memory. Config::renderer overrides.
 #include <string>
 
+#include "platform/App.h"
 #include "platform/Math.h"
 
 struct SDL_Window;
@@ -68,6 +69,7 @@ private:
     bool vsync_ = false;
     int awake_ = -1;  // last applied keepScreenAwake, -1 before the first
     int text_ = -1;   // last applied wantsText, -1 before the first
+    App::Area textArea_;  // where the page's text box was last put
 };
 
 }  // namespace platform::sdl

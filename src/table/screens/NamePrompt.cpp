@@ -7,6 +7,7 @@
 #include "game/WorldRating.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/View.h"
 #include "platform/Widgets.h"
 
 namespace {
@@ -53,6 +54,7 @@ void NamePrompt::ask(std::function<void()> then) {
     platform::setText(okBut, textTables::rating(textTables::ratingText::NameOk, lang));
     showField();
     if (gameObject) gameObject->setActive(true);
+    placeField();
     platform::Engine::get().app.wantsText = true;
 }
 
@@ -61,18 +63,37 @@ bool NamePrompt::open() const { return gameObject && gameObject->activeInHierarc
 void NamePrompt::update() {
     if (!open()) return;
     auto& in = platform::Engine::get().input;
-    // The back key too: the offered name is kept, never nothing.
-    if (in.keyDown(platform::Key::Return) || in.keyDown(platform::Key::Escape)) {
-        ok();
-        return;
+    placeField();
+    // The page's text box holds the whole name (a phone's keyboard types there).
+    if (const auto& whole = in.replacedText()) {
+        untouched = false;
+        name = edited("", *whole, 0);
+        showField();
     }
     const int back = in.keyDown(platform::Key::Backspace) ? 1 : 0;
-    if (back == 0 && in.typed().empty()) return;
-    // The offered name goes at the first key.
-    if (untouched) name.clear();
-    untouched = false;
-    name = edited(name, in.typed(), back);
-    showField();
+    if (back > 0 || !in.typed().empty()) {
+        // The offered name goes at the first key.
+        if (untouched) name.clear();
+        untouched = false;
+        name = edited(name, in.typed(), back);
+        showField();
+    }
+    // The back key too: the offered name is kept, never nothing. What came
+    // in the same frame as Return is in the name.
+    if (in.keyDown(platform::Key::Return) || in.keyDown(platform::Key::Escape)) ok();
+}
+
+// Where the field stands on screen, for a text box the front end puts over it.
+void NamePrompt::placeField() {
+    auto& app = platform::Engine::get().app;
+    if (!field || !field->parent()) return;
+    auto* box = field->parent();
+    auto r = box->get<platform::Rect>();
+    if (!r) return;
+    const auto c = platform::view::screenPositionOf(*box);
+    const float s = platform::view::canvasScale();
+    app.textArea = {c.x - r->width * s / 2, static_cast<float>(app.screenHeight) - (c.y + r->height * s / 2),
+                    r->width * s, r->height * s};
 }
 
 void NamePrompt::ok() {

@@ -3,8 +3,9 @@
 // first game is sent: "Player" stands in the field, the first key typed
 // replaces it, Backspace takes the last character back, Return, OK or the
 // back key keeps it. A name the rating would refuse (empty, only spaces) keeps "Player".
-// While it is open the phone's keyboard is asked for and the screen below
-// takes no taps.
+// While it is open the phone's keyboard is asked for (and the field's place
+// given, for a web page's text box over it) and the screen below takes no
+// taps; such a box hands its whole text after each edit.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,5 +35,6 @@ struct NamePrompt {
 
 private:
     void showField();
+    void placeField();
     std::function<void()> then_;
 };

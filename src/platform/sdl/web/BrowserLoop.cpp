@@ -105,6 +105,14 @@ void openLink(const std::string& url) {
     }, url.c_str());
 }
 
+void showTextBox(bool on, const App::Area& area, int windowWidth, int windowHeight) {
+    const double w = std::max(1, windowWidth), h = std::max(1, windowHeight);
+    // As parts of the window: the page lays them over the canvas whatever its pixel ratio.
+    EM_ASM({
+        if (Module.sixpocketsTextBox) Module.sixpocketsTextBox($0, $1, $2, $3, $4);
+    }, on ? 1 : 0, area.left / w, area.top / h, area.width / w, area.height / h);
+}
+
 void syncFiles() {
     EM_ASM({
         if (Module.sixpocketsSync) Module.sixpocketsSync();
@@ -133,16 +141,54 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_safe_insets(double top, double r
     sixpockets_wake();
 }
 
-// The page's back button: the game's back key, as a phone's back key gives it.
-extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_back() {
+// The page's text box after an edit: its whole text, a character (code
+// point) at a time, so no string needs handing over.
+namespace {
+std::string boxText;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_text_begin() { boxText.clear(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_text_char(unsigned cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
+    auto put = [](unsigned v) { boxText += static_cast<char>(v); };
+    if (cp < 0x80) {
+        put(cp);
+    } else if (cp < 0x800) {
+        put(0xC0 | (cp >> 6));
+        put(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        put(0xE0 | (cp >> 12));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    } else {
+        put(0xF0 | (cp >> 18));
+        put(0x80 | ((cp >> 12) & 0x3F));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    }
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_text_end() {
+    platform::Engine::get().input.textReplaced(boxText);
+    sixpockets_wake();
+}
+
+// A key pressed and let go, as the page's own buttons give it.
+namespace {
+void pushKey(SDL_Keycode sym, SDL_Scancode code) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = SDLK_AC_BACK;
-    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = code;
     SDL_PushEvent(&e);
     e.type = SDL_KEYUP;
     e.key.state = SDL_RELEASED;
     SDL_PushEvent(&e);
     sixpockets_wake();
 }
+}  // namespace
+
+// The page's back button: the game's back key, as a phone's back key gives it.
+extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_back() { pushKey(SDLK_AC_BACK, SDL_SCANCODE_AC_BACK); }
+
+// The text box's Return (the phone keyboard's "done"): the game's Return.
+extern "C" EMSCRIPTEN_KEEPALIVE void sixpockets_text_done() { pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN); }

@@ -10,6 +10,8 @@
 // browser's storage.
 #include <string>
 
+#include "platform/App.h"
+
 namespace platform::sdl {
 class FrontEnd;
 }
@@ -24,5 +26,10 @@ void syncFiles();
 // Opens an address in a new tab with no way back to this page (no opener,
 // no referrer).
 void openLink(const std::string& url);
+
+// Shows the page's text box over `area` (window pixels of a window this
+// wide and high), or hides it. What is typed there comes back as the
+// input's replaced text; its Return (the phone's "done") as a Return key.
+void showTextBox(bool on, const App::Area& area, int windowWidth, int windowHeight);
 
 }  // namespace platform::sdl::web

@@ -193,8 +193,54 @@
     onAbort: function (what) {
       show('Six Pockets cannot run here: ' + what);
     },
+    // The game asks for text (the world rating's name) or no longer does.
+    sixpocketsTextBox: function (on, left, top, width, height) { placeTextBox(on, left, top, width, height); },
   };
   document.getElementById('canvas').addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // A phone opens its keyboard for a text box, never for a canvas: while
+  // the game asks for text, a box of the page stands over the game's field
+  // (its text invisible: the game draws what it keeps). The player's tap on
+  // it opens the keyboard; each edit hands the game the box's whole text,
+  // Return ("done") the game's Return. Its keys stay away from the game's
+  // own keyboard handling, which would type them a second time.
+  var textBox = document.getElementById('text-box');
+  function placeTextBox(on, left, top, width, height) {
+    if (!on) {
+      if (!textBox.hidden) textBox.blur();
+      textBox.hidden = true;
+      return;
+    }
+    var r = Module.canvas.getBoundingClientRect();
+    textBox.style.left = (r.left + left * r.width) + 'px';
+    textBox.style.top = (r.top + top * r.height) + 'px';
+    textBox.style.width = (width * r.width) + 'px';
+    textBox.style.height = (height * r.height) + 'px';
+    if (!textBox.hidden) return;
+    textBox.value = '';
+    textBox.hidden = false;
+    textBox.focus({ preventScroll: true });  // a desktop's keyboard types at once
+  }
+  function handText() {
+    if (!Module._sixpockets_text_begin) return;
+    Module._sixpockets_text_begin();
+    for (var ch of textBox.value) Module._sixpockets_text_char(ch.codePointAt(0));
+    Module._sixpockets_text_end();
+  }
+  textBox.addEventListener('input', function (e) {
+    if (!e.isComposing) handText();
+  });
+  textBox.addEventListener('compositionend', handText);
+  ['keydown', 'keyup', 'keypress'].forEach(function (type) {
+    textBox.addEventListener(type, function (e) {
+      e.stopPropagation();
+      if (type === 'keydown' && e.key === 'Enter' && !e.isComposing) {
+        e.preventDefault();
+        handText();
+        if (Module._sixpockets_text_done) Module._sixpockets_text_done();
+      }
+    });
+  });
 
   // The notch and the home bar, for the table's layout; again on each resize.
   var probe = document.getElementById('safe-area');
