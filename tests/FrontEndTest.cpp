@@ -460,6 +460,39 @@ TEST_F(RendererTest, AlignsTextWithinItsRect) {
     EXPECT_EQ(changedPixels(r + Vec2{-120, 0}, 25, 15), 0);
 }
 
+TEST_F(RendererTest, AFittedLineTooWideForItsRectIsDrawnSmallerInsideIt) {
+    // 400 units (300 pixels) wide at size 40: sixteen wide letters are about 800.
+    struct Case {
+        const char* text;
+        bool fit;
+        bool outside;  // ink beyond the Rect's edges
+    };
+    const Case cases[] = {
+        {"ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ", false, true},
+        {"ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ", true, false},
+        {"WWWWWWWWWWWWWWWW", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.fit ? " fitted" : " as it is"));
+        auto& label = uiText(c.text, {0, 0});
+        label.get<Text>()->fit = c.fit;
+        draw();
+        Vec2 at = view::screenPositionOf(label);
+        EXPECT_GT(changedPixels(at, 140, 12), 200) << "the line is drawn";
+        int beyond = changedPixels(at + Vec2{-200, 0}, 45, 12) + changedPixels(at + Vec2{200, 0}, 45, 12);
+        EXPECT_EQ(beyond > 0, c.outside);
+        label.setActive(false);
+    }
+    // A line that fits keeps its size.
+    auto& shortOne = uiText("Player", {0, 0});
+    shortOne.get<Text>()->fit = true;
+    draw();
+    int fitted = changedPixels(view::screenPositionOf(shortOne), 150, 30);
+    shortOne.get<Text>()->fit = false;
+    draw();
+    EXPECT_EQ(changedPixels(view::screenPositionOf(shortOne), 150, 30), fitted);
+}
+
 TEST(EventPumpTest, MouseFingersAndKeysBecomeInput) {
     support::Harness h;
     h.engine().app.screenWidth = 540;

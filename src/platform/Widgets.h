@@ -35,6 +35,9 @@ struct Text {
     Align align = Align::Center;
     bool bold = false;
     bool wrap = false;  // wrap at the object's Rect width
+    // One line wider than the object's Rect is drawn at a smaller size that
+    // fits it (a player's name of wide letters), never over what stands beside.
+    bool fit = false;
 };
 
 struct Image {

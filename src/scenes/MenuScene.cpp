@@ -303,6 +303,7 @@ struct MenuBuilder {
         k.label(row, "ListNumber", -240, 0, 80, 50, 30, kInkDim, true);
         auto& pname = k.label(row, "playerName", -60, 0, 260, 50, 30, kInk);
         pname.get<Text>()->align = Align::Left;
+        pname.get<Text>()->fit = true;
         k.label(row, "playerScore", 150, 0, 140, 50, 32, kGoldFill, true);
         auto& graph = k.icon(row, "myGraph", 250, 0, 40, picture(graphDrawing()));
         auto& anim = graph.add<Animator>();
@@ -350,6 +351,7 @@ struct MenuBuilder {
         k.label(&row, "worldRank", -240, 0, 80, 46, 30, kInkDim, true);
         auto& name = k.label(&row, "worldName", -60, 0, 260, 46, 30, kInk);
         name.get<Text>()->align = Align::Left;
+        name.get<Text>()->fit = true;  // a long name stops short of the score
         k.label(&row, "worldScore", 180, 0, 160, 46, 32, kGoldFill, true);
         row.add<TopListRow>().localrating = &w;
         list.rowTemplate = &row;

@@ -508,8 +508,11 @@ void HudBuilder::namePrompt() {
     auto& p = root.add<NamePrompt>();
     auto& panel = k.panel(&root, "namePromptPanel", 0, 80, 600, 420, kSolidPanel);
     p.title = &k.label(&panel, "namePromptTitle", 0, 130, 560, 70, 38, kInk, true);
+    p.title->get<Text>()->fit = true;
     auto& field = k.panel(&panel, "nameFieldBox", 0, 20, 500, 90, kFeltDark, 20);
+    // Sixteen wide letters are wider than the box.
     p.field = &k.label(&field, "nameField", 0, 0, 480, 80, 40, kGoldFill, true);
+    p.field->get<Text>()->fit = true;
     NamePrompt* np = &p;
     p.okBut = &k.button(&panel, "nameOk", 0, -120, [np] { np->ok(); }, true, 300, 92);
     root.setActive(false);

@@ -558,6 +558,12 @@ void Renderer::drawText(const Text& text, const Rect* rect, const GameObject& ob
     int wrap = text.wrap && rect ? std::max(1, static_cast<int>(std::lround(boxW))) : TextCache::kNoWrap;
     auto r = texts_.get(text.text, px, text.bold, wrap, text.align);
     if (!r) return;
+    if (text.fit && rect && wrap == TextCache::kNoWrap && r->width > boxW) {
+        // Rasterised again at the size that fits, so the line stays crisp.
+        int smaller = static_cast<int>(std::floor(px * boxW / static_cast<float>(r->width)));
+        while (smaller >= 2 && r && r->width > boxW) r = texts_.get(text.text, smaller--, text.bold, wrap, text.align);
+        if (!r || r->width > boxW) return;
+    }
     float w = static_cast<float>(r->width), h = static_cast<float>(r->height);
     // Left edge of the text in unscaled pixels from the object's position.
     float left;
