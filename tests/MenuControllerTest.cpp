@@ -108,16 +108,20 @@ TEST_F(Menu, EveryLabelExistsWithItsTextAndFollowsTheLanguage) {
     }
     // The labels beyond the fixed table follow the language too.
     auto& privacy = *h.scene().find("privacyPolicy")->get<platform::Text>();
+    auto& loading = *h.scene().find("loadingText")->get<platform::Text>();
     EXPECT_EQ(privacy.text, "Privacy Policy");
+    EXPECT_EQ(loading.text, "Loading...");
     jump(4);
     m->setLanguage(1);
     EXPECT_EQ(h.scene().find("NewGame")->get<platform::Text>()->text, b.texts.myTextMenuRus[2]);
     EXPECT_EQ(b.texts.myText[3], b.texts.myTextRus[3]);
     EXPECT_EQ(privacy.text, "Политика конфиденциальности");
+    EXPECT_EQ(loading.text, "Загрузка...") << "the window shown on the way to the table";
     h.run(2.0f);  // the window switch the choice started
     jump(4);
     m->setLanguage(0);
     EXPECT_EQ(privacy.text, "Privacy Policy");
+    EXPECT_EQ(loading.text, "Loading...");
 }
 
 TEST_F(Menu, AnimatedSwitchTakesNineTenthsAndShowsTheFrameButtonsOfTheNewZone) {

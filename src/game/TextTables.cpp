@@ -374,8 +374,9 @@ const std::array<const char*, gameCount> gameLabelNames{
     "Free",  // 17
 };
 
-const std::array<ExtraLabel, 1> menuExtraLabels{{
+const std::array<ExtraLabel, 2> menuExtraLabels{{
     {"privacyPolicy", "Privacy Policy", "Политика конфиденциальности"},
+    {"loadingText", "Loading...", "Загрузка..."},
 }};
 
 const std::array<CoachLine, 3> coachLines{{

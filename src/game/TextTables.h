@@ -40,7 +40,7 @@ struct ExtraLabel {
     const char* english;
     const char* russian;
 };
-extern const std::array<ExtraLabel, 1> menuExtraLabels;
+extern const std::array<ExtraLabel, 2> menuExtraLabels;
 
 // The first game's coach: one line for each gesture it shows, in its order
 // (the ghost-ball drag, a side tap, the ruler).
