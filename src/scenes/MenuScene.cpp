@@ -359,6 +359,7 @@ struct MenuBuilder {
         status.get<Text>()->wrap = true;
         list.statusText = &status;
         list.ownPlace = &k.label(&w, "worldOwnPlace", 0, -330, 580, 56, 32, kGoldFill, true);
+        list.ownPlace->get<Text>()->fit = true;  // the Russian "no result" line is wider than the panel's inside
         m->worldrating = &w;
     }
 
