@@ -17,7 +17,7 @@ import { mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync, existsSy
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname, basename } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from './chromium.mjs';
 import { startServer } from '../../scripts/web-server.mjs';
 import { publish } from '../../scripts/web-publish.mjs';
 
@@ -28,25 +28,7 @@ const SCRIPTS = join(ROOT, 'tests/scripts');
 const measures = {};
 const scratch = mkdtempSync(join(tmpdir(), 'sixpockets-web-'));
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    const r = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
-    if (r.status === 0 && r.stdout.trim()) return r.stdout.trim();
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM)');
-}
-
-async function launch() {
-  const args = [
-    '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
-    `--user-data-dir=${mkdtempSync(join(scratch, 'profile-'))}`,
-  ];
-  // Chromium refuses to start as root with its sandbox; players are not root.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: findChromium(), headless: true, args });
-}
+const launch = () => launchChromium(scratch);
 
 async function phonePage(browser, { width = 540, height = 960, scale = 1 } = {}) {
   const page = await browser.newPage();
