@@ -12,19 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
+#include "app/AutoplayRecording.h"
 #include "app/ReplayPlayer.h"
 #include "game/BuildSettings.h"
-#include "game/GameRecord.h"
 #include "game/Replay.h"
-#include "game/ReplayRecorder.h"
-#include "game/SceneIds.h"
-#include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/UiEvents.h"
-#include "scenes/Scenes.h"
 
 namespace {
 
@@ -42,26 +35,11 @@ std::vector<Game> recordGames() {
     std::vector<Game> games;
     for (int difficulty = 0; difficulty < 3; ++difficulty) {
         for (std::uint64_t seed = 1; seed <= 8; ++seed) {
-            auto& e = platform::Engine::get();
-            e.reset();
-            e.useSimulatedWallClock(true);
-            platform::ui::install();
-            GameRecord::get().reinit();
-            replayRecorder::reset();
-            platform::random::seed(seed * 100 + static_cast<std::uint64_t>(difficulty));
-            scenes::registerScenes();
-            app::installAutoplay();
-            auto& b = GameRecord::get();
-            b.settings.isDiff = difficulty;
-            b.setDiff();
-            b.setTypeGame(static_cast<int>(seed % 4));
-            e.loadSceneNow(game::scene::kTable);
-            for (int f = 0; f < 60 * 3600 && replayRecorder::finished().empty(); ++f) e.frame(1.0f / 60.0f);
-            const std::string json = replayRecorder::finished();
+            const std::uint64_t gameSeed = seed * 100 + static_cast<std::uint64_t>(difficulty);
+            const std::string json = app::recordAutoplayGame(difficulty, static_cast<int>(seed % 4), gameSeed).replayJson;
             if (auto r = replay::read(json); r.replay) games.push_back({*r.replay, json.size()});
         }
     }
-    platform::Engine::get().reset();
     if (dir) std::filesystem::remove_all(dir);
     return games;
 }

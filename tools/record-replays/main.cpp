@@ -14,20 +14,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 
-#include "app/Autoplay.h"
+#include "app/AutoplayRecording.h"
 #include "game/BuildSettings.h"
-#include "game/GameRecord.h"
-#include "game/ReplayRecorder.h"
-#include "game/SceneIds.h"
-#include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/UiEvents.h"
-#include "scenes/Scenes.h"
 
 namespace {
 
@@ -55,37 +49,6 @@ float jitteredFrame(std::mt19937& rng) {
     if (k < 3) return 0.05f + static_cast<float>(rng() % 1000) * 0.0003f;
     if (k < 20) return 0.002f + static_cast<float>(rng() % 1000) * 0.00001f;
     return 0.012f + static_cast<float>(rng() % 1000) * 0.00001f;
-}
-
-// The game's replay, or empty when no game ended within four hours of game time.
-std::string record(const Case& c, bool jitter, long long& total) {
-    auto& e = platform::Engine::get();
-    e.reset();
-    e.useSimulatedWallClock(true);
-    platform::ui::install();
-    GameRecord::get().reinit();
-    replayRecorder::reset();
-    platform::random::seed(c.seed);
-    scenes::registerScenes();
-    app::installAutoplay();
-    auto& b = GameRecord::get();
-    b.settings.isDiff = c.difficulty;
-    b.setDiff();
-    b.setTypeGame(c.bonusType);
-    b.settings.isSound = false;
-    b.settings.isMusic = false;
-    e.loadSceneNow(game::scene::kTable);
-    std::mt19937 rng(static_cast<unsigned>(c.seed) * 7919u + 1);
-    double played = 0;
-    while (replayRecorder::finished().empty() && played < 4 * 3600) {
-        float dt = jitter ? jitteredFrame(rng) : 1.0f / 60.0f;
-        e.frame(dt);
-        played += dt;
-    }
-    std::string json = replayRecorder::finished();
-    total = b.game.myScore;
-    e.reset();
-    return json;
 }
 
 }  // namespace
@@ -123,8 +86,10 @@ int main(int argc, char** argv) {
             code = 2;
             break;
         }
-        long long total = 0;
-        std::string json = record(c, jitter, total);
+        std::mt19937 rng(static_cast<unsigned>(c.seed) * 7919u + 1);
+        std::function<float()> frames;
+        if (jitter) frames = [&rng] { return jitteredFrame(rng); };
+        auto [json, total] = app::recordAutoplayGame(c.difficulty, c.bonusType, c.seed, frames);
         if (json.empty()) {
             std::fprintf(stderr, "record-replays: %s ended no game with a replay\n", argv[i]);
             code = 1;
