@@ -179,4 +179,25 @@ TEST(ReplayRecording, AContinuedGameRecordsNothing) {
     }
 }
 
+// A dealt seed's token and daily flag go into that game's replay and the
+// replay player records them again; the next game, dealt nothing, is offline.
+TEST(ReplayRecording, ADealtTokenGoesIntoItsGameOnly) {
+    Recorded rec = recordGame(1, 0, 5, {}, support::DealtSeed{987654321987654321ULL, "v1.abc-_9", true});
+    auto r = replay::read(rec.json);
+    ASSERT_TRUE(r.replay) << r.error;
+    EXPECT_EQ(r.replay->seed, 987654321987654321ULL);
+    EXPECT_EQ(r.replay->token, "v1.abc-_9");
+    EXPECT_TRUE(r.replay->daily);
+    expectSameGame(rec, playBack(rec.json));
+
+    support::Harness h;
+    replayRecorder::useSeed(3);
+    replayRecorder::useToken("v1.once", true);
+    replayRecorder::beginGame(GameRecord::get());
+    EXPECT_EQ(replayRecorder::current().token, "v1.once");
+    replayRecorder::beginGame(GameRecord::get());
+    EXPECT_EQ(replayRecorder::current().token, "");
+    EXPECT_FALSE(replayRecorder::current().daily);
+}
+
 }  // namespace

@@ -15,6 +15,8 @@ replay::Replay sample() {
     replay::Replay r;
     r.version = "3.12";
     r.seed = std::numeric_limits<std::uint64_t>::max();  // beyond what a double holds
+    r.token = "v1.AZaz09-_." + std::string(replay::kMaxTokenBytes - 12, 'x');  // the longest there is
+    r.daily = true;
     r.difficulty = 2;
     r.bonusType = 4;
     r.levelTypes = {1, 2, 2, 1, 2, 1, 1};
@@ -41,10 +43,11 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackBitForBit) {
 TEST(ReplayFormat, TakesWhitespaceAndAnyFieldOrder) {
     std::string json = R"( { "moves" : [ [ 1119092736 , 1084227584 ] ] , "score":0, "continued":false,
         "magnet":true, "centreHelp":true, "aimHelpPause":true, "levelTypes":[1,2,1,2,1,2,1],
-        "bonusType":0, "difficulty":0, "seed":"0", "version":"3.12", "format":1 }
+        "bonusType":0, "difficulty":0, "daily":false, "token":"", "seed":"0", "version":"3.12", "format":2 }
     )";
     auto r = replay::read(json);
     ASSERT_TRUE(r.replay) << r.error;
+    EXPECT_EQ(r.replay->token, "") << "an offline game";
     ASSERT_EQ(r.replay->moves.size(), 1u);
     EXPECT_EQ(std::get<replay::Strike>(r.replay->moves[0]).angle(), 90.0f);
     EXPECT_EQ(std::get<replay::Strike>(r.replay->moves[0]).power(), 5.0f);
@@ -63,6 +66,12 @@ TEST(ReplayFormat, RefusesAnythingElseWithAReason) {
     const std::string angleInf = std::to_string(std::bit_cast<std::uint32_t>(std::numeric_limits<float>::infinity()));
     const std::string power11 = std::to_string(std::bit_cast<std::uint32_t>(11.0f));
     const std::string powerNeg = std::to_string(std::bit_cast<std::uint32_t>(-1.0f));
+    // What the game wrote before tokens: refused by its format, not mistaken for an offline game.
+    const std::string formatOne =
+        R"({"format":1,"version":"3.12","seed":"1","difficulty":0,"bonusType":0,"levelTypes":[1,2,1,2,1,2,1],)"
+        R"("aimHelpPause":true,"centreHelp":true,"magnet":true,"continued":false,"score":5,"moves":[]})";
+    auto offline = sample();
+    offline.token.clear();
     struct Case {
         const char* what;
         std::string json;
@@ -76,7 +85,16 @@ TEST(ReplayFormat, RefusesAnythingElseWithAReason) {
         {"unknown field", replaced(good, "\"magnet\"", "\"magnets\""), "unknown field"},
         {"field twice", replaced(good, "\"score\":2345", "\"score\":2345,\"score\":1"), "given twice"},
         {"field missing", replaced(good, ",\"magnet\":true", ""), "missing"},
-        {"other format", replaced(good, "\"format\":1", "\"format\":2"), "out of range"},
+        {"format 1", replaced(good, "\"format\":2", "\"format\":1"), "out of range"},
+        {"format 3", replaced(good, "\"format\":2", "\"format\":3"), "out of range"},
+        {"a format 1 replay", formatOne, "out of range"},
+        {"token missing", replaced(good, "\"token\":\"v1.", "\"tokens\":\"v1."), "unknown field"},
+        {"no token field", replaced(replay::write(offline), ",\"token\":\"\"", ""), "field \"token\" missing"},
+        {"token too long", replaced(good, "\"v1.", "\"v1.x"), "too long"},
+        {"token with a space", replaced(good, "\"v1.", "\"v1 "), "bad token"},
+        {"token with a slash", replaced(good, "\"v1.", "\"v1/"), "bad token"},
+        {"token as a number", replaced(good, "\"token\":\"", "\"token\":1,\"x\":\""), "expected '\"'"},
+        {"daily as a string", replaced(good, "\"daily\":true", "\"daily\":\"true\""), "true or false"},
         {"difficulty 3", replaced(good, "\"difficulty\":2", "\"difficulty\":3"), "out of range"},
         {"six level types", replaced(good, "[1,2,2,1,2,1,1]", "[1,2,2,1,2,1]"), "expected"},
         {"level type 3", replaced(good, "[1,2,2,1,2,1,1]", "[1,2,2,1,2,1,3]"), "out of range"},

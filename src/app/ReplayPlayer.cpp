@@ -102,6 +102,7 @@ ReplayOutcome playReplay(const replay::Replay& r, const ReplayLimits& limits) {
     b.run.firstHelp = true;
     replayRecorder::reset();
     replayRecorder::useSeed(r.seed);
+    replayRecorder::useToken(r.token, r.daily);
     scenes::registerScenes();
     e.loadSceneNow(game::scene::kTable);
     if (!replayRecorder::recording()) return fail(out, "the table did not start a game");

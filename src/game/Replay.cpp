@@ -25,6 +25,9 @@ std::string write(const Replay& r) {
     // The version is ours (digits and dots); the reader refuses anything else.
     out += ",\"version\":\"" + r.version + "\"";
     out += ",\"seed\":\"" + std::to_string(r.seed) + "\"";
+    // The token is the server's, of the characters the reader allows.
+    out += ",\"token\":\"" + r.token + "\"";
+    out += std::string(",\"daily\":") + boolText(r.daily);
     out += ",\"difficulty\":" + std::to_string(r.difficulty);
     out += ",\"bonusType\":" + std::to_string(r.bonusType);
     out += ",\"levelTypes\":[";
@@ -165,6 +168,14 @@ bool readMoves(Reader& in, std::vector<Move>& moves) {
     }
 }
 
+bool tokenText(const std::string& t) {
+    for (char c : t)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-' ||
+              c == '_'))
+            return false;
+    return true;
+}
+
 bool versionText(const std::string& v) {
     if (v.empty()) return false;
     for (char c : v)
@@ -185,7 +196,7 @@ ReadResult read(std::string_view json) {
     Reader in(json);
     Replay r;
     r.levelTypes.clear();
-    static const std::set<std::string> kRequired{"format",     "version",    "seed",   "difficulty",
+    static const std::set<std::string> kRequired{"format",     "version",    "seed",   "token", "daily", "difficulty",
                                                  "bonusType",  "levelTypes", "aimHelpPause", "centreHelp",
                                                  "magnet",     "continued",  "score",  "moves"};
     std::set<std::string> seen;
@@ -216,6 +227,11 @@ ReadResult read(std::string_view json) {
                     v = v * 10 + d;
                 }
                 r.seed = v;
+            } else if (key == "token") {
+                if (!in.string(r.token, kMaxTokenBytes)) return false;
+                if (!tokenText(r.token)) return in.fail("bad token");
+            } else if (key == "daily") {
+                if (!in.boolean(r.daily)) return false;
             } else if (key == "difficulty") {
                 if (!in.integer(n, 0, 2)) return false;
                 r.difficulty = static_cast<int>(n);

@@ -5,7 +5,8 @@
 // replays sent over the internet: it takes only this format, whole, within
 // fixed bounds, and says why it refuses anything else.
 //
-//   {"format":1,"version":"3.12","seed":"123","difficulty":0,"bonusType":0,
+//   {"format":2,"version":"3.12","seed":"123","token":"...","daily":false,
+//    "difficulty":0,"bonusType":0,
 //    "levelTypes":[1,2,1,2,1,2,1],"aimHelpPause":true,"centreHelp":true,
 //    "magnet":true,"continued":false,"score":1234,
 //    "moves":[[1119092736,1084227584],"video",...]}
@@ -13,7 +14,10 @@
 // A strike is [cue angle bits, power bits]: the two floats' exact IEEE-754
 // bits as unsigned integers, so the replay is the very shot and not a decimal
 // near it. "video" is the video offer's spare ball. The seed is a decimal
-// string because a 64-bit number does not survive a JavaScript reader.
+// string because a 64-bit number does not survive a JavaScript reader. The
+// token is the rating server's proof that it dealt this seed to this install
+// (opaque to the game; "" for an offline game, which is never sent), and daily
+// says the seed was the day's table.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,7 +27,9 @@
 
 namespace replay {
 
-inline constexpr int kFormat = 1;
+inline constexpr int kFormat = 2;
+// A dealt token is at most this long, of [A-Za-z0-9._-].
+inline constexpr std::size_t kMaxTokenBytes = 200;
 // Every replay, sent or stored, fits in this many bytes.
 inline constexpr std::size_t kMaxBytes = 64 * 1024;
 // A strike takes at most 25 bytes: 2500 of them leave room for the rest. A game
@@ -55,6 +61,8 @@ struct Replay {
     int format = kFormat;
     std::string version;  // the game's version that recorded it
     std::uint64_t seed = 0;
+    std::string token;    // "" for a game on a seed no server dealt
+    bool daily = false;   // the seed was the day's table
     int difficulty = 0;  // 0 Easy, 1 Normal, 2 Hard
     int bonusType = 0;   // levelTables::typeAlternate .. typeRandom
     // The bonus type of levels 1 to 7 (levelTables::bonusDouble / bonusTarget).

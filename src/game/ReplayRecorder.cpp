@@ -14,6 +14,8 @@ struct State {
     replay::Replay current;
     std::string finished;
     std::optional<std::uint64_t> nextSeed;
+    std::string nextToken;
+    bool nextDaily = false;
 };
 
 State& state() {
@@ -27,6 +29,10 @@ void beginGame(const GameRecord& b) {
     auto& s = state();
     std::uint64_t seed = s.nextSeed ? *s.nextSeed : platform::random::draw64();
     s.nextSeed.reset();
+    std::string token = std::move(s.nextToken);
+    bool daily = s.nextDaily;
+    s.nextToken.clear();
+    s.nextDaily = false;
     platform::random::seed(seed);
     s.recording = true;
     s.tooLong = false;
@@ -35,6 +41,8 @@ void beginGame(const GameRecord& b) {
     auto& r = s.current;
     r.version = game::kVersion;
     r.seed = seed;
+    r.token = std::move(token);
+    r.daily = daily;
     r.difficulty = b.settings.isDiff;
     r.bonusType = b.settings.typeGame;
     for (int i = 1; i <= replay::kLevels; ++i) r.levelTypes.push_back(b.levels.gameType[static_cast<size_t>(i)]);
@@ -80,6 +88,10 @@ bool recording() { return state().recording; }
 const std::string& finished() { return state().finished; }
 const replay::Replay& current() { return state().current; }
 void useSeed(std::uint64_t seed) { state().nextSeed = seed; }
+void useToken(const std::string& token, bool daily) {
+    state().nextToken = token;
+    state().nextDaily = daily;
+}
 void reset() { state() = State{}; }
 
 }  // namespace replayRecorder

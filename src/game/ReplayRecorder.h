@@ -36,7 +36,10 @@ const replay::Replay& current();
 // The next beginGame takes this seed instead of drawing one: a replay plays
 // again with its own.
 void useSeed(std::uint64_t seed);
-// Back to no game, no finished replay, no seed given.
+// The next beginGame records this token and daily flag (a seed the rating
+// server dealt); without it a game records "" and false: an offline game.
+void useToken(const std::string& token, bool daily);
+// Back to no game, no finished replay, no seed or token given.
 void reset();
 
 }  // namespace replayRecorder

@@ -12,8 +12,13 @@
 
 namespace support {
 
-RecordedGame recordGame(int difficulty, int bonusType, std::uint64_t seed, std::function<float()> frames) {
+RecordedGame recordGame(int difficulty, int bonusType, std::uint64_t seed, std::function<float()> frames,
+                        const std::optional<DealtSeed>& dealt) {
     Harness h;
+    if (dealt) {
+        replayRecorder::useSeed(dealt->seed);
+        replayRecorder::useToken(dealt->token, dealt->daily);
+    }
     game::BuildSettings::get().serverHost.clear();
     platform::random::seed(seed);
     scenes::registerScenes();

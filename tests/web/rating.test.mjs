@@ -240,7 +240,7 @@ test('against a rating server that does not name the page\'s origin the game kee
     assert.match(game.sent.line, /^\[info\] rating: not sent, the game waits for the next start/);
     const waiting = game.sent.queue.trim().split('\n');
     assert.equal(waiting.length, 1, `the waiting file: ${game.sent.queue.slice(0, 300)}`);
-    assert.match(waiting[0], /^\{"format":1,.*"continued":false,/, 'the waiting game is its replay');
+    assert.match(waiting[0], /^\{"format":2,.*"continued":false,/, 'the waiting game is its replay');
     // On to the menu and the next game: nothing waited for the network.
     assert.ok(game.next.at - game.sent.at < 10000, `the next game began ${game.next.at - game.sent.at} ms after the refusal`);
     assert.deepEqual(await Promise.all([0, 1, 2].map((d) => topOf(game.rating, d))), [[], [], []]);
