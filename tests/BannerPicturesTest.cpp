@@ -58,6 +58,7 @@ protected:
             else if (f == "bad.png") r.set_content("not a picture at all", "image/png");
             else if (f == "huge.png") r.set_content(std::string(200 * 1024, 'x'), "image/png");
             else if (f == "large.png") r.set_content(largePng, "image/png");
+            else if (f == "wide.png") r.set_content(widePng, "image/png");
             else if (f == "served") r.set_content(served, "text/html");
             else r.status = 404;
         });
@@ -84,6 +85,7 @@ protected:
 
     support::Harness h;
     std::string largePng = compressedPng(1600, 1600);
+    std::string widePng = compressedPng(2100, 4);  // a few hundred bytes, wider than any banner
     support::LoopbackServer server;
     std::atomic<int> hits{0};
     std::string served;  // the body of "/pics/served", changed only between downloads
@@ -227,6 +229,52 @@ TEST_F(BannerPictures, OneUndecodablePictureDoesNotStopTheBannersAfterIt) {
     EXPECT_TRUE(levelEnd()) << "from the cache";
     EXPECT_FALSE(levelEnd());
     EXPECT_EQ(hits, 3);
+}
+
+// A picture refused for its size on the wire or for its header is refused
+// for the whole run, as one that does not decode: asked once, and its turn
+// passes on to the next banner instead of fetching it again at every level.
+TEST_F(BannerPictures, APictureRefusedForItsSizeOrHeaderIsAskedOnceAndItsTurnPassesOn) {
+    struct Case {
+        const char* what;
+        const char* file;
+    } cases[] = {
+        {"a body above the cap", "huge.png"},
+        {"a header wider than a banner", "wide.png"},
+    };
+    auto& s = h.scene();
+    auto& canvas = s.create("canvas");
+    canvas.add<platform::Canvas>();
+    auto& w = s.create("myAdv", &canvas);
+    auto& window = w.add<BannerWindow>();
+    window.banner_1 = &s.create("banner_1", &w);
+    window.banner_1->add<platform::Image>();
+    window.banner_2 = &s.create("banner_2", &w);
+    window.closeBut = &s.create("closeBut", &w);
+    h.step();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& b = GameRecord::get();
+        b.house.banners.clear();
+        b.house.numShowBanner = 0;
+        hits = 0;
+        banner(std::string("refused_") + c.file, c.file);
+        banner(std::string("after_") + c.file, "good.png");
+        auto levelEnd = [&] {
+            promo::prepareCurrentBanner(*owner);
+            settle();
+            window.showBanner(nullptr);
+            bool shown = window.banner_1->activeSelf();
+            window.closeBanner();
+            return shown;
+        };
+        EXPECT_FALSE(levelEnd()) << "the house picture shows in its turn";
+        EXPECT_EQ(b.house.numShowBanner, 1) << "and the turn moves past it";
+        EXPECT_TRUE(levelEnd()) << "the banner after it is fetched and shown";
+        for (int level = 0; level < 4; ++level) levelEnd();
+        EXPECT_EQ(hits, 2) << "the refused picture is asked once in the run";
+        EXPECT_FALSE(platform::files::exists(h.file(std::string("refused_") + c.file + ".jpg")));
+    }
 }
 
 // Level after level with a new large picture each time: each is kept no

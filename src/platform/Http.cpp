@@ -127,6 +127,7 @@ void Http::complete(HttpRequest& request, int curlResult) {
         request.networkError = true;
         request.body.clear();
         if (request.tooLarge_ || result == CURLE_FILESIZE_EXCEEDED) {
+            request.tooLarge_ = true;  // announced too large, or grew past the cap
             request.errorText = "body too large";
         } else if (request.curlError_[0] != '\0') {
             request.errorText = request.curlError_.data();

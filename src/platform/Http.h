@@ -44,6 +44,8 @@ public:
     // Ends the transfer; the request then counts as done with a network error.
     void cancel();
     std::string text() const { return std::string(body.begin(), body.end()); }
+    // A network error because the body passed the size cap: asking again brings the same.
+    bool tooLarge() const { return tooLarge_; }
 
     // Valid once done(): exactly one of the error flags is set on failure.
     bool networkError = false;

@@ -121,6 +121,10 @@ platform::Task downloadAndSave(size_t index, std::string url, std::string file) 
     co_await platform::until([pending] { return pending->done(); });
     if (request->networkError || request->httpError) {
         platform::log::error("Ошибка: " + request->errorText);
+        // A body over the cap comes back as large every time: refused for the
+        // run like a picture that does not decode, so its turn passes on.
+        auto& list = GameRecord::get().house.banners;
+        if (request->tooLarge() && index < list.size()) list[index].undecodable = true;
         co_return;
     }
     // The decode may outlive this sequence (the scene ends): it owns what it needs.

@@ -8,7 +8,7 @@
 // larger than the banner window shows it, only the pictures of the banner
 // whose turn it is and of the next one stay decoded (the others are read
 // again from their file when their turn comes), a picture that does not
-// decode is not tried again in this run, and one download runs at a time.
+// decode or passes the size cap is not tried again in this run, and one download runs at a time.
 #include <string>
 
 namespace platform {
