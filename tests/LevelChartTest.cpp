@@ -8,6 +8,7 @@
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
+#include "platform/View.h"
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
 #include "table/screens/LevelChart.h"
@@ -191,9 +192,32 @@ TEST_F(Chart, TwoCloseActionsInARowSendShowAdOnce) {
     ls->setOff();
     h.run(1);
     EXPECT_EQ(logic->count("showAd"), 1);
-    float w = static_cast<float>(platform::Engine::get().app.screenWidth);
+    float w = 2 * platform::view::canvasHalfExtent().x;
     EXPECT_EQ(chart->position(), (platform::Vec3{2 * w, 40, 0}));
     EXPECT_FALSE(ls->plusText->activeSelf());
+}
+
+// Put away, the chart waits off the canvas in layout units whatever the
+// window's size, so none of it shows over the next level's table.
+TEST_F(Chart, PutAwayTheChartWaitsOffTheCanvasAtEveryWindowSize) {
+    constexpr float kChartHalfWidth = 330;  // the table scene's chart is 660 wide
+    struct Case {
+        int w, h;
+    } cases[] = {{270, 480}, {320, 568}, {540, 960}, {1080, 2400}, {1280, 1280}, {1920, 1080}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        h.engine().app.screenWidth = c.w;
+        h.engine().app.screenHeight = c.h;
+        finish(1, 0, 0);
+        slideIn();
+        h.run(1.6f);
+        ASSERT_FALSE(ls->setPause);
+        ls->setOff();
+        h.run(1);
+        const float edge = platform::view::canvasHalfExtent().x;
+        EXPECT_GT(chart->position().x - kChartHalfWidth, edge) << "parked on the right, off the canvas";
+        EXPECT_LT(chart->position().x, 4 * edge + 1) << "and near enough to slide in over 0.6 s";
+    }
 }
 
 TEST_F(Chart, MenuLineDrawsWithoutMotionAndGivesMissingTopBarsFiveUnits) {

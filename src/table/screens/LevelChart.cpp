@@ -4,6 +4,7 @@
 
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/View.h"
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
 #include "game/GeneralText.h"
@@ -119,7 +120,9 @@ platform::Task LevelChart::scoreAnim() {
 void LevelChart::setOff() {
     if (setPause) return;
     setPause = true;
-    float w = static_cast<float>(platform::Engine::get().app.screenWidth);
+    // The canvas width the window shows, in layout units (the chart's own
+    // units), not pixels: a small window would park it over the table.
+    float w = 2 * platform::view::canvasHalfExtent().x;
     platform::tween::moveX(*gameObject, -2 * w, 0.6f, platform::Ease::InCubic, 0, [this, w] {
         if (plusText) plusText->setActive(false);
         // Parked on the right, ready to come in from there next time.
