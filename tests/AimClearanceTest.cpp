@@ -19,6 +19,7 @@
 #include "table/Ball.h"
 #include "table/TableController.h"
 #include "table/screens/AimClearance.h"
+#include "table/screens/LevelInfoPanel.h"
 #include "table/screens/MessagePopup.h"
 #include "table/screens/ScoreDisplay.h"
 
@@ -227,6 +228,35 @@ TEST_F(Clearance, TheLevelPanelOpensWhereTheAimIsNot) {
     EXPECT_NEAR(panel.localPosition().x, -2, 1);
     EXPECT_FALSE(overAim(panel));
     EXPECT_FLOAT_EQ(opacity(panel), 1.0f);
+}
+
+// The player opened the level panel to read it: over the aim it keeps its
+// full strength (faded, its text would not read against the felt).
+TEST_F(Clearance, TheLevelPanelThePlayerOpenedIsNeverFaded) {
+    struct Case {
+        const char* what;
+        Vec2 openBlack, openWhite;  // the aim while it opens
+        Vec2 black, white;          // the aim it is then read over
+    } cases[] = {
+        {"the aim turns under the open panel", {0, 250}, {-120, 380}, {-150, 0}, {150, 10}},
+        {"no free place: the aim runs the length of the table", {0, -380}, {0, 60}, {0, -380}, {0, 60}},
+    };
+    auto& panel = obj("levelInfo");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        aim(c.openBlack, c.openWhite);
+        obj("gameLogic").send("showInfo");
+        h.run(1.0f);
+        ASSERT_NEAR(panel.localPosition().x, -2, 1);
+        aim(c.black, c.white);
+        ASSERT_TRUE(clearance().aiming());
+        h.run(0.5f);
+        ASSERT_TRUE(overAim(panel)) << "the case puts the aim under the panel";
+        for (auto part : panel.parent()->children())
+            if (auto op = part->get<platform::Opacity>()) EXPECT_FLOAT_EQ(op->value, 1.0f) << part->name;
+        panel.send("showOff");
+        ASSERT_TRUE(h.runUntil([&] { return !panel.get<LevelInfoPanel>()->isPause; }, 3));
+    }
 }
 
 }  // namespace

@@ -522,7 +522,8 @@ void TableBuilder::popupPlacement() {
         clearance->sliders.push_back(
             {hud.popupHolder, hud.myPopup, {kPopupY, -kPopupY}, 0, {hud.winnerPopupSpot, hud.gameOverPopupSpot}});
     if (hud.levelInfo && hud.levelInfo->parent())
-        clearance->sliders.push_back({hud.levelInfo->parent(), hud.levelInfo, {kInfoMidY, kInfoY, -kInfoY}, 0, {}});
+        clearance->sliders.push_back(
+            {hud.levelInfo->parent(), hud.levelInfo, {kInfoMidY, kInfoY, -kInfoY}, 0, {}, /*fades=*/false});
     if (auto display = hud.scoreDisplay ? hud.scoreDisplay->get<ScoreDisplay>() : nullptr) {
         for (int i = 1; i <= 6; ++i) clearance->faders.push_back(display->textScore[static_cast<size_t>(i)]);
         clearance->faders.push_back(display->myEffect_5);

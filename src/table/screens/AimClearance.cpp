@@ -222,7 +222,7 @@ void AimClearance::update() {
             placeHolder(s);
         }
         for (auto part : s.holder->children())
-            fade(part, aim && !onSpot && inView(*part) && boxOf(*part, lo, hi) && k.meets(lo, hi), dt);
+            fade(part, s.fades && aim && !onSpot && inView(*part) && boxOf(*part, lo, hi) && k.meets(lo, hi), dt);
     }
     for (auto o : faders) {
         if (!o) continue;

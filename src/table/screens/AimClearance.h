@@ -5,8 +5,9 @@
 // points at. The panels that slide in (the message popup, the level
 // information) are placed, while they are out of view, in the half of the
 // table the aim leaves free (with no aim, at their first place); whatever is in view and still over the aim (a
-// points text over its pocket, a panel the aim has turned under) fades to
-// kFaded and comes back when the aim leaves it or the shot is played.
+// points text over its pocket, a popup the aim has turned under) fades to
+// kFaded and comes back when the aim leaves it or the shot is played. The
+// level panel, which the player opened to read, keeps its full strength.
 // The one owner of that rule; the table scene hands it the parts.
 //
 // The aim is read from the aim guide: its contact (the ghost ball and the
@@ -75,6 +76,9 @@ struct AimClearance {
         std::vector<float> places;
         int place = 0;
         std::vector<platform::GameObject*> spots;
+        // False for a panel the player opens to read: placed clear of the aim
+        // where it can be, never faded (faded, its text no longer reads).
+        bool fades = true;
     };
     std::vector<Slider> sliders;
     // Canvas or world parts that stay where their own rules put them and fade over the aim.
