@@ -178,3 +178,39 @@ TEST(TwoCopies, WithTheWriterKilledAtRandomNoEarlierGameIsLost) {
 }
 
 }  // namespace
+
+// A lock that cannot be taken (a folder or a link where sixpockets.lock
+// should be) could hide another copy: the game plays, writes nothing, and
+// says so as a second copy does.
+TEST(TwoCopies, ALockThatCannotBeTakenCountsAsAnotherCopy) {
+    struct Case {
+        const char* name;
+        void (*plant)(const fs::path& lock, const fs::path& elsewhere);
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& lock, const fs::path&) { fs::create_directory(lock); }},
+        {"a link", [](const fs::path& lock, const fs::path& elsewhere) { fs::create_symlink(elsewhere, lock); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::Harness h;
+        const fs::path dir = fs::path(h.dataDir()) / "data", elsewhere = fs::path(h.dataDir()) / "elsewhere";
+        fs::create_directories(dir);
+        { std::FILE* f = std::fopen(elsewhere.c_str(), "w"); std::fputs("precious\n", f); std::fclose(f); }
+        c.plant(dir / "sixpockets.lock", elsewhere);
+        const fs::path log = fs::path(h.dataDir()) / "game.log";
+        const pid_t pid = support::spawnGame(
+            {{"--headless", "--fast", "--autoplay", "--seed", "5", "--quit-after", "600", "--data-dir", dir.string()},
+             {}, {}, {}, log.string()});
+        ASSERT_GT(pid, 0);
+        const auto exit = support::waitGame(pid);
+        EXPECT_TRUE(exit.exited && exit.code == 0);
+        const std::string out = read(log);
+        EXPECT_NE(out.find("no lock on the data directory: " + (dir / "sixpockets.lock").string()), std::string::npos) << out;
+        EXPECT_NE(out.find(": this one saves nothing"), std::string::npos);
+        EXPECT_GT(occurrences(out, "not saved: " + (dir / "topdata_v3.svd").string()), 0) << "it played whole games";
+        EXPECT_EQ(occurrences(out, "record added"), 0);
+        for (const char* name : kFiles) EXPECT_FALSE(fs::exists(dir / name)) << name;
+        EXPECT_EQ(read(elsewhere), "precious\n");
+    }
+}

@@ -232,43 +232,93 @@ TEST_F(WorldRating, ARefusedGameLeavesTheWaitingFileAndIsNotSentAgain) {
     EXPECT_EQ(support::occurrences(server.log(), "ranked"), 1) << server.log();
 }
 
-// What a server that answers wrongly, or not at all, does to a sent game.
-TEST_F(WorldRating, ServersThatFailKeepOrDropTheGameAsTheirAnswerSays) {
+// What a rating host that answers wrongly, or not at all, does to a waiting
+// game: only the server's own words (a 201 that reads as a place, a refusal
+// that reads as {"error":...}) take it out of the file; anything else leaves
+// the file as it was, byte for byte. A post never follows a redirect, so a
+// 307 hands the body to no one.
+TEST_F(WorldRating, OnlyTheServersOwnAnswerTakesAGameOutOfTheWaitingFile) {
     auto game = support::recordGame(0, 0, 42);
     afterRecording();
+    int elsewhereHits = 0;
+    support::LoopbackServer elsewhere;
+    elsewhere->Post(".*", [&](const httplib::Request&, httplib::Response& res) {
+        ++elsewhereHits;
+        res.status = 201;
+        res.set_content("{\"score\":1,\"rank\":1}", "application/json");
+    });
+    elsewhere.start();
+    enum Body { Text, Huge, Hang };
     struct Case {
         const char* name;
-        int status;      // 0: the server never answers
-        const char* body;
+        int status;
+        const char* type;
+        std::string body;
         worldRating::Send expected;
+        std::string logged;  // after "rating: "
+        Body kind = Text;
     };
+    const std::string kKept = "not sent, the game waits for the next start: ";
+    const std::string ranked = "{\"score\":976,\"rank\":3}";
     const Case cases[] = {
-        {"server error", 500, "oops", worldRating::Send::Waiting},
-        {"too many", 429, "{}", worldRating::Send::Waiting},
-        {"bad request", 400, "{\"error\":\"\\u001b[31m\"}", worldRating::Send::Refused},
-        {"garbage 201", 201, "\x01\x02 not json", worldRating::Send::Ranked},
-        {"hanging", 0, "", worldRating::Send::Waiting},
+        {"ranked", 201, "application/json", ranked, worldRating::Send::Ranked, "ranked 976, place 3"},
+        {"refused in the server's words", 400, "application/json", "{\"error\":\"\\u001b[31m\"}",
+         worldRating::Send::Refused, "refused (HTTP 400): ?[31m"},
+        {"a login page", 200, "text/html", "<html><form action=/login>Wi-Fi</form></html>", worldRating::Send::Waiting, kKept + "HTTP 200, not the rating server's answer"},
+        {"ranked, but a 200", 200, "application/json", ranked, worldRating::Send::Waiting, kKept + "HTTP 200, not"},
+        {"302 to a login page", 302, "text/html", "/login", worldRating::Send::Waiting, kKept + "HTTP 302"},
+        {"307 to another host", 307, "text/html", elsewhere.url("/rating/v1/games"), worldRating::Send::Waiting, kKept + "HTTP 307"},
+        {"garbage 201", 201, "application/json", "\x01\x02 not json", worldRating::Send::Waiting, kKept + "HTTP 201, not"},
+        {"201 without the body", 201, "application/json", "", worldRating::Send::Waiting, kKept + "HTTP 201, not"},
+        {"201 of another shape", 201, "application/json", "{\"score\":976}", worldRating::Send::Waiting, kKept + "HTTP 201, not"},
+        {"a 4xx page that is not the server's", 404, "text/html", "<html>Not Found</html>", worldRating::Send::Waiting, kKept + "HTTP 404, not"},
+        {"too many", 429, "application/json", "{\"error\":\"too many\"}", worldRating::Send::Waiting, kKept + "HTTP 429"},
+        {"server error", 500, "application/json", "{\"error\":\"database\"}", worldRating::Send::Waiting, kKept + "HTTP 500"},
+        {"100 MB", 200, "application/json", "", worldRating::Send::Waiting, kKept + "body too large", Huge},
+        {"hanging", 201, "application/json", ranked, worldRating::Send::Waiting, kKept, Hang},
     };
+    const std::string waitingFile = game.json + "\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         support::LoopbackServer fake;
         fake->Post("/rating/v1/games", [&c](const httplib::Request&, httplib::Response& res) {
-            if (c.status == 0) std::this_thread::sleep_for(std::chrono::seconds(5));
-            res.status = c.status == 0 ? 201 : c.status;
-            res.set_content(c.body, "application/json");
+            if (c.kind == Hang) std::this_thread::sleep_for(std::chrono::seconds(5));
+            res.status = c.status;
+            if (c.status == 302 || c.status == 307) res.set_header("Location", c.body);
+            if (c.kind == Huge) {
+                res.set_chunked_content_provider(c.type, [sent = std::size_t{0}](size_t, httplib::DataSink& sink) mutable {
+                    static const std::string chunk(64 * 1024, '{');
+                    if (sent >= 100u * 1024 * 1024) {
+                        sink.done();
+                        return true;
+                    }
+                    sent += chunk.size();
+                    return sink.write(chunk.data(), chunk.size());
+                });
+                return;
+            }
+            res.set_content(c.body, c.type);
         });
         fake.start();
-        h.writeFile(ratingQueueFile::kFileName, "");
+        h.writeFile(ratingQueueFile::kFileName, waitingFile);
+        platform::log::clear();
         boot(fake.url(""));
-        int ticket = worldRating::submit(game.json);
+        ASSERT_EQ(worldRating::waiting(), 1u);
         // The frame never waits: each step returns at once while the request runs.
-        bool answered = runPaced([&] { return worldRating::status(ticket).state != worldRating::Send::Sending; }, 30);
+        bool answered = runPaced([&] { return worldRating::status(1).state != worldRating::Send::Sending; }, 30);
         ASSERT_TRUE(answered);
-        EXPECT_EQ(worldRating::status(ticket).state, c.expected);
-        EXPECT_EQ(worldRating::waiting(), c.expected == worldRating::Send::Waiting ? 1u : 0u);
+        EXPECT_EQ(worldRating::status(1).state, c.expected);
+        platform::worker::finish();
+        EXPECT_TRUE(platform::log::contains("rating: " + c.logged));
+        if (c.expected == worldRating::Send::Waiting) {
+            EXPECT_EQ(h.readFile(ratingQueueFile::kFileName), waitingFile) << "kept as it was";
+        } else {
+            EXPECT_EQ(h.readFile(ratingQueueFile::kFileName), "");
+        }
         worldRating::reset();
         fake->stop();
     }
+    EXPECT_EQ(elsewhereHits, 0) << "the 307's target received the post";
 }
 
 }  // namespace
@@ -336,6 +386,7 @@ TEST(RatingPlayerFile, TheIdIsMadeOnceAndABadFileNeverKeepsABadNameOrId) {
     };
     const Case cases[] = {
         {"id and name", "abcdefgh12345678\nИгрок\n", true, "Игрок"},
+        {"a byte-order mark first, as an editor saves it", "\xEF\xBB\xBF" "abcdefgh12345678\r\nИгрок\r\n", true, "Игрок"},
         {"no name", "abcdefgh12345678\n", true, ""},
         {"name too long", "abcdefgh12345678\n12345678901234567\n", true, ""},
         {"control in the name", "abcdefgh12345678\na\x1b[31m\n", true, ""},
@@ -476,26 +527,42 @@ TEST_F(WorldTopWindow, ShowsTheWorldTopOfThePlayersDifficultyAndTheirOwnPlaceInB
 }
 
 TEST_F(WorldTopWindow, SaysWhenThereIsNoConnectionOrNoResultYet) {
-    enum Server { Down, Real, Garbage };
+    enum Server { Down, Real, Fake };
     struct Case {
         const char* name;
         Server server;
+        int status;  // the fake's answer
+        const char* body;
         const char* says;
     };
-    for (const Case c : {Case{"down", Down, "No connection.\nTry again later."},
-                         Case{"garbage", Garbage, "No connection.\nTry again later."},
-                         Case{"empty", Real, "No results yet: be the first!"}}) {
+    const char* kNoConnection = "No connection.\nTry again later.";
+    const char* kEmpty = "{\"entries\":[],\"player\":null}";
+    const Case cases[] = {
+        {"down", Down, 0, "", kNoConnection},
+        {"garbage", Fake, 200, "{\"entries\":[{\"rank\":\"1\"}]} <html>", kNoConnection},
+        // An outage is no connection, whatever its body says.
+        {"database down", Fake, 503, kEmpty, kNoConnection},
+        {"server error", Fake, 500, kEmpty, kNoConnection},
+        // A redirect is not the server answering, even towards an empty list.
+        {"redirect to an empty list", Fake, 302, kEmpty, kNoConnection},
+        {"an empty list, but not a plain 200", Fake, 203, kEmpty, kNoConnection},
+        {"empty", Real, 0, "", "No results yet: be the first!"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         support::resetGameState();
         support::LoopbackServer fake;
-        fake->Get("/rating/v1/top", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("{\"entries\":[{\"rank\":\"1\"}]} <html>", "application/json");
+        fake->Get("/rating/v1/top", [&c](const httplib::Request&, httplib::Response& res) {
+            res.status = c.status;
+            if (c.status == 302) res.set_header("Location", "/empty");
+            res.set_content(c.body, "application/json");
         });
+        fake->Get("/empty", [&](const httplib::Request&, httplib::Response& res) { res.set_content(kEmpty, "application/json"); });
         std::string host = "http://127.0.0.1:" + std::to_string(support::closedPort());
         if (c.server == Real) {
             ASSERT_TRUE(server.start());
             host = server.url();
-        } else if (c.server == Garbage) {
+        } else if (c.server == Fake) {
             fake.start();
             host = fake.url("");
         }

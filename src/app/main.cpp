@@ -76,6 +76,7 @@ std::string temporaryDataDir() {
 }
 
 // One writer per data folder; the holder clears what crashed writes left.
+// Whoever cannot take the lock writes nothing, as a second copy would.
 void takeDataDir(const std::string& dir) {
 #ifndef __EMSCRIPTEN__
     using platform::dataLock::Result;
@@ -88,7 +89,10 @@ void takeDataDir(const std::string& dir) {
         platform::files::setSaving(platform::files::Saving::OtherCopy, "another copy of the game uses " + dir);
         platform::log::error("another copy of the game uses " + dir + ": this one saves nothing");
     } else {
-        platform::log::error("no lock on the data directory: " + lock.error);
+        // A link or a folder where the lock should be: no one can say whether
+        // another copy writes here, so this one leaves the folder alone.
+        platform::files::setSaving(platform::files::Saving::OtherCopy, "no lock on " + dir);
+        platform::log::error("no lock on the data directory: " + lock.error + ": this one saves nothing");
     }
 #else
     (void)dir;

@@ -345,6 +345,14 @@ std::optional<Ranked> readRanked(std::string_view body) {
     return j ? ranked(*j) : std::nullopt;
 }
 
+std::optional<std::string> readRefusal(std::string_view body) {
+    auto j = parse(body);
+    if (!j || j->kind != Json::Object) return std::nullopt;
+    const Json* why = j->field("error");
+    if (!why || why->kind != Json::String) return std::nullopt;
+    return why->text;
+}
+
 std::string writeTop(const TopList& top) {
     std::string json = "{\"entries\":[";
     bool first = true;

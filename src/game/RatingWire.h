@@ -60,6 +60,8 @@ struct Ranked {
     int rank = 0;
 };
 std::optional<Ranked> readRanked(std::string_view body);
+// What a refusal says: {"error":"why"}; nothing for any other body.
+std::optional<std::string> readRefusal(std::string_view body);
 
 struct TopEntry {
     int rank = 0;

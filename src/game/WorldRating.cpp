@@ -85,24 +85,31 @@ void finishSend() {
     s.sending.reset();
     const int ticket = s.sendingTicket;
     s.sendingTicket = 0;
-    const long code = request->status;
-    if (!request->networkError && !request->httpError) {
-        // Stored by the server: never sent again, even when its answer is unreadable.
-        SendStatus result{Send::Ranked, {}};
-        if (auto ranked = rating::readRanked(request->text())) result.ranked = *ranked;
-        platform::log::info("rating: ranked " + std::to_string(result.ranked.score) + ", place " +
-                            std::to_string(result.ranked.rank));
-        takeOut(ticket, result);
-        return;
+    const long code = request->networkError ? 0 : request->status;
+    // Ranked only when the server plainly says so: a Wi-Fi login page, a
+    // proxy's 200 or a redirect is not the rating server storing the game.
+    if (code == 201) {
+        if (auto ranked = rating::readRanked(request->text())) {
+            platform::log::info("rating: ranked " + std::to_string(ranked->score) + ", place " +
+                                std::to_string(ranked->rank));
+            takeOut(ticket, SendStatus{Send::Ranked, *ranked});
+            return;
+        }
     }
-    const bool refused = request->httpError && code >= 400 && code < 500 && code != 408 && code != 429;
-    if (refused) {
-        // The server's final word: this game will never be ranked, so it goes.
-        platform::log::info("rating: refused (HTTP " + std::to_string(code) + "): " + logSafe(request->text()));
-        takeOut(ticket, SendStatus{Send::Refused, {}});
-        return;
+    // Refused in the server's own words: its final word, this game will never be ranked.
+    if (code >= 400 && code < 500 && code != 408 && code != 429) {
+        if (auto why = rating::readRefusal(request->text())) {
+            platform::log::info("rating: refused (HTTP " + std::to_string(code) + "): " + logSafe(*why));
+            takeOut(ticket, SendStatus{Send::Refused, {}});
+            return;
+        }
     }
-    platform::log::info("rating: not sent, the game waits for the next start: " + logSafe(request->errorText));
+    std::string why = request->errorText;
+    if (code != 0) {
+        const bool unreadable = (code >= 200 && code < 300) || (code >= 400 && code < 500 && code != 408 && code != 429);
+        why = "HTTP " + std::to_string(code) + (unreadable ? ", not the rating server's answer" : "");
+    }
+    platform::log::info("rating: not sent, the game waits for the next start: " + logSafe(why));
     s.stalled = true;
 }
 
@@ -111,7 +118,9 @@ void finishTop() {
     auto request = std::move(s.topRequest);
     s.topRequest.reset();
     std::optional<rating::TopList> list;
-    if (!request->networkError && !request->httpError) list = rating::readTop(request->text());
+    // "No results yet" only when the server itself plainly answered an empty
+    // list: an outage (5xx), a redirect or someone else's page is no connection.
+    if (!request->networkError && request->status == 200) list = rating::readTop(request->text());
     ++s.top.version;
     if (list) {
         s.top.state = Top::Loaded;
@@ -199,7 +208,8 @@ void fetchTop(int difficulty) {
     s.top = TopState{Top::Loading, difficulty, {}, version};
     s.topRequest = platform::network().getBytes(host() + "/rating/v1/top?difficulty=" + std::to_string(difficulty) +
                                                 "&limit=" + std::to_string(kTopEntries) +
-                                                "&installId=" + s.player.installId);
+                                                "&installId=" + s.player.installId,
+                                                platform::Http::Redirects::Refuse);
 }
 
 const TopState& top() { return state().top; }

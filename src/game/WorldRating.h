@@ -5,11 +5,14 @@
 // each frame, and this is polled right after it.
 //
 // A game to send is first written to the waiting games (RatingQueueFile),
-// then posted, oldest first, one at a time. Ranked (201) or refused (any
-// other 4xx but 408 and 429: final, logged) takes it out of the file; no
-// answer, a 5xx, 408 or 429 keeps it there and stops sending for this run:
-// the next start sends what waits (or the next game sent in this run tries
-// again). Without a rating host nothing is sent or fetched.
+// then posted, oldest first, one at a time. Only the server's own words take
+// it out of the file: a 201 that reads as {"score","rank"} (ranked) or a 4xx
+// but 408 and 429 that reads as {"error":...} (refused: final, logged).
+// Anything else (no answer, a redirect, a 5xx, 408, 429, a page that is not
+// the server's answer) keeps it there and stops sending for this run: the
+// next start sends what waits (or the next game sent in this run tries
+// again). Posts never follow a redirect. Without a rating host nothing is
+// sent or fetched.
 //
 // The player's id and name live in RatingPlayerFile; the name is asked once.
 #include <optional>

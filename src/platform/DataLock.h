@@ -17,7 +17,7 @@ namespace platform::dataLock {
 enum class Result {
     Held,       // ours until the process ends
     OtherCopy,  // another process holds it
-    NoLock,     // the lock file cannot be made (a read-only folder, a link): writes go on unguarded
+    NoLock,     // the lock file cannot be made (a read-only folder, a link): counts as another copy
 };
 
 struct Lock {

@@ -33,7 +33,7 @@ Http::~Http() {
     curl_global_cleanup();
 }
 
-std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Post* post) {
+std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Post* post, Redirects redirects) {
     auto request = std::make_shared<HttpRequest>();
     // Requests that cannot start are done at once, like any other network error.
     request->finished_ = true;
@@ -59,7 +59,7 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Post* pos
     // any other scheme, not even through a redirect.
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_FOLLOWLOCATION, redirects == Redirects::Follow ? 1L : 0L);
     set(CURLOPT_MAXREDIRS, settings_.maxRedirects);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);

@@ -78,10 +78,14 @@ public:
     ~Http();
 
     using Fields = std::vector<std::pair<std::string, std::string>>;
+    // A redirect not followed ends the request with its 3xx as an HTTP error.
+    enum class Redirects { Follow, Refuse };
 
+    // Posts never follow a redirect: that would hand the body to whoever the
+    // answer names.
     // application/x-www-form-urlencoded, fields in the given order.
     std::shared_ptr<HttpRequest> postForm(const std::string& url, const Fields& fields);
-    std::shared_ptr<HttpRequest> getBytes(const std::string& url);
+    std::shared_ptr<HttpRequest> getBytes(const std::string& url, Redirects redirects = Redirects::Follow);
     // application/json, the body as given.
     std::shared_ptr<HttpRequest> postJson(const std::string& url, std::string json);
 
@@ -99,7 +103,7 @@ private:
         std::string body;
         const char* contentType;
     };
-    std::shared_ptr<HttpRequest> start(const std::string& url, const Post* post);
+    std::shared_ptr<HttpRequest> start(const std::string& url, const Post* post, Redirects redirects);
     void complete(HttpRequest& request, int curlResult);
     void cancel(HttpRequest& request);
     void detach(HttpRequest& request);

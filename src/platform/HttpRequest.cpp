@@ -50,15 +50,17 @@ std::shared_ptr<HttpRequest> Http::postForm(const std::string& url, const Fields
         if (!post.body.empty()) post.body += '&';
         post.body.append(escape(name)).append("=").append(escape(value));
     }
-    return start(url, &post);
+    return start(url, &post, Redirects::Refuse);
 }
 
 std::shared_ptr<HttpRequest> Http::postJson(const std::string& url, std::string json) {
     Post post{std::move(json), "application/json"};
-    return start(url, &post);
+    return start(url, &post, Redirects::Refuse);
 }
 
-std::shared_ptr<HttpRequest> Http::getBytes(const std::string& url) { return start(url, nullptr); }
+std::shared_ptr<HttpRequest> Http::getBytes(const std::string& url, Redirects redirects) {
+    return start(url, nullptr, redirects);
+}
 
 void Http::cancel(HttpRequest& request) {
     if (request.owner_ != this) return;

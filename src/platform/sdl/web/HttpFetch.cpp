@@ -57,7 +57,7 @@ struct HttpBackend {
     }
 };
 
-std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Post* post) {
+std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Post* post, Redirects) {
     auto request = std::make_shared<HttpRequest>();
     request->finished_ = true;
     if (multi_ == nullptr) return failed(request, "network unavailable");
