@@ -119,6 +119,48 @@ TEST_F(AimGuideTable, TheStruckLineIsTheDirectionTheShotGives) {
     }
 }
 
+// The power keys choose what Space strikes: the guide shows that power from
+// the key on, so the struck line is where the keyed shot sends the ball.
+TEST_F(AimGuideTable, APowerKeySetsThePowerTheGuideShowsUntilTheStrike) {
+    struct Case {
+        std::vector<platform::Key> keys;  // pressed in turn, then Space
+        float power;
+    } cases[] = {
+        {{platform::Key::Keypad5}, 5},
+        {{platform::Key::Keypad9, platform::Key::Keypad2}, 2},
+        {{platform::Key::Keypad8}, 8},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.power);
+        // A 35-unit cut: the struck ball's line turns with the power.
+        place({-20, -100}, {40, 120}, 35);
+        guide().restPower = 3.7f;
+        h.step();
+        for (auto k : c.keys) {
+            h.pressKey(k);
+            h.step(2);
+        }
+        EXPECT_FLOAT_EQ(guide().power, c.power);
+        ASSERT_EQ(guide().contact.ball, 1);
+        Vec2 shown = guide().contact.objectDir;
+        auto body = ball(1).get<platform::Body>();
+        h.pressKey(platform::Key::Space);
+        Vec2 real;
+        for (int i = 0; i < 600 && real.length() == 0; ++i) {
+            h.step();
+            real = body->velocity();
+        }
+        ASSERT_GT(real.length(), 0) << "the white ball never moved";
+        EXPECT_LT(angleBetween(shown, real), 0.05f);
+        for (int i = 0; i <= 6; ++i) {
+            ball(i).setActive(true);
+            if (auto bd = ball(i).get<platform::Body>()) bd->setVelocity({});
+        }
+        logic().setStop();
+        h.step();
+    }
+}
+
 TEST_F(AimGuideTable, LinesStopAtTheFirstThingTheyMeetAndStayOnTheFelt) {
     place({0, -300}, {100, 300}, 0.9f * kR);
     guide().restPower = 6;

@@ -11,10 +11,12 @@
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/View.h"
+#include "platform/sdl/ScriptRunner.h"
 #include "platform/Widgets.h"
 #include "scenes/Scenes.h"
 #include "scenes/TableLayout.h"
 #include "table/Strike.h"
+#include "support/GameProcess.h"
 #include "support/Harness.h"
 #include "table/AimGuide.h"
 #include "table/TableController.h"
@@ -229,6 +231,57 @@ TEST_F(TouchTable, TheCueDrawsBackWithThePower) {
     EXPECT_FLOAT_EQ(stick->localPosition().x, rest);
     h.run(0.5f);
     EXPECT_FALSE(h.scene().find("cueStroke")->activeSelf());
+}
+
+// A pull too short to strike: nothing is struck, the ruler and the cue are
+// back at rest at once and a word says why, in the player's language, for a
+// moment. A touch on the grip without a pull says nothing.
+TEST_F(TouchTable, AReleaseTooSoftToStrikeSpringsBackAndSaysSo) {
+    struct Case {
+        int lang;
+        const char* word;
+    } cases[] = {{0, "Too soft"}, {1, "Слишком слабо"}};
+    auto stick = h.scene().find("cueStick");
+    const float stickRest = stick->localPosition().x;
+    const float knobRest = h.scene().find("rulerGrip")->localPosition().x;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        b.settings.isLang = c.lang;
+        platform::sdl::Script script;
+        ASSERT_TRUE(platform::sdl::ScriptRunner::load(support::sourceFile("tests/scripts/too-soft.script"), script));
+        // The script's times count from its own start.
+        double t0 = h.engine().unscaledTime();
+        for (auto& cmd : script.commands) cmd.at += t0 - 4.0;
+        platform::sdl::ScriptRunner runner(std::move(script));
+        bool pulled = false;
+        while (!runner.finished()) {
+            runner.update(h.engine().unscaledTime());
+            h.step();
+            if (b.holds.onPower) pulled = pulled || h.scene().find("rulerGrip")->localPosition().x > knobRest + 10;
+        }
+        h.step();
+        ASSERT_TRUE(pulled) << "the script held the grip and pulled it";
+        EXPECT_FALSE(b.holds.onShoot) << "nothing struck";
+        EXPECT_EQ(blackSpeed(), 0);
+        EXPECT_FLOAT_EQ(stick->localPosition().x, stickRest) << "the cue is back";
+        EXPECT_FLOAT_EQ(h.scene().find("rulerGrip")->localPosition().x, knobRest) << "the grip is back";
+        auto note = h.scene().find("rulerTooSoft");
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->activeInHierarchy());
+        EXPECT_EQ(note->get<platform::Text>()->text, c.word);
+        h.run(0.5f);
+        EXPECT_NEAR(h.scene().find("lineika")->position().x, TouchAiming::kRulerShown, 0.5f) << "the carrier too";
+        EXPECT_TRUE(note->activeInHierarchy()) << "long enough to read";
+        h.run(1.5f);
+        EXPECT_FALSE(note->activeInHierarchy()) << "for a moment only";
+    }
+    // A touch on the grip that pulls nothing is no try.
+    Vec2 g = gripPx();
+    h.touchDown(g.x, g.y);
+    h.step();
+    h.touchUp(g.x, g.y);
+    h.step(2);
+    EXPECT_FALSE(h.scene().find("rulerTooSoft")->activeInHierarchy());
 }
 
 TEST(AimContact, StopsAtTheFirstBallOrCushion) {

@@ -385,6 +385,8 @@ const std::array<CoachLine, 3> coachLines{{
     {"Pull the ruler right, let go to strike", "Потяните линейку вправо и отпустите: удар"},
 }};
 
+const TableNote tooSoftNote{"Too soft", "Слишком слабо"};
+
 const std::array<RatingLine, ratingText::Count> ratingLines{{
     {"Sending to the world TOP...", "Отправка в мировой ТОП..."},
     {"In the world TOP! Place: ", "В мировом ТОП! Место: "},

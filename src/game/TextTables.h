@@ -50,6 +50,13 @@ struct CoachLine {
 };
 extern const std::array<CoachLine, 3> coachLines;
 
+// The ruler's word for a release too weak to strike.
+struct TableNote {
+    const char* english;
+    const char* russian;
+};
+extern const TableNote tooSoftNote;
+
 // The world rating's texts: the end screens' send, the world top window and
 // the name prompt. A line of the player's language: rating(what, isLang).
 namespace ratingText {

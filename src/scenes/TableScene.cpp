@@ -139,6 +139,7 @@ struct TableBuilder {
     std::vector<Ball*> ballParts;
     GameObject *touch = nullptr, *info = nullptr, *ruler = nullptr, *grip = nullptr, *pauseArea = nullptr;
     GameObject *band = nullptr, *track = nullptr, *fill = nullptr, *knob = nullptr, *number = nullptr;
+    GameObject* tooSoft = nullptr;
     GameObject *stroke = nullptr, *powerMarkerTarget = nullptr, *arrowAnchor = nullptr, *arrow = nullptr;
     TouchAiming* touchPart = nullptr;
     PowerRuler* rulerLook = nullptr;
@@ -440,6 +441,13 @@ void TableBuilder::rulerShow() {
            platform::Color{255, 255, 255, 235});
     // On the pill itself: a world text is drawn right after its own object's sprite.
     number->add<platform::Text>() = {"0.0", platform::Color{255, 246, 226, 255}, 28, platform::Align::Center, true};
+    // A release that struck nothing says so here for a moment.
+    tooSoft = &scene.create("rulerTooSoft", band);
+    tooSoft->setLocalPosition(Vec3{0, 56, 0});
+    sprite(*tooSoft, picture("table.numberPill", [] { return art::roundedRect(64, 32, 14, 0x08140EFF); }), 230, 40,
+           13, platform::Color{255, 255, 255, 235});
+    tooSoft->add<platform::Text>() = {"", platform::Color{255, 226, 150, 255}, 26, platform::Align::Center, true};
+    tooSoft->setActive(false);
     // The stick's copy that strokes into the ball when a strike hides the cue.
     stroke = &scene.create("cueStroke");
     sprite(*stroke, picture("table.cue", [] { return art::cue(512, 16); }), 400, 12, 8);
@@ -479,6 +487,7 @@ void TableBuilder::touchAndRuler() {
     rulerLook->myCue = cue;
     rulerLook->cueStick = stick;
     rulerLook->strokeStick = stroke;
+    rulerLook->tooSoft = tooSoft;
 
     logic->touchAiming = &touchAiming;
     logic->touchColliders = touch;

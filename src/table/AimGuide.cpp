@@ -116,9 +116,6 @@ void AimGuide::setColor() {
 void AimGuide::update() {
     if (!myCue || !myCue->activeInHierarchy()) return;
     float coming = touch ? touch->comingPower() : 0;
-    // The last strike the ruler gave is the power shown from now on (a ruler
-    // pulled back to nothing keeps it).
-    if (touch && touch->lastStrike > 0) restPower = touch->lastStrike;
     bool held = coming > 0;
     float p = held ? coming : restPower;
     Vec2 from = myCue->position().xy();
@@ -157,6 +154,10 @@ void AimGuide::update() {
         rollPower_ = -1;
     }
     refresh();
+}
+
+void AimGuide::choosePower(float p) {
+    if (p > 0) restPower = p;
 }
 
 bool AimGuide::mayBend() const {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/GameRecord.h"
+#include "game/TextTables.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Widgets.h"
@@ -49,6 +50,8 @@ void PowerRuler::arrange(float restX, float endX, float pixelsPerUnit) {
 void PowerRuler::start() {
     if (cueStick) stickRestX = cueStick->localPosition().x;
     if (strokeStick) strokeStick->setActive(false);
+    if (tooSoft) tooSoft->setActive(false);
+    if (touch) softSeen_ = touch->softReleases;
     show(0);
 }
 
@@ -89,7 +92,33 @@ void PowerRuler::show(float power) {
 void PowerRuler::update() {
     auto& b = GameRecord::get();
     float power = touch ? touch->comingPower() : 0;
-    if (power != shownPower || (touch && b.holds.onPower)) show(power);
+    // Also the frame after a hold ends: a pull too weak to strike has moved the knob
+    // without changing the power, and it must spring back.
+    bool held = touch && b.holds.onPower;
+    if (power != shownPower || held || wasHeld_) show(power);
+    wasHeld_ = held;
+
+    if (touch && touch->softReleases != softSeen_) {
+        softSeen_ = touch->softReleases;
+        tooSoftLeft_ = kTooSoftTime;
+        if (tooSoft) {
+            // Beside the grip's rest, where the eye already is; left-aligned with the grip.
+            auto r = tooSoft->get<platform::Rect>();
+            float w = r ? r->width : 0;
+            setLocalX(tooSoft, restX_ - kKnobW * 0.5f + w * 0.5f);
+            const auto& note = textTables::tooSoftNote;
+            platform::setText(tooSoft, b.settings.isLang == 0 ? note.english : note.russian);
+            tooSoft->setActive(true);
+        }
+    }
+    if (tooSoftLeft_ > 0) {
+        tooSoftLeft_ -= platform::Engine::get().deltaTime();
+        // A new pull or the strike takes its place.
+        if (tooSoftLeft_ <= 0 || b.holds.onPower) {
+            tooSoftLeft_ = 0;
+            if (tooSoft) tooSoft->setActive(false);
+        }
+    }
 
     // A strike hides the cue: let a copy of the stick stroke into the ball.
     bool cueShown = myCue && myCue->activeSelf();

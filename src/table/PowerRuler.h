@@ -5,7 +5,8 @@
 // edge that fills from green to red as the grip is dragged, the knob under
 // the finger, the coming power as a number, and the cue drawn back along
 // its line in proportion. When a strike hides the cue, a copy of the stick
-// strokes forward into the black ball.
+// strokes forward into the black ball. A release too weak to strike
+// springs back with a word that says so.
 #include "platform/Math.h"
 
 namespace platform {
@@ -24,12 +25,15 @@ struct PowerRuler {
     platform::GameObject* myCue = nullptr;
     platform::GameObject* cueStick = nullptr;  // child of the cue
     platform::GameObject* strokeStick = nullptr;  // world copy that plays the forward stroke
+    platform::GameObject* tooSoft = nullptr;  // a world text on a pill: a release that struck nothing
 
     // Cue units drawn back per unit of power, and the most it goes back.
     static constexpr float kDrawBack = 7, kMaxDrawBack = 70;
     // The full colour range spans this much power (the keys' strongest strike).
     static constexpr float kFullPower = 9;
     static constexpr float kStrokeTime = 0.08f;
+    // Seconds the "Too soft" word stays after a weak release.
+    static constexpr float kTooSoftTime = 1.5f;
 
     // From the layout: the grip's rest x, the track's right end (world) and
     // the window's pixels per world unit.
@@ -49,4 +53,7 @@ private:
     float stroke_ = -1;  // seconds into the forward stroke, <0: none
     platform::Vec2 strokeFrom_, strokeDir_;
     float strokeLength_ = 0;
+    bool wasHeld_ = false;
+    int softSeen_ = 0;
+    float tooSoftLeft_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "table/AimGuide.h"
 #include "table/Ball.h"
 #include "table/BallCentre.h"
 #include "table/CueTurn.h"
@@ -596,7 +597,11 @@ void TableController::keyboard() {
     if (in.key(Key::Up)) turn(5 * deltaAngsmall);
     if (in.key(Key::Down)) turn(-5 * deltaAngsmall);
     for (int d = 1; d <= 9; ++d)
-        if (in.keyDown(static_cast<Key>(static_cast<int>(Key::Keypad1) + d - 1))) shootPower = d;
+        if (in.keyDown(static_cast<Key>(static_cast<int>(Key::Keypad1) + d - 1))) {
+            shootPower = d;
+            // The guide forecasts the power Space will strike.
+            if (auto g = aimGuide ? aimGuide->get<AimGuide>() : nullptr) g->choosePower(static_cast<float>(d));
+        }
     if (in.keyDown(Key::Space)) setShoot(static_cast<float>(shootPower));
 }
 

@@ -228,7 +228,12 @@ void TouchAiming::releasePower() {
     }
     deltaP = (ruler ? ruler->position().x : moveCue) - moveCue;
     float power = powerAt(moveCue + deltaP);
-    if (power > 0) lastStrike = power;
+    if (power > 0) {
+        lastStrike = power;
+        if (aimGuide) aimGuide->choosePower(power);
+    } else if (deltaP > kSoftPull) {
+        ++softReleases;  // pulled, but not far enough: the ruler's looks say so
+    }
     send("setShoot", power);
     send("setPowerMarker", false);
     if (auto body = cueBody()) body->setKinematic(false);

@@ -47,6 +47,10 @@ struct TouchAiming {
     // cue follows the finger until it lifts; no tap, drag turn or flick.
     bool ghostDrag = false;
     float lastStrike = 0;  // the power of the last strike the ruler gave (0: none yet)
+    // Releases that pulled the ruler but struck nothing (a count: the looks
+    // show "Too soft" when it grows). A touch on the grip without a pull is no try.
+    int softReleases = 0;
+    static constexpr float kSoftPull = 4;  // world units of ruler travel
 
     // How near the ghost ball (or the aim line by it) a finger takes hold of it, in pixels
     // of a window kGhostReachWidth wide; a wider window (a phone's full resolution) has
