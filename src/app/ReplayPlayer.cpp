@@ -7,6 +7,7 @@
 #include "game/LevelTables.h"
 #include "game/ReplayRecorder.h"
 #include "game/SceneIds.h"
+#include "game/SeededLevelTypes.h"
 #include "game/Version.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -61,9 +62,11 @@ std::string settingsError(const replay::Replay& r) {
             if (b.levels.gameType[static_cast<size_t>(i)] != r.levelTypes[static_cast<size_t>(i - 1)])
                 return "level types differ from the bonus type's";
     } else {
-        // Random: the first two levels and the last two always show both types.
-        if (r.levelTypes[0] == r.levelTypes[1] || r.levelTypes[5] == r.levelTypes[6])
-            return "level types are not a random game's";
+        // Random: the seed's own, so a kept seed cannot come with kinder levels.
+        const auto seeded = seededLevelTypes::of(r.seed);
+        for (int i = 1; i <= replay::kLevels; ++i)
+            if (seeded[static_cast<size_t>(i)] != r.levelTypes[static_cast<size_t>(i - 1)])
+                return "level types are not the seed's";
     }
     return {};
 }

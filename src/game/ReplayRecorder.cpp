@@ -1,6 +1,7 @@
 #include "game/ReplayRecorder.h"
 
 #include "game/GameRecord.h"
+#include "game/SeededLevelTypes.h"
 #include "game/Version.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -25,7 +26,7 @@ State& state() {
 
 }  // namespace
 
-void beginGame(const GameRecord& b) {
+void beginGame(GameRecord& b) {
     auto& s = state();
     std::uint64_t seed = s.nextSeed ? *s.nextSeed : platform::random::draw64();
     s.nextSeed.reset();
@@ -34,6 +35,8 @@ void beginGame(const GameRecord& b) {
     s.nextToken.clear();
     s.nextDaily = false;
     platform::random::seed(seed);
+    // A Random game's levels are the seed's too, so a dealt seed is one table.
+    if (b.settings.typeGame == levelTables::typeRandom) b.levels.gameType = seededLevelTypes::of(seed);
     s.recording = true;
     s.tooLong = false;
     s.finished.clear();

@@ -17,8 +17,9 @@ struct GameRecord;
 namespace replayRecorder {
 
 // A new game at level 1: its seed is drawn (or the one useSeed gave), the
-// random source reseeded with it, and the settings that change play taken.
-void beginGame(const GameRecord& b);
+// random source reseeded with it, a Random game's level types drawn from it
+// (seededLevelTypes), and the settings that change play taken.
+void beginGame(GameRecord& b);
 // The game is a continued one: nothing of it is recorded.
 void dropGame();
 void strike(float cueAngle, float power);
