@@ -1,27 +1,17 @@
 #include "RatingServer.h"
 
-#include <httplib.h>
+#include <arpa/inet.h>
 
+#include <cstring>
 #include <ctime>
 #include <iostream>
 
+#include "LogText.h"
 #include "game/RatingWire.h"
-#include "app/ReplayPlayer.h"
 #include "game/Replay.h"
 
 namespace rating {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void answer(httplib::Response& res, int status, const std::string& json) {
-    res.status = status;
-    res.set_content(json, "application/json");
-}
-
-void refuse(httplib::Response& res, int status, const std::string& why) {
-    answer(res, status, "{\"error\":" + jsonString(why) + "}");
-}
 
 std::string utcNow() {
     std::time_t t = std::time(nullptr);
@@ -51,160 +41,220 @@ void logLine(const std::string& line) {
     std::cout << line << std::endl;
 }
 
+// An address in its 16-byte form (IPv4 as IPv4-mapped IPv6); false when TEXT is none.
+bool addressBytes(const std::string& text, unsigned char out[16]) {
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.c_str(), &v4) == 1) {
+        std::memset(out, 0, 10);
+        out[10] = out[11] = 0xff;
+        std::memcpy(out + 12, &v4, 4);
+        return true;
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
+        std::memcpy(out, &v6, 16);
+        return true;
+    }
+    return false;
+}
+
+std::string trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace
 
-RatingServer::RatingServer(ServerOptions options, std::unique_ptr<RatingStore> store)
+void answerJson(front::HttpResponse& res, int status, const std::string& json) {
+    res.status = status;
+    res.setContent(json, "application/json");
+}
+
+void refuse(front::HttpResponse& res, int status, const std::string& why, int retryAfter) {
+    if (retryAfter > 0) res.headers.emplace_back("Retry-After", std::to_string(retryAfter));
+    answerJson(res, status, "{\"error\":" + jsonString(why) + "}");
+}
+
+void allowOrigin(front::HttpResponse& res, const std::string& origin) {
+    res.headers.emplace_back("Access-Control-Allow-Origin", origin);
+    res.headers.emplace_back("Vary", "Origin");
+}
+
+bool sameAddress(const std::string& a, const std::string& b) {
+    unsigned char x[16], y[16];
+    return addressBytes(a, x) && addressBytes(b, y) && std::memcmp(x, y, 16) == 0;
+}
+
+front::HttpLimits ratingHttpLimits(const ServerOptions& options) {
+    front::HttpLimits l;
+    l.maxHeadBytes = 8 * 1024;
+    l.maxBodyBytes = kMaxBodyBytes;
+    l.requestTime = std::chrono::seconds(options.requestTimeoutSeconds);
+    // Waiting for a player, then playing, then a margin: the players answer
+    // first, the front's own 503 is the last resort.
+    l.answerTime = std::chrono::milliseconds(
+        static_cast<long long>((options.requestTimeoutSeconds + options.maxPlaySeconds) * 1000) + 5000);
+    l.maxConnections = std::size_t(options.maxConnections);
+    l.maxRequestsPerConnection = 20;
+    return l;
+}
+
+RatingServer::RatingServer(ServerOptions options, std::unique_ptr<RatingStore> store, ReplayPlayers& players)
     : options_(std::move(options)),
       store_(std::move(store)),
-      http_(std::make_unique<httplib::Server>()),
+      players_(players),
+      http_("rating-server", ratingHttpLimits(options_),
+            [this](const front::HttpRequest& req, front::HttpResponse& res) { dispatch(req, res); }, logLine),
       perAddress_(options_.perAddressPerMinute, std::chrono::seconds(60)),
       perInstall_(options_.perInstallPerMinute, std::chrono::seconds(60)) {
-    routes();
+    players_.attach([this](int fd, std::function<void()> onReadable) { http_.watch(fd, std::move(onReadable)); },
+                    [this](int fd) { http_.unwatch(fd); });
+    http_.onTick([this](front::HttpServer::Clock::time_point now) { players_.tick(now); });
 }
 
-RatingServer::~RatingServer() = default;
+int RatingServer::bind() { return http_.listen(options_.host, options_.port) ? http_.port() : -1; }
 
-int RatingServer::bind() {
-    if (options_.port == 0) return http_->bind_to_any_port(options_.host);
-    return http_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
-}
+void RatingServer::serve(int stopFd) { http_.run(stopFd); }
 
-bool RatingServer::serve() { return http_->listen_after_bind(); }
-void RatingServer::stop() { http_->stop(); }
-
-void RatingServer::routes() {
-    auto& s = *http_;
-    const int timeout = options_.requestTimeoutSeconds;
-    s.set_read_timeout(timeout, 0);
-    s.set_write_timeout(timeout, 0);
-    s.set_keep_alive_timeout(5);
-    s.set_keep_alive_max_count(20);
-    s.set_payload_max_length(kMaxBodyBytes);
-    const int threads = options_.threads;
-    s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-
-    // CORS: only the page's own origin is named, never "*".
-    s.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (!options_.origin.empty() && req.get_header_value("Origin") == options_.origin) {
-            res.set_header("Access-Control-Allow-Origin", options_.origin);
-            res.set_header("Vary", "Origin");
-        }
-    });
-    auto preflight = [this](const httplib::Request& req, httplib::Response& res) {
-        res.status = 204;
-        if (!options_.origin.empty() && req.get_header_value("Origin") == options_.origin) {
-            res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
-            res.set_header("Access-Control-Allow-Headers", "Content-Type");
-            res.set_header("Access-Control-Max-Age", "86400");
-        }
+const std::vector<RatingServer::Route>& RatingServer::routes() {
+    static const std::vector<Route> list = {
+        {"OPTIONS", "/rating/v1/games", &RatingServer::preflight},
+        {"OPTIONS", "/rating/v1/top", &RatingServer::preflight},
+        {"POST", "/rating/v1/games", &RatingServer::postGame},
+        {"GET", "/rating/v1/top", &RatingServer::getTop},
     };
-    s.Options("/rating/v1/games", preflight);
-    s.Options("/rating/v1/top", preflight);
+    return list;
+}
 
-    s.Post("/rating/v1/games", [this, timeout](const httplib::Request& req, httplib::Response& res,
-                                               const httplib::ContentReader& content) {
-        const auto started = Clock::now();
-        const auto deadline = started + std::chrono::seconds(timeout);
-        // Too big is said before a byte of the body is read.
-        if (req.has_header("Content-Length")) {
-            const std::string len = req.get_header_value("Content-Length");
-            if (len.size() > 9 || std::strtoull(len.c_str(), nullptr, 10) > kMaxBodyBytes)
-                return refuse(res, 413, "body larger than " + std::to_string(kMaxBodyBytes) + " bytes");
-        }
-        const std::string address = req.remote_addr;
-        if (!perAddress_.allow("a:" + address)) {
-            res.set_header("Retry-After", std::to_string(perAddress_.retryAfter("a:" + address)));
-            return refuse(res, 429, "too many submissions from this address");
-        }
-        std::string body;
-        bool tooBig = false, tooSlow = false;
-        content([&](const char* data, size_t n) {
-            if (body.size() + n > kMaxBodyBytes) {
-                tooBig = true;
-                return false;
-            }
-            if (Clock::now() > deadline) {
-                tooSlow = true;
-                return false;
-            }
-            body.append(data, n);
-            return true;
-        });
-        if (tooBig) return refuse(res, 413, "body larger than " + std::to_string(kMaxBodyBytes) + " bytes");
-        if (tooSlow) return refuse(res, 408, "the body took too long");
+std::string RatingServer::clientAddress(const front::HttpRequest& req) const {
+    bool trusted = false;
+    for (const auto& proxy : options_.trustedProxies) trusted = trusted || sameAddress(proxy, req.peer);
+    if (!trusted) return req.peer;
+    // The proxy appends the address it saw last: that hop is the only one it
+    // vouches for; anything before it the client may have written.
+    std::string forwarded;
+    for (const auto& [name, value] : req.headers)
+        if (name == "x-forwarded-for") forwarded = value;
+    const auto comma = forwarded.rfind(',');
+    const std::string last = trim(comma == std::string::npos ? forwarded : forwarded.substr(comma + 1));
+    unsigned char bytes[16];
+    return addressBytes(last, bytes) ? last : req.peer;
+}
 
-        auto sub = readSubmission(body);
-        if (!sub.submission) return refuse(res, 400, sub.error);
-        const auto& submission = *sub.submission;
-        if (!perInstall_.allow("i:" + submission.installId)) {
-            res.set_header("Retry-After", std::to_string(perInstall_.retryAfter("i:" + submission.installId)));
-            return refuse(res, 429, "too many submissions from this install");
+void RatingServer::dispatch(const front::HttpRequest& req, front::HttpResponse& res) {
+    Exchange x{req, res, clientAddress(req), !options_.origin.empty() && req.header("origin") == options_.origin};
+    bool pathKnown = false;
+    std::string allowed;
+    for (const Route& r : routes()) {
+        if (req.path != r.path) continue;
+        pathKnown = true;
+        allowed += (allowed.empty() ? "" : ", ") + std::string(r.method);
+        if (req.method == r.method || (req.method == "HEAD" && std::strcmp(r.method, "GET") == 0)) {
+            (this->*r.handle)(x);
+            if (x.pageOrigin) allowOrigin(res, options_.origin);
+            return;
         }
-        auto read = replay::read(submission.replayJson);
-        if (!read.replay) return refuse(res, 400, "bad replay: " + read.error);
-        const auto& r = *read.replay;
-        if (r.continued) return refuse(res, 422, "a continued game is not rated");
+    }
+    if (pathKnown) {
+        res.headers.emplace_back("Allow", allowed);
+        refuse(res, 405, "method not allowed");
+    } else {
+        refuse(res, 404, "not found");
+    }
+    if (x.pageOrigin) allowOrigin(res, options_.origin);
+}
 
-        std::unique_lock lock(playing_, std::defer_lock);
-        if (!lock.try_lock_until(deadline)) return refuse(res, 503, "busy: try again later");
-        app::ReplayLimits limits;
-        limits.maxWallSeconds = options_.maxPlaySeconds;
-        const auto playStart = Clock::now();
-        app::ReplayOutcome out = app::playReplay(r, limits);
-        const double playSeconds = std::chrono::duration<double>(Clock::now() - playStart).count();
-        lock.unlock();
-        if (!out.played) {
+void RatingServer::preflight(Exchange& x) {
+    x.response.status = 204;
+    if (x.pageOrigin) {
+        x.response.headers.emplace_back("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
+        x.response.headers.emplace_back("Access-Control-Allow-Headers", "Content-Type");
+        x.response.headers.emplace_back("Access-Control-Max-Age", "86400");
+    }
+}
+
+void RatingServer::postGame(Exchange& x) {
+    auto& res = x.response;
+    // The front has refused a body above kMaxBodyBytes before reading it.
+    const std::string addressKey = "a:" + x.address;
+    if (!perAddress_.allow(addressKey))
+        return refuse(res, 429, "too many submissions from this address", perAddress_.retryAfter(addressKey));
+
+    auto sub = readSubmission(x.request.body);
+    if (!sub.submission) return refuse(res, 400, sub.error);
+    const Submission submission = *sub.submission;
+    const std::string installKey = "i:" + submission.installId;
+    if (!perInstall_.allow(installKey))
+        return refuse(res, 429, "too many submissions from this install", perInstall_.retryAfter(installKey));
+    auto read = replay::read(submission.replayJson);
+    if (!read.replay) return refuse(res, 400, "bad replay: " + read.error);
+    const replay::Replay r = *read.replay;
+    if (r.continued) return refuse(res, 422, "a continued game is not rated");
+
+    const front::HttpServer::Ticket ticket = http_.deferAnswer();
+    const bool pageOrigin = x.pageOrigin;
+    const std::string address = x.address;
+    auto done = [this, ticket, pageOrigin, address, submission, r](const PlayResult& out) {
+        front::HttpResponse later;
+        if (pageOrigin) allowOrigin(later, options_.origin);
+        if (out.kind == PlayResult::Kind::Busy) {
+            logLine("rating-server: busy for " + jsonString(submission.installId) + ": " + jsonString(out.error));
+            refuse(later, 503, "busy: try again later", 10);
+        } else if (out.kind == PlayResult::Kind::Refused) {
             logLine("rating-server: refused " + jsonString(submission.installId) + ": " + jsonString(out.error));
-            return refuse(res, 422, "the replay cannot be played: " + out.error);
+            refuse(later, 422, "the replay cannot be played: " + out.error);
+        } else if (out.total != r.score) {
+            refuse(later, 422,
+                   "claimed score " + std::to_string(r.score) + " is not the computed " + std::to_string(out.total));
+        } else {
+            Game g;
+            g.installId = submission.installId;
+            g.name = submission.name;
+            g.difficulty = r.difficulty;
+            g.score = out.total;
+            g.date = utcNow();
+            g.address = address;
+            g.replayJson = submission.replayJson;
+            const int rank = store_->add(g);
+            if (rank <= 0) {
+                refuse(later, 500, "the rating could not be stored");
+            } else {
+                logLine("rating-server: ranked " + jsonString(g.name) + " " + std::to_string(g.score) + " rank " +
+                        std::to_string(rank) + " difficulty " + std::to_string(g.difficulty) + " played in " +
+                        std::to_string(static_cast<int>(out.playSeconds * 1000)) + " ms");
+                answerJson(later, 201,
+                           "{\"score\":" + std::to_string(out.total) + ",\"rank\":" + std::to_string(rank) + "}");
+            }
         }
-        if (out.total != r.score)
-            return refuse(res, 422,
-                          "claimed score " + std::to_string(r.score) + " is not the computed " + std::to_string(out.total));
+        http_.answerLater(ticket, std::move(later));
+    };
+    if (!players_.play(submission.replayJson, std::move(done))) {
+        // Not deferred after all: the answer is given now.
+        front::HttpResponse busy;
+        refuse(busy, 503, "busy: try again later", 10);
+        if (pageOrigin) allowOrigin(busy, options_.origin);
+        http_.answerLater(ticket, std::move(busy));
+    }
+}
 
-        Game g;
-        g.installId = submission.installId;
-        g.name = submission.name;
-        g.difficulty = r.difficulty;
-        g.score = out.total;
-        g.date = utcNow();
-        g.address = address;
-        g.replayJson = submission.replayJson;
-        int rank = store_->add(g);
-        if (rank <= 0) return refuse(res, 500, "the rating could not be stored");
-        logLine("rating-server: ranked " + jsonString(g.name) + " " + std::to_string(g.score) + " rank " +
-                std::to_string(rank) + " difficulty " + std::to_string(g.difficulty) + " played in " +
-                std::to_string(static_cast<int>(playSeconds * 1000)) + " ms");
-        answer(res, 201, "{\"score\":" + std::to_string(out.total) + ",\"rank\":" + std::to_string(rank) + "}");
-    });
-
-    s.Get("/rating/v1/top", [this](const httplib::Request& req, httplib::Response& res) {
-        int difficulty = 0, limit = 20;
-        if (!req.has_param("difficulty") || !number(req.get_param_value("difficulty"), 0, 2, difficulty))
-            return refuse(res, 400, "difficulty must be 0, 1 or 2");
-        if (req.has_param("limit") && !number(req.get_param_value("limit"), 1, 100, limit))
-            return refuse(res, 400, "limit must be 1 to 100");
-        TopList list;
-        list.entries = store_->top(difficulty, limit);
-        // The asking install's own place, when it says which it is.
-        if (req.has_param("installId")) {
-            const std::string id = req.get_param_value("installId");
-            if (auto e = installIdError(id); !e.empty()) return refuse(res, 400, e);
-            list.askedForPlayer = true;
-            list.player = store_->standing(id, difficulty);
-        }
-        const std::string json = writeTop(list);
-        answer(res, 200, json);
-    });
-
-    s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) {
-            const std::string why = res.status == 413 ? "body too large" : res.status == 404 ? "not found" : "bad request";
-            refuse(res, res.status, why);
-        }
-    });
-    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        refuse(res, 500, "internal error");
-    });
+void RatingServer::getTop(Exchange& x) {
+    auto& res = x.response;
+    const auto& req = x.request;
+    int difficulty = 0, limit = 20;
+    std::string value;
+    if (!req.param("difficulty", value) || !number(value, 0, 2, difficulty))
+        return refuse(res, 400, "difficulty must be 0, 1 or 2");
+    if (req.param("limit", value) && !number(value, 1, 100, limit)) return refuse(res, 400, "limit must be 1 to 100");
+    TopList list;
+    list.entries = store_->top(difficulty, limit);
+    // The asking install's own place, when it says which it is.
+    if (req.param("installId", value)) {
+        if (auto e = installIdError(value); !e.empty()) return refuse(res, 400, e);
+        list.askedForPlayer = true;
+        list.player = store_->standing(value, difficulty);
+    }
+    answerJson(res, 200, writeTop(list));
 }
 
 }  // namespace rating

@@ -1,21 +1,23 @@
 #pragma once
-// The rating's HTTP side (cpp-httplib): POST /rating/v1/games plays the sent
-// replay again and ranks the score it computed; GET /rating/v1/top lists the
-// best. Every limit an open server needs is here: body size (413 before the
-// body is read), time to send a body, one replay played at a time within a
-// time cap, submissions per address and per install, names checked, CORS
-// only for the page's own origin.
+// The rating's HTTP side, served by the one-thread front (tools/http-front):
+// POST /rating/v1/games has the sent replay played again by a player process
+// and ranks the score it computed; GET /rating/v1/top lists the best. Every
+// limit an open server needs is here or in the front: body size (413 before
+// the body is read), time to send a request, connections held, replays
+// waiting to be played, submissions per address and per install, names
+// checked, CORS only for the page's own origin, the client's address taken
+// from X-Forwarded-For only when a trusted proxy sends it.
+//
+// A route is one member function; routes() lists them.
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <vector>
 
+#include "HttpServer.h"
 #include "RateLimiter.h"
 #include "RatingStore.h"
-
-namespace httplib {
-class Server;
-}
+#include "ReplayPlayers.h"
 
 namespace rating {
 
@@ -27,29 +29,62 @@ struct ServerOptions {
     int perAddressPerMinute = 6;
     int perInstallPerMinute = 3;
     double maxPlaySeconds = 10;    // wall time one replay may take
-    int requestTimeoutSeconds = 10;  // reading a request, writing an answer, waiting to play
-    int threads = 8;
+    int requestTimeoutSeconds = 10;  // reading a request, writing an answer, waiting for a player
+    int players = 1;               // replay player processes
+    int queueLimit = 0;            // replays waiting for a player; 0: 4 per player
+    int maxConnections = 1000;
+    std::vector<std::string> trustedProxies;  // addresses whose X-Forwarded-For is believed
 };
+
+// The front's limits for the rating: a replay is far below 64 KiB.
+front::HttpLimits ratingHttpLimits(const ServerOptions& options);
 
 class RatingServer {
 public:
-    RatingServer(ServerOptions options, std::unique_ptr<RatingStore> store);
-    ~RatingServer();
+    RatingServer(ServerOptions options, std::unique_ptr<RatingStore> store, ReplayPlayers& players);
     // Binds; the port it got, or -1.
     int bind();
-    // Serves until stop().
-    bool serve();
-    void stop();
+    // Serves until STOP_FD becomes readable.
+    void serve(int stopFd);
+
+    // One request being answered, with what routing learnt of it.
+    struct Exchange {
+        const front::HttpRequest& request;
+        front::HttpResponse& response;
+        std::string address;  // the client's
+        bool pageOrigin;      // sent by the page's own origin: CORS headers on the answer
+    };
 
 private:
-    void routes();
+    using Handle = void (RatingServer::*)(Exchange&);
+    struct Route {
+        const char* method;
+        const char* path;
+        Handle handle;
+    };
+    static const std::vector<Route>& routes();
+    void dispatch(const front::HttpRequest& req, front::HttpResponse& res);
+    std::string clientAddress(const front::HttpRequest& req) const;
+
+    void preflight(Exchange& x);
+    void postGame(Exchange& x);
+    void getTop(Exchange& x);
+
     ServerOptions options_;
     std::unique_ptr<RatingStore> store_;
-    std::unique_ptr<httplib::Server> http_;
+    ReplayPlayers& players_;
+    front::HttpServer http_;
     RateLimiter perAddress_;
     RateLimiter perInstall_;
-    // The game's engine is one per process: replays are played one at a time.
-    std::timed_mutex playing_;
 };
+
+// Answers in the rating's JSON: {"error":WHY} with STATUS; 429 and 503 carry
+// Retry-After: RETRY_AFTER seconds.
+void answerJson(front::HttpResponse& res, int status, const std::string& json);
+void refuse(front::HttpResponse& res, int status, const std::string& why, int retryAfter = 0);
+// The page's origin may read the answer (CORS); only that origin is named.
+void allowOrigin(front::HttpResponse& res, const std::string& origin);
+// Whether two textual addresses are the same (127.0.0.1 and ::ffff:127.0.0.1 are).
+bool sameAddress(const std::string& a, const std::string& b);
 
 }  // namespace rating

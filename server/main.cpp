@@ -2,27 +2,32 @@
 // the game's own table code and ranks only the score it computed. See
 // docs/rating.md.
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <arpa/inet.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "RatingServer.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
+#include "ReplayPlayers.h"
 
 namespace {
 
-rating::RatingServer* running = nullptr;
+namespace fs = std::filesystem;
 
 void usage() {
     std::cerr << "usage: rating-server [--port N] [--host ADDR] [--db sqlite:PATH] [--origin URL]\n"
                  "                     [--per-address N] [--per-install N] [--max-play-seconds S]\n"
-                 "                     [--request-timeout S] [--threads N]\n"
+                 "                     [--request-timeout S] [--players N] [--queue N]\n"
+                 "                     [--max-connections N] [--trusted-proxy ADDR]...\n"
                  "  --port N            port to listen on (default 8090, 0 picks a free one)\n"
                  "  --host ADDR         address to bind (default 127.0.0.1; behind a proxy keep it so)\n"
                  "  --db sqlite:PATH    the database (default rating.sqlite beside this binary)\n"
@@ -30,8 +35,14 @@ void usage() {
                  "  --per-address N     submissions per minute from one address (default 6)\n"
                  "  --per-install N     submissions per minute from one install id (default 3)\n"
                  "  --max-play-seconds S  real time one replay may take to play (default 10)\n"
-                 "  --request-timeout S   time to read a request or write an answer (default 10)\n"
-                 "  --threads N         requests served at once (default 8)\n";
+                 "  --request-timeout S   time to send a request, to take an answer, or for a\n"
+                 "                        replay to wait for a player (default 10)\n"
+                 "  --players N         replay player processes (default: the machine's cores)\n"
+                 "  --queue N           replays waiting for a player before 503 (default 4 per player)\n"
+                 "  --max-connections N connections open at once (default 1000); the one that has\n"
+                 "                      waited longest for its request is dropped for a new one\n"
+                 "  --trusted-proxy ADDR  take the client's address from X-Forwarded-For when the\n"
+                 "                        connection comes from ADDR (repeatable)\n";
 }
 
 bool wholeNumber(const char* s, int lo, int hi, int& out) {
@@ -42,16 +53,58 @@ bool wholeNumber(const char* s, int lo, int hi, int& out) {
     return true;
 }
 
+bool isAddress(const std::string& s) {
+    unsigned char buf[16];
+    return inet_pton(AF_INET, s.c_str(), buf) == 1 || inet_pton(AF_INET6, s.c_str(), buf) == 1;
+}
+
 std::string besideBinary(const std::string& name) {
     std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? name : (exe.parent_path() / name).string();
 }
+
+// The private folder the table writes into while it plays: named by the
+// server's process id, so a start can tell a dead server's leftover (its
+// process is gone) from a running server's and remove it.
+std::string makeScratchFolder() {
+    std::error_code ec;
+    const fs::path tmp = fs::temp_directory_path(ec);
+    const fs::path parent = ec ? fs::path("/tmp") : tmp;
+    const std::string prefix = "rating-server-";
+    for (const auto& e : fs::directory_iterator(parent, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        struct stat st{};
+        // Only our own real folders: never a link, never someone else's.
+        if (lstat(e.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH)) fs::remove_all(e.path(), ec);
+    }
+    const fs::path mine = parent / (prefix + std::to_string(getpid()));
+    if (mkdir(mine.c_str(), 0700) == 0) return mine.string();
+    // Taken by something that is not ours: a folder of another name.
+    std::string tmpl = (parent / (prefix + "XXXXXX")).string();
+    const char* dir = mkdtemp(tmpl.data());
+    return dir ? std::string(dir) : std::string();
+}
+
+// Removed when the server ends; a dead server's is removed by the next start.
+struct ScratchFolder {
+    std::string path;
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     rating::ServerOptions o;
+    o.players = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -71,7 +124,10 @@ int main(int argc, char** argv) {
         else if (a == "--per-install") need(v && wholeNumber(v, 1, 100000, o.perInstallPerMinute));
         else if (a == "--max-play-seconds") need(v && wholeNumber(v, 1, 600, n) && (o.maxPlaySeconds = n, true));
         else if (a == "--request-timeout") need(v && wholeNumber(v, 1, 600, o.requestTimeoutSeconds));
-        else if (a == "--threads") need(v && wholeNumber(v, 1, 256, o.threads));
+        else if (a == "--players") need(v && wholeNumber(v, 1, 256, o.players));
+        else if (a == "--queue") need(v && wholeNumber(v, 1, 100000, o.queueLimit));
+        else if (a == "--max-connections") need(v && wholeNumber(v, 1, 100000, o.maxConnections));
+        else if (a == "--trusted-proxy") need(v && isAddress(v) && (o.trustedProxies.push_back(v), true));
         else {
             usage();
             return a == "--help" ? 0 : 2;
@@ -79,49 +135,62 @@ int main(int argc, char** argv) {
     }
     if (o.db.empty()) o.db = "sqlite:" + besideBinary("rating.sqlite");
 
-    // The table writes into its data folder while it plays: a private one.
-    char tmpl[] = "/tmp/rating-server-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    if (!dir) {
+    const ScratchFolder scratch{makeScratchFolder()};
+    const std::string& dir = scratch.path;
+    if (dir.empty()) {
         std::cerr << "rating-server: cannot make a working folder\n";
         return 1;
     }
-    platform::files::setDataDir(dir);
-    platform::log::setEcho(false);
 
+    // Ctrl-C and SIGTERM arrive through a descriptor the front polls; a client
+    // that hangs up mid-answer must not end the process.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    const int stopFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    if (stopFd < 0) {
+        std::perror("rating-server: signalfd");
+        return 1;
+    }
+    // Room for every connection the front may hold, and the players' sockets.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+
+    // The players first, while this process has one thread and no database.
+    rating::ReplayPlayers::Options po;
+    po.players = o.players;
+    po.queueLimit = std::size_t(o.queueLimit > 0 ? o.queueLimit : 4 * o.players);
+    po.maxWait = std::chrono::seconds(o.requestTimeoutSeconds);
+    po.maxPlaySeconds = o.maxPlaySeconds;
+    po.scratchDir = dir;
+    rating::ReplayPlayers players(po);
     std::string error;
+    if (!players.start(error)) {
+        std::cerr << "rating-server: cannot start the replay players: " << error << "\n";
+        return 1;
+    }
+
     auto store = rating::openStore(o.db, error);
     if (!store) {
         std::cerr << "rating-server: " << error << "\n";
         return 1;
     }
-    rating::RatingServer server(o, std::move(store));
-    int port = server.bind();
-    if (port < 0) {
-        std::cerr << "rating-server: cannot listen on " << o.host << ":" << o.port << "\n";
-        return 1;
+    {
+        rating::RatingServer server(o, std::move(store), players);
+        int port = server.bind();
+        if (port < 0) {
+            std::cerr << "rating-server: cannot listen on " << o.host << ":" << o.port << "\n";
+            return 1;
+        }
+        std::cout << "rating-server: listening on http://" << o.host << ":" << port << " (" << o.db << ", "
+                  << o.players << " replay players)" << std::endl;
+        server.serve(stopFd);
     }
-    std::cout << "rating-server: listening on http://" << o.host << ":" << port << " (" << o.db << ")" << std::endl;
-
-    // SIGTERM and SIGINT end the serving loop; requests under way finish.
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    running = &server;
-    std::thread waiter([&set] {
-        int sig = 0;
-        sigwait(&set, &sig);
-        running->stop();
-    });
-    bool ok = server.serve();
-    if (waiter.joinable()) {
-        // A stop that did not come from a signal: wake the waiter.
-        kill(getpid(), SIGTERM);
-        waiter.join();
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return ok ? 0 : 1;
+    return 0;
 }

@@ -35,7 +35,7 @@ struct Options {
     std::string dir;
     std::string publicUrl;  // what picture addresses start with; default http://HOST:PORT
     bool demo = false;
-    promo::HttpLimits limits;
+    front::HttpLimits limits;
 };
 
 struct Banner {
@@ -138,7 +138,7 @@ std::vector<Banner> scanFolder(const Options& o, const std::string& base, bool w
         if (!pictureName(file)) continue;
         const int fd = promo::openFolderFile(folder, file);
         if (fd < 0) {
-            if (warn) logLine("  skipping " + promo::logSafe(file) + ": not a regular file inside the folder");
+            if (warn) logLine("  skipping " + front::logSafe(file) + ": not a regular file inside the folder");
             continue;
         }
         close(fd);
@@ -150,7 +150,7 @@ std::vector<Banner> scanFolder(const Options& o, const std::string& base, bool w
         b.name = fs::path(file).stem().string();
         b.file = file;
         if (!fitsReply(b.name) || !fitsReply(b.file)) {
-            if (warn) logLine("  skipping " + promo::logSafe(b.file) + ": its name holds ';', '^' or a control character");
+            if (warn) logLine("  skipping " + front::logSafe(b.file) + ": its name holds ';', '^' or a control character");
             continue;
         }
         b.link = base + "/";
@@ -266,7 +266,7 @@ struct Site {
         return list;
     }
 
-    void answer(const promo::HttpRequest& req, promo::HttpResponse& res) const {
+    void answer(const front::HttpRequest& req, front::HttpResponse& res) const {
         // The game in a browser is served from another origin than this server:
         // without this header the page may not read the list or the pictures.
         // Nothing here is private and no credentials are taken, so any origin will do.
@@ -291,14 +291,14 @@ struct Site {
         refuse(res, 404, "");
     }
 
-    static void refuse(promo::HttpResponse& res, int status, const std::string& allow) {
+    static void refuse(front::HttpResponse& res, int status, const std::string& allow) {
         res.status = status;
         if (status == 405) res.headers.emplace_back("Allow", allow);
         res.setContent(status == 404 ? "not found\n" : status == 405 ? "method not allowed\n" : "bad request\n",
                        "text/plain");
     }
 
-    void list(const promo::HttpRequest& req, promo::HttpResponse& res) const {
+    void list(const front::HttpRequest& req, front::HttpResponse& res) const {
         // The form itself is never logged: it is the client's to fill.
         logLine("banner list request from " + req.peer + " (" + std::to_string(req.body.size()) + " bytes)");
         if (formField(req.body, "select") != "statistic") {
@@ -310,11 +310,11 @@ struct Site {
             if (!reply.empty()) reply += ';';
             reply += b.name + "^" + base + "/pics/" + percentEncode(b.file) + "^" + b.link;
         }
-        logLine("  reply: " + (reply.empty() ? std::string("(empty)") : promo::logSafe(reply, 400)));
+        logLine("  reply: " + (reply.empty() ? std::string("(empty)") : front::logSafe(reply, 400)));
         res.setContent(reply, "text/plain; charset=utf-8");
     }
 
-    void picture(const std::string& file, promo::HttpResponse& res) const {
+    void picture(const std::string& file, front::HttpResponse& res) const {
         res.status = 404;
         if (!promo::plainFileName(file)) return;
         const std::vector<Banner> list = scanFolder(options, base);
@@ -364,21 +364,21 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    promo::HttpServer server(o.limits, [&site](const promo::HttpRequest& req, promo::HttpResponse& res) {
+    front::HttpServer server("promo-server", o.limits, [&site](const front::HttpRequest& req, front::HttpResponse& res) {
         site.answer(req, res);
     }, logLine);
     if (!server.listen(o.host, o.port)) {
-        std::cerr << "promo-server: cannot listen on " << promo::logSafe(o.host) << ":" << o.port << "\n";
+        std::cerr << "promo-server: cannot listen on " << front::logSafe(o.host) << ":" << o.port << "\n";
         return 1;
     }
     const std::string bound = "http://" + o.host + ":" + std::to_string(server.port());
     site.base = o.publicUrl.empty() ? bound : o.publicUrl;
     if (o.demo && scanFolder(o, site.base).empty()) site.demo = demoPictures();
 
-    logLine("promo-server: listening on " + promo::logSafe(bound) + " (pictures from " +
-            (o.dir.empty() ? std::string("nowhere") : promo::logSafe(o.dir)) + (site.demo.empty() ? "" : ", demo pictures") +
+    logLine("promo-server: listening on " + front::logSafe(bound) + " (pictures from " +
+            (o.dir.empty() ? std::string("nowhere") : front::logSafe(o.dir)) + (site.demo.empty() ? "" : ", demo pictures") +
             "); Ctrl-C stops it");
-    logLine("  run the game with: --server-host " + promo::logSafe(site.base));
+    logLine("  run the game with: --server-host " + front::logSafe(site.base));
 
     server.run(stopFd);
     logLine("promo-server: stopping");

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace promo {
+namespace front {
 
 inline std::string logSafe(std::string_view text, std::size_t maxBytes = 200) {
     static const char* hex = "0123456789abcdef";
@@ -30,4 +30,4 @@ inline std::string logSafe(std::string_view text, std::size_t maxBytes = 200) {
     return out;
 }
 
-}  // namespace promo
+}  // namespace front
