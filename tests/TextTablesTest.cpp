@@ -86,8 +86,8 @@ TEST(TextTablesTest, EntriesThatAreEasyToGetWrong) {
         {myTextMenuEng()[14], "Русский"},
         {myTextMenuRus()[14], "Русский"},
         {myTextMenuEng()[23], "Random"},
-        {myTextMenuEng()[24], "'Double/Tagret'"},
-        {myTextMenuRus()[24], "FB Рейтинг"},
+        {myTextMenuEng()[24], "Double/Target"},
+        {myTextMenuRus()[24], "Double/Target"},
         {myTextMenuEng()[27], "Local  TOP  Rating"},
         {myTextMenuEng()[34], "Send new Result\n in FB Rating"},
         {myTextMenuRus()[34], "Послать новый рекорд в FB Рейтинг"},
@@ -96,7 +96,7 @@ TEST(TextTablesTest, EntriesThatAreEasyToGetWrong) {
         // Table scene.
         {myTextGameEng()[12], "Save & End"},
         {myTextGameEng()[13], "Exit"},
-        {myTextGameRus()[13], "Поиск Видео"},
+        {myTextGameRus()[13], "Выход"},
         {myTextGameRus()[9], "Отправить в ТОП"},
         {myTextGameEng()[17], "BlackBall +1"},
     };

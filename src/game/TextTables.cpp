@@ -133,7 +133,7 @@ const MenuTable& myTextMenuEng() {
         "Hard",  // 21
         "Type Game Bonus",  // 22
         "Random",  // 23
-        "'Double/Tagret'",  // 24
+        "Double/Target",  // 24
         "FB Options",  // 25
         "LogOut",  // 26
         "Local  TOP  Rating",  // 27
@@ -200,7 +200,7 @@ const MenuTable& myTextMenuRus() {
         "Сложно",  // 21
         "Тип Бонуса в Игре",  // 22
         "Случайный",  // 23
-        "FB Рейтинг",  // 24
+        "Double/Target",  // 24
         "FB Опции",  // 25
         "Выйти",  // 26
         "Личный Рейтинг",  // 27
@@ -280,7 +280,7 @@ const GameTable& myTextGameRus() {
         "Отправить в ТОП",  // 10
         "Главное Меню",  // 11
         "Конец игры",  // 12
-        "Поиск Видео",  // 13
+        "Выход",  // 13
         "Статистика Уровня",  // 14
         "Выход",  // 15
         "Продолжить Игру",  // 16
