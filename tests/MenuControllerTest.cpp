@@ -11,6 +11,7 @@
 
 #include "game/SceneIds.h"
 #include "menu/MenuController.h"
+#include "menu/MenuZones.h"
 #include "platform/Format.h"
 #include "platform/GameObject.h"
 #include "game/BuildSettings.h"
@@ -165,6 +166,32 @@ TEST_F(Menu, BackRuleByZone) {
         settle();
         EXPECT_EQ(m->numZone, c.to);
     }
+}
+
+// The back arrow shows only where back leads somewhere: each window that
+// shows it, whether reached by a jump or by a slide, is left by back.
+TEST_F(Menu, TheBackArrowShowsOnlyWhereBackLeadsSomewhere) {
+    open();
+    for (int z = 2; z <= 13; ++z) {
+        if (z == menuZone::kWorldRating) continue;  // no window without a rating host
+        for (bool slide : {false, true}) {
+            SCOPED_TRACE(std::to_string(z) + (slide ? " slid in" : " jumped to"));
+            jump(1);
+            if (slide) {
+                m->selectZone(z);
+                settle();
+                ASSERT_EQ(m->numZone, z);
+            } else {
+                jump(z);
+            }
+            bool arrow = shown("backBut");
+            back();
+            settle();
+            if (arrow) EXPECT_NE(m->numZone, z) << "the arrow shows, so back leaves the window";
+        }
+    }
+    jump(10);
+    EXPECT_FALSE(shown("backBut")) << "\"Rate our App\": back does nothing there";
 }
 
 TEST_F(Menu, BackFromTheListAfterASeventhWinAsksForARatingOnce) {

@@ -118,9 +118,11 @@ void MenuController::selectZoneFast(int z) {
 void MenuController::buttonRule() {
     bool main = numZone == menuZone::kMain;
     bool bare = numZone == menuZone::kLoading || numZone == menuZone::kExit;
+    // No arrow where back leads nowhere (setBack's default).
+    bool backLeadsNowhere = numZone == menuZone::kRateSend;
     show(closeCross, !bare);
     show(setting, main);
-    show(backBut, !bare && !main);
+    show(backBut, !bare && !main && !backLeadsNowhere);
 }
 
 void MenuController::setBack() {
