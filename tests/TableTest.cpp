@@ -508,6 +508,27 @@ TEST_F(Evaluation, ASpareBallOfTheWinningShotShowsOnTheCounterAtOnce) {
     EXPECT_EQ(counter(), " x 3");
 }
 
+// The shot that wins a Double level and raises the multiplier: the bar reads
+// the new multiplier at once and through "Level Complete !", as the spare-ball
+// counter does.
+TEST_F(Evaluation, TheMultiplierOfTheWinningShotShowsOnTheBarAtOnce) {
+    auto multiplier = [&] { return h.scene().find("xBonus")->get<platform::Text>()->text; };
+    b.game.numLevel = 3;
+    b.levels.gameType[3] = 1;  // Double
+    b.levels.maxBonus[3] = 4;
+    b.game.xBonus = 1;
+    logic().scoreDisplay->send("refreshCounters");
+    h.run(0.5f);
+    ASSERT_EQ(multiplier(), " x 1");
+    b.level.numActiveBall = 0;  // the shot's ball was the level's last
+    close(1);
+    ASSERT_EQ(b.game.xBonus, 2);
+    h.step();
+    EXPECT_EQ(multiplier(), " x 2");
+    h.run(3.0f);  // "Level Complete !" and on to the chart
+    EXPECT_EQ(multiplier(), " x 2");
+}
+
 // With no black ball to grant, the offer could only flash with buttons that
 // do nothing: the game goes from "Game Over !" to its end without showing it.
 TEST_F(Evaluation, TheVideoOfferThatCannotGrantABallIsNeverShown) {

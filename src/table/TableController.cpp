@@ -411,9 +411,12 @@ void TableController::closeShot() {
 
     if (b.game.numBlackBall <= 0 && b.level.numActiveBall > 0) gameOver();
     if (b.level.numActiveBall != 0) send(scoreDisplay, "refreshCounters");
-    // The winning shot refreshes no counters, but a spare ball it earned is
-    // on the bar through "Level Complete !" and the chart.
-    else send(scoreDisplay, "refreshBlackBalls");
+    // The winning shot refreshes no counters, but a spare ball it earned and
+    // the multiplier it reached are on the bar through "Level Complete !" and the chart.
+    else {
+        send(scoreDisplay, "refreshBlackBalls");
+        send(scoreDisplay, "refreshMultiplier");
+    }
     send(scoreDisplay, "clearStar");
 
     onResetBlack = false;

@@ -107,6 +107,10 @@ void ScoreDisplay::refreshBlackBalls() {
     numBlackBall = b.game.numBlackBall;
 }
 
+void ScoreDisplay::refreshMultiplier() {
+    if (xBonusText) xBonusText->text = " x " + std::to_string(GameRecord::get().game.xBonus);
+}
+
 void ScoreDisplay::placeAtAnchor(GameObject* effect, const char* anchor) {
     if (!effect) return;
     if (auto a = gameObject->scene().find(anchor)) {

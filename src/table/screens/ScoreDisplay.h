@@ -61,6 +61,8 @@ struct ScoreDisplay {
     void setEffect();
     // A black ball gained: the counter at once, with its gain effect.
     void refreshBlackBalls();
+    // The multiplier at once (the winning shot, which refreshes no counters).
+    void refreshMultiplier();
     // A black ball lost: the counters' next refresh shows it with the loss
     // effect and the red beat, when the counter comes down.
     void blackBallLost();
@@ -86,6 +88,7 @@ struct ScoreDisplay {
         "setCounterTexts", &ScoreDisplay::setCounterTexts,
         "setEffect", &ScoreDisplay::setEffect,
         "refreshBlackBalls", &ScoreDisplay::refreshBlackBalls,
+        "refreshMultiplier", &ScoreDisplay::refreshMultiplier,
         "randomStar", &ScoreDisplay::randomStar,
         "placeStarDue", &ScoreDisplay::placeStarDue,
         "placeDueStars", &ScoreDisplay::placeDueStars,
