@@ -158,6 +158,7 @@ TEST_F(VideoOffer, AddBallsGrantsOneBallClosesAndPlaysTheSoundLater) {
     EXPECT_FALSE(canvas->enabled);
     EXPECT_FALSE(b.holds.onPause);
     EXPECT_EQ(logic->count("starOff"), 1);
+    EXPECT_EQ(logic->count("placeNewBlackNow"), 1) << "the cue, away while no ball was left, comes back";
     h.run(0.45f);
     EXPECT_EQ(logic->count("playSpareBallSound"), 0);
     h.run(0.1f);

@@ -508,6 +508,47 @@ TEST_F(Evaluation, ASpareBallOfTheWinningShotShowsOnTheCounterAtOnce) {
     EXPECT_EQ(counter(), " x 3");
 }
 
+// The last black ball lost: it goes back to the rack, but with none left the
+// cue (and the guide and ghost ball on it) stays hidden under "Game Over !"
+// and the screens after it, where no input plays.
+TEST_F(Evaluation, WithNoBlackBallLeftTheCueStaysHiddenUntilTheGameOverScreen) {
+    struct Case {
+        const char* what;
+        bool pocketed;
+    } cases[] = {{"a foul with the last black ball", false}, {"the last black ball pocketed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pocketed) {  // a new game on a new table
+            support::resetGameState();
+            h.engine().loadSceneNow(game::scene::kTable);
+            ASSERT_TRUE(
+                h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kTable && !b.holds.onPause; }, 5));
+        }
+        b.game.myScore = 300;
+        if (c.pocketed) {
+            b.game.numBlackBall = 0;  // counted as it fell
+            b.holds.onShoot = true;
+            b.level.numDoubleShoot = 0;
+            b.level.numBlackBallContact = 10;
+            logic().outcome.blackLost = true;
+            logic().closeShot();
+        } else {
+            b.game.numBlackBall = 1;
+            close(0, false);
+        }
+        ASSERT_EQ(b.game.numBlackBall, 0);
+        bool cueSeen = false, ended = false;
+        for (int frame = 0; frame < 15 * 60 && !ended; ++frame) {
+            h.step();
+            if (h.engine().sceneIndex() != game::scene::kTable) break;
+            cueSeen = cueSeen || logic().myCue->activeInHierarchy();
+            ended = logic().gameOverObj->activeSelf();
+        }
+        ASSERT_TRUE(ended) << "the game-over screen";
+        EXPECT_FALSE(cueSeen);
+    }
+}
+
 // The shot that wins a Double level and raises the multiplier: the bar reads
 // the new multiplier at once and through "Level Complete !", as the spare-ball
 // counter does.

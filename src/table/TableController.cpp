@@ -445,6 +445,10 @@ void TableController::placeNewBlackNow() {
     // A key strike may come within the 0.5 s; putting the cue back now would
     // switch the cushions off under the rolling balls. Its close does it.
     if (GameRecord::get().holds.onShoot) return;
+    // With no black ball left the game is over: a live-looking cue would
+    // stand under "Game Over !" while nothing plays. A ball granted later
+    // brings it back (VideoOfferWindow).
+    if (GameRecord::get().game.numBlackBall <= 0) return;
     if (myCue) {
         myCue->setActive(true);
         if (blackBall) {

@@ -48,6 +48,7 @@ struct MessageRecorder {
     void showInfo() { note("showInfo"); }
     void setGameOver() { note("setGameOver"); }
     void playSpareBallSound() { note("playSpareBallSound"); }
+    void placeNewBlackNow() { note("placeNewBlackNow"); }
     void setText(const std::string& key) { note("setText", key); }
     void sndBonus() { note("sndBonus"); }
     void sndstars() { note("sndstars"); }
@@ -68,6 +69,7 @@ struct MessageRecorder {
         "showInfo", &MessageRecorder::showInfo,
         "setGameOver", &MessageRecorder::setGameOver,
         "playSpareBallSound", &MessageRecorder::playSpareBallSound,
+        "placeNewBlackNow", &MessageRecorder::placeNewBlackNow,
         "setText", &MessageRecorder::setText,
         "sndBonus", &MessageRecorder::sndBonus,
         "sndstars", &MessageRecorder::sndstars,

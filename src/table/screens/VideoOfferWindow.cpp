@@ -37,6 +37,8 @@ void VideoOfferWindow::addBalls() {
     b.game.numBlackBall = 1;
     replayRecorder::videoBall();
     setExit();
+    // The cue stayed away while no black ball was left.
+    if (myLogic) myLogic->send("placeNewBlackNow");
 }
 
 void VideoOfferWindow::ShowVideo() {
