@@ -2,6 +2,7 @@
 #include "app/Boot.h"
 
 #include "app/Autoplay.h"
+#include "app/GameKeeper.h"
 #include "platform/Engine.h"
 #include "platform/Network.h"
 #include "game/BuildSettings.h"
@@ -23,9 +24,14 @@ void boot() {
     GameRecord::get();
     // Nobody wants the phone to dim in the middle of a shot.
     engine.app.keepScreenAwake = true;
-    // Closing the window or a SIGTERM keeps the settings (the saved game's
-    // bonus type among them) as the menu's Exit does.
-    engine.app.onLeave = settingsFile::saveOnLeave;
+    // Closing the window, a SIGTERM or a page put away keeps the game at the
+    // table (played to rest), then the settings (the saved game's bonus type
+    // among them) as the menu's Exit does.
+    engine.app.onLeave = [] {
+        gameKeeper::keepOnLeave();
+        settingsFile::saveOnLeave();
+    };
+    gameKeeper::install();
 
     platform::installNetwork(game::BuildSettings::get().httpSettings());
     // After the network: games that wait from an earlier run go now.

@@ -1,8 +1,8 @@
 #include "app/ReplayPlayer.h"
 
 #include <chrono>
-#include <variant>
 
+#include "app/TablePlayer.h"
 #include "game/GameRecord.h"
 #include "game/LevelTables.h"
 #include "game/ReplayRecorder.h"
@@ -12,40 +12,12 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/UiEvents.h"
-#include "platform/View.h"
-#include "platform/Widgets.h"
 #include "scenes/Scenes.h"
-#include "table/TableController.h"
-#include "table/screens/LevelChart.h"
-#include "table/screens/VideoOfferWindow.h"
 
 namespace app {
 namespace {
 
 using platform::Engine;
-using platform::GameObject;
-
-constexpr float kFrame = 1.0f / 60.0f;
-
-template <class T>
-T* findComponent() {
-    for (auto& o : Engine::get().scene().objects())
-        if (auto c = o->get<T>()) return c;
-    return nullptr;
-}
-
-// A touch on a button that is in view, as a player's finger gives it.
-bool tap(const char* name) {
-    GameObject* o = Engine::get().scene().findActive(name);
-    if (!o || !platform::view::visible(*o)) return false;
-    if (auto b = o->get<platform::Button>(); b && !b->interactable) return false;
-    platform::Vec2 p = platform::view::screenPositionOf(*o);
-    auto& app = Engine::get().app;
-    if (p.x < 0 || p.y < 0 || p.x > app.screenWidth || p.y > app.screenHeight) return false;
-    Engine::get().input.pointerDown(0, p);
-    Engine::get().input.pointerUp(0, p);
-    return true;
-}
 
 // What the difficulty and bonus type give; a replay that claims other help
 // or other level types was not recorded by this game.
@@ -110,8 +82,8 @@ ReplayOutcome playReplay(const replay::Replay& r, const ReplayLimits& limits) {
     e.loadSceneNow(game::scene::kTable);
     if (!replayRecorder::recording()) return fail(out, "the table did not start a game");
 
-    size_t next = 0;
-    const long long maxFrames = static_cast<long long>(limits.maxGameSeconds / kFrame);
+    TablePlayer player(r.moves);
+    const long long maxFrames = static_cast<long long>(limits.maxGameSeconds / TablePlayer::kFrame);
     for (long long frame = 0;; ++frame) {
         if (!replayRecorder::recording()) break;  // the game has ended
         if (frame >= maxFrames) return fail(out, "the game does not end in time");
@@ -119,34 +91,11 @@ ReplayOutcome playReplay(const replay::Replay& r, const ReplayLimits& limits) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > limits.maxWallSeconds)
             return fail(out, "playing took too long");
         if (e.sceneIndex() != game::scene::kTable) return fail(out, "the table closed before the game ended");
-        e.frame(kFrame);
-
-        auto table = findComponent<TableController>();
-        if (!table) continue;
-        // The screens between levels, as a player closes them.
-        if (auto chart = findComponent<LevelChart>(); chart && !chart->setPause && tap("closeStat")) continue;
-        if (tap("closeBut")) continue;
-
-        bool moreMoves = next < r.moves.size();
-        if (moreMoves && std::holds_alternative<replay::VideoBall>(r.moves[next])) {
-            auto offer = table->videoCanvas ? table->videoCanvas->get<platform::Canvas>() : nullptr;
-            if (offer && offer->enabled) {
-                if (auto w = table->videoCanvas->get<VideoOfferWindow>()) w->addBalls();
-                ++next;
-            }
-            continue;
-        }
-        if (b.holds.onPause || b.holds.onShoot || b.holds.onPower || table->pauseChanged || table->loading ||
-            !table->changeStop())
-            continue;
-        if (b.game.numBlackBall <= 0 || b.level.numActiveBall <= 0) continue;
-        if (!moreMoves) return fail(out, "the replay ends before the game does");
-        auto s = std::get<replay::Strike>(r.moves[next++]);
-        if (table->myCue) table->myCue->setAngle(s.angle());
-        table->setShoot(s.power());
-        ++out.strikes;
+        player.step();
+        out.strikes = player.strikes();
+        if (player.waiting()) return fail(out, "the replay ends before the game does");
     }
-    if (next < r.moves.size()) return fail(out, "moves left after the end of the game");
+    if (player.movesLeft()) return fail(out, "moves left after the end of the game");
 
     out.played = true;
     for (int i = 1; i <= replay::kLevels; ++i)

@@ -70,6 +70,9 @@ struct GameRecord {
         bool onTest = false;  // developer switch: rack the balls where the scene puts them
         bool firstHelp = false;
         bool blockTopSend = false;
+        // The saved game's replay did not lead back to its snapshot: the table
+        // continues from the snapshot alone.
+        bool skipSavedReplay = false;
         std::string onSaveTop = "onload";  // "onsave": the next menu start adds the finished game
     };
 

@@ -90,6 +90,11 @@ void finishGame(long long score) {
 bool recording() { return state().recording; }
 const std::string& finished() { return state().finished; }
 const replay::Replay& current() { return state().current; }
+std::optional<replay::Replay> soFar() {
+    auto& s = state();
+    if (!s.recording || s.tooLong) return std::nullopt;
+    return s.current;
+}
 void useSeed(std::uint64_t seed) { state().nextSeed = seed; }
 void useToken(const std::string& token, bool daily) {
     state().nextToken = token;

@@ -33,6 +33,9 @@ bool recording();
 const std::string& finished();
 // The replay of the game still going (for tests and the replay player).
 const replay::Replay& current();
+// The same while it is recorded whole: what a saved game keeps beside it.
+// Nothing for a continued game that is not recorded or one grown too long.
+std::optional<replay::Replay> soFar();
 
 // The next beginGame takes this seed instead of drawing one: a replay plays
 // again with its own.

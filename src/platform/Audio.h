@@ -23,6 +23,9 @@ struct AudioDevice {
     std::function<void(int channel)> stop;
 
     std::vector<AudioPlay> history;  // bounded record of plays, for tests
+    // One-shots are not played (a game played ahead at once would sound all
+    // its knocks together); loops go on.
+    bool oneShotsMuted = false;
     int playClip(const AudioClip& clip, float volume, bool loop, float pan = 0);
 };
 

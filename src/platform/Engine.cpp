@@ -25,6 +25,7 @@ void Engine::reset() {
     tweens_.clear();
     scene_.reset();
     physicsReset();
+    runAhead = nullptr;
     scene_ = std::make_unique<Scene>(-1);
     pendingScene_ = -1;
     time_ = unscaledTime_ = accumulator_ = 0;
@@ -81,6 +82,11 @@ void Engine::applySceneChange() {
     // load was asked for, so every start's delayed calls count from the same moment.
     scene_->runStarts();
     if (onSceneLoaded) onSceneLoaded(index);
+}
+
+void Engine::frameAhead(float dt) {
+    frame(dt);
+    unscaledTime_ -= dt;
 }
 
 void Engine::frame(float realDt) {

@@ -81,6 +81,10 @@ public:
 
     // One whole frame of realDt seconds (unscaled).
     void frame(float realDt);
+    // A frame of game time that takes none of the player's: the unscaled
+    // clock (scripts, the simulated wall clock) stands still. For a game
+    // played ahead at once.
+    void frameAhead(float dt);
 
     // Unscaled seconds from now during which frames would change nothing: 0
     // while anything moves or waits frame by frame; +infinity when nothing
@@ -93,6 +97,11 @@ public:
     void keepAwake() { quiet_ = false; }
     // Outside work that wants frames to keep running (a web request in flight).
     std::vector<std::function<bool()>> busyChecks;
+    // Work that runs whole frames of its own in place of the next frames (a
+    // continued game played again up to where it was left): the front end
+    // calls it, outside any frame, instead of a frame of its own, with no
+    // input let through, until it answers false.
+    std::function<bool()> runAhead;
 
     // Delayed call of operation `name` of comp after `delay` seconds of game time.
     template <class T>

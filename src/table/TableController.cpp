@@ -1,6 +1,8 @@
 #include "game/SceneIds.h"
 #include "table/TableController.h"
 
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "table/AimGuide.h"
@@ -25,6 +27,7 @@
 #include "game/GameRecord.h"
 #include "game/SettingsFile.h"
 #include "game/SavedGame.h"
+#include "game/SavedReplayFile.h"
 #include "game/ReplayRecorder.h"
 #include "game/TopListFile.h"
 #include "game/Scoring.h"
@@ -101,7 +104,15 @@ void TableController::start() {
         for (int i = 0; i < 7; ++i)
             if (auto o = balls[static_cast<size_t>(i)]) rack[static_cast<size_t>(i)] = o->position().xy();
     }
-    if (b.game.onContinue) {
+    // A saved game whose replay was kept is played again from level 1 to where
+    // it was left (the app runs playAgain under the loading cover), so it goes
+    // on as the same game, recorded whole and ranked; without one it comes
+    // back from its snapshot, unrecorded.
+    std::optional<replay::Replay> again;
+    if (b.game.onContinue && !b.run.skipSavedReplay) again = savedReplayFile::take();
+    b.run.skipSavedReplay = false;
+    if (again && !fitsSnapshot(*again)) again.reset();
+    if (b.game.onContinue && !again) {
         ballArrayFirst = rack;
         for (int i = 0; i < 7; ++i)
             ballArrayCr[static_cast<size_t>(i)] = {b.snapshot.ballArrayPos[static_cast<size_t>(i)].x,
@@ -121,8 +132,18 @@ void TableController::start() {
         starOff();
         b.game.onSave = false;
         b.resetGame();
-        firstGameEver = b.settings.contPlay == 0;
-        b.settings.contPlay += 1;
+        if (again) {
+            b.game.onContinue = false;
+            for (int i = 1; i <= replay::kLevels; ++i)
+                b.levels.gameType[static_cast<size_t>(i)] = again->levelTypes[static_cast<size_t>(i - 1)];
+            replayRecorder::useSeed(again->seed);
+            replayRecorder::useToken(again->token, again->daily);
+            playAgain = std::move(again->moves);
+            resumedScore = again->score;
+        } else {
+            firstGameEver = b.settings.contPlay == 0;
+            b.settings.contPlay += 1;
+        }
         b.game.myScore = 0;
         b.game.myScoreStat = 0;
         replayRecorder::beginGame(b);
@@ -670,6 +691,61 @@ void TableController::setSavePos() {
         }
     }
     b.saveGame();
+    // Beside the snapshot, its game's replay so far: the continued game goes on with it.
+    savedReplayFile::save(replayRecorder::soFar(), b.game.myScore);
+}
+
+bool TableController::gameInPlay() const {
+    auto& b = GameRecord::get();
+    return !isEnd && !b.game.onWin && b.game.numBlackBall > 0 && b.level.numActiveBall > 0 && !b.holds.onShoot;
+}
+
+bool TableController::keepForLater() {
+    auto& b = GameRecord::get();
+    if (!gameInPlay()) {
+        // A game lost or won on the way out leaves nothing to continue.
+        savedGame::clearIfExists(fileCont);
+        savedReplayFile::clear();
+        return false;
+    }
+    setSavePos();
+    if (b.settings.typeGame == levelTables::typeRandom)
+        b.settings.typeGameContinue = b.levels.gameType[static_cast<size_t>(b.game.numLevel)];
+    auto line = savedGame::encode(b.snapshot);
+    if (!line) return false;
+    platform::log::info("записываем новое состояние");
+    return savedGame::write(fileCont, *line);
+}
+
+bool TableController::fitsSnapshot(const replay::Replay& r) const {
+    auto& b = GameRecord::get();
+    auto& s = b.snapshot;
+    // The replay must be this game's: the one the menu continues, at the same score.
+    if (s.masInt.size() != savedGame::kIntFields.size()) return false;
+    if (r.difficulty != b.settings.isDiff || r.bonusType != b.settings.typeGame ||
+        r.levelTypes.size() != static_cast<size_t>(replay::kLevels) ||
+        r.score != s.masInt[savedGame::intIndex(savedGame::myScore)]) {
+        platform::log::info("the saved game's replay is another game's: the game goes on unranked");
+        return false;
+    }
+    return true;
+}
+
+bool TableController::matchesSnapshot() const {
+    auto& b = GameRecord::get();
+    auto& s = b.snapshot;
+    if (s.masInt.size() != savedGame::kIntFields.size()) return false;
+    for (auto field : {savedGame::numLevel, savedGame::myScore, savedGame::numBlackBall, savedGame::numActiveBall})
+        if (field(b) != s.masInt[savedGame::intIndex(field)]) return false;
+    // The file keeps seven digits: a ball that is where the snapshot says lies within a hair of it.
+    for (int i = 0; i < 7; ++i) {
+        auto o = balls[static_cast<size_t>(i)];
+        if (!o) continue;
+        Vec2 p = o->position().xy();
+        auto want = s.ballArrayPos[static_cast<size_t>(i)];
+        if (std::abs(p.x - want.x) > 0.05f || std::abs(p.y - want.y) > 0.05f) return false;
+    }
+    return true;
 }
 
 void TableController::quitApp() {

@@ -11,6 +11,9 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "game/Replay.h"
 
 #include "platform/Math.h"
 #include "platform/Ops.h"
@@ -77,6 +80,12 @@ struct TableController {
     std::string fileCont;
     bool onAds = false;
 
+    // A continued game's moves from level 1, to be played again at once
+    // before the player takes over (the app runs them under the loading
+    // cover), and the score the game had when it was saved.
+    std::vector<replay::Move> playAgain;
+    long long resumedScore = 0;
+
     // Prepares the next house banner's picture while the level chart shows.
     std::function<void()> prepareBanner;
 
@@ -137,6 +146,14 @@ struct TableController {
     void setMenu();
     void setContMenu();
     void setSavePos();
+    // A game the player may still play on: not ended, won or lost, no shot running.
+    bool gameInPlay() const;
+    // An exit the player did not choose: the game at rest goes to the saved
+    // game's file (and its replay beside it) at once; a game that is over
+    // clears it. True when a game was kept.
+    bool keepForLater();
+    // The game played again stands where its snapshot says.
+    bool matchesSnapshot() const;
     void quitApp();
     void setMusic();
     void setSound();
@@ -196,6 +213,8 @@ private:
     void placeBall(int i, platform::Vec2 p);
     void send(platform::GameObject* to, const char* op);
     bool scoreEffectDone();
+    // The kept replay belongs to the saved game the menu continues.
+    bool fitsSnapshot(const replay::Replay& r) const;
     // Each white ball's centre mark, from where the cue points at the strike.
     void markCentres();
 };

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "app/GameKeeper.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/UiEvents.h"
@@ -26,6 +27,8 @@ Harness::Harness() {
     e.reset();
     e.useSimulatedWallClock(true);
     platform::ui::install();
+    // As the game's boot does: a continued game's kept replay is played ahead.
+    app::gameKeeper::install();
     resetGameState();
 }
 
@@ -38,7 +41,15 @@ Harness::~Harness() {
 }
 
 void Harness::step(int frames) {
-    for (int i = 0; i < frames; ++i) engine().frame(frameTime_ ? frameTime_() : kFrame);
+    for (int i = 0; i < frames; ++i) {
+        // As the front end does: work that runs frames of its own goes first.
+        if (auto& ahead = engine().runAhead) {
+            engine().input.clear();
+            if (!ahead()) ahead = nullptr;
+            continue;
+        }
+        engine().frame(frameTime_ ? frameTime_() : kFrame);
+    }
 }
 
 void Harness::run(float seconds) {

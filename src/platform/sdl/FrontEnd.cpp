@@ -184,7 +184,13 @@ bool FrontEnd::step() {
     float dt = pacer_->nextDelta(&rested);
     e.rest(rested);
     if (script_ && rested > 0) script_->update(e.unscaledTime());
-    e.frame(dt);
+    if (e.runAhead) {
+        // Its frames are the game's own: a touch now would strike in the middle of them.
+        e.input.clear();
+        if (!e.runAhead()) e.runAhead = nullptr;
+    } else {
+        e.frame(dt);
+    }
     if (options_.quitAfter >= 0 && e.unscaledTime() >= options_.quitAfter - 1e-9) e.app.quit();
     window_.applyAppRequests();
 
@@ -269,7 +275,7 @@ double FrontEnd::restSpan(double engineRest, double now, double nextScript, doub
 double FrontEnd::restFor() const {
     auto& e = Engine::get();
     // The built-in player keeps time of its own; so does a changing picture.
-    bool busy = options_.autoplay || pictureChanged_;
+    bool busy = options_.autoplay || pictureChanged_ || e.runAhead != nullptr;
     double next = script_ ? script_->nextAt() : std::numeric_limits<double>::infinity();
     return restSpan(busy ? 0 : e.restFor(), e.unscaledTime(), next, options_.quitAfter, busy);
 }

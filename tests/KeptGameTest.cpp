@@ -1,0 +1,119 @@
+// A game left by a way out the player did not choose: a running shot is
+// played out at once, the game at rest is saved with its replay beside it,
+// and Continue plays that replay again up to where it was left, so the
+// continued game is the same game, recorded whole.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/GameKeeper.h"
+#include "app/ReplayPlayer.h"
+#include "app/TablePlayer.h"
+#include "game/GameRecord.h"
+#include "game/Replay.h"
+#include "game/ReplayRecorder.h"
+#include "game/SavedReplayFile.h"
+#include "game/SceneIds.h"
+#include "menu/MenuController.h"
+#include "platform/Format.h"
+#include "platform/GameObject.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+#include "scenes/Scenes.h"
+#include "support/GameReset.h"
+#include "support/Harness.h"
+#include "table/TableController.h"
+
+namespace {
+
+using app::TablePlayer;
+
+std::vector<platform::Vec2> ballPlaces() {
+    std::vector<platform::Vec2> out;
+    for (auto o : TablePlayer::table()->balls) out.push_back(o ? o->position().xy() : platform::Vec2{});
+    return out;
+}
+
+bool tableWaitsForAStrike() {
+    auto t = TablePlayer::table();
+    return t && TablePlayer::readyToStrike(*t);
+}
+
+class KeptGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scenes::registerScenes();
+        platform::random::seed(7);
+    }
+    // At the table of a new game, ready for its first strike.
+    void newGame() {
+        h.engine().loadSceneNow(game::scene::kTable);
+        ASSERT_TRUE(h.runUntil(tableWaitsForAStrike, 10));
+    }
+    void strike(float angle, float power) {
+        auto t = TablePlayer::table();
+        t->myCue->setAngle(angle);
+        t->setShoot(power);
+    }
+    // A new process: a fresh record, the menu, Continue, the table once it can be played.
+    void continueInANewProcess() {
+        support::resetGameState();
+        h.engine().loadSceneNow(game::scene::kMenu);
+        h.run(1.2f);
+        ASSERT_TRUE(GameRecord::get().game.onContinue) << "Continue is offered";
+        h.scene().find("mainMenu")->get<MenuController>()->startContGame();
+        ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kTable && tableWaitsForAStrike(); },
+                               30));
+    }
+    support::Harness h;
+};
+
+TEST_F(KeptGame, AnExitDuringAShotPlaysItOutAndTheContinuedGameIsTheSameGame) {
+    newGame();
+    strike(93.5f, 6);
+    h.step(10);
+    ASSERT_TRUE(GameRecord::get().holds.onShoot) << "the balls still roll";
+    app::gameKeeper::keepOnLeave();
+
+    auto& b = GameRecord::get();
+    EXPECT_FALSE(b.holds.onShoot) << "the shot was played out";
+    const auto places = ballPlaces();
+    const int score = b.game.myScore;
+    const int shots = b.level.numShoot;
+    EXPECT_EQ(shots, 1);
+    auto save = platform::format::split(h.readFile("gamedata_v3.svd"), '&');
+    ASSERT_EQ(save.size(), 50u) << "the saved game's format is the one it always was";
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_NEAR(platform::format::parseReal(save[i]).value_or(1e9f), places[i].x, 0.01f) << "ball " << i;
+        EXPECT_NEAR(platform::format::parseReal(save[7 + i]).value_or(1e9f), places[i].y, 0.01f) << "ball " << i;
+    }
+    EXPECT_EQ(save[24], std::to_string(score));
+    auto kept = replay::read(platform::format::trim(h.readFile(savedReplayFile::kFileName)));
+    ASSERT_TRUE(kept.replay) << kept.error;
+    EXPECT_EQ(kept.replay->moves.size(), 1u);
+    EXPECT_EQ(kept.replay->score, score);
+
+    continueInANewProcess();
+    EXPECT_EQ(ballPlaces(), places) << "the very places, not seven digits of them";
+    EXPECT_EQ(b.game.myScore, score);
+    EXPECT_EQ(b.level.numShoot, shots);
+    EXPECT_TRUE(replayRecorder::recording()) << "the continued game goes on with its replay";
+    EXPECT_EQ(replayRecorder::current().moves.size(), 1u);
+    EXPECT_FALSE(b.run.blockTopSend) << "its result may be sent";
+    EXPECT_EQ(h.readFile(savedReplayFile::kFileName), "0\n") << "a saved game is continued once";
+
+    // Played to its end, the continued game's replay is one game the replay player scores the same.
+    app::installAutoplay();
+    ASSERT_TRUE(h.runUntil([] { return !replayRecorder::finished().empty(); }, 4 * 3600));
+    const long long total = GameRecord::get().game.myScore;
+    auto whole = replay::read(replayRecorder::finished());
+    ASSERT_TRUE(whole.replay) << whole.error;
+    EXPECT_FALSE(whole.replay->continued);
+    auto played = app::playReplay(*whole.replay);
+    ASSERT_TRUE(played.played) << played.error;
+    EXPECT_EQ(played.total, total);
+}
+}  // namespace
