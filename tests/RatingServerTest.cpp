@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "PostgresStore.h"
 #include "SqliteStore.h"
 #include "game/RatingWire.h"
+#include "support/NameCases.h"
 #include "support/RatingServerProcess.h"
 #include "game/Replay.h"
 #include "support/RecordedGames.h"
@@ -443,6 +445,35 @@ TEST(RatingStore, EqualScoresShareARankAndAnInstallKeepsItsBest) {
         EXPECT_TRUE(store.top(1, 10).empty());
     }
     fs::remove_all(dir);
+}
+
+// The shared table of names, posted with a real game: the server takes what
+// the rule accepts, in its NFC spelling, and refuses the rest as a bad
+// request, before it plays anything (the name prompt's test types the same).
+TEST_F(RatingServer, TheNameTableIsWhatTheServerTakes) {
+    start({"--per-address", "1000", "--per-install", "1000"});
+    const auto& game = games()[0];
+    std::set<std::string> kept;
+    int n = 0;
+    for (const auto& c : support::nameCases()) {
+        SCOPED_TRACE(c.what);
+        auto res = post(envelope(c.name, "install-name-" + std::to_string(++n), game.json));
+        ASSERT_TRUE(res);
+        if (c.fault == rating::NameFault::None) {
+            EXPECT_EQ(res->status, 201) << res->body;
+            kept.insert(c.normal.empty() ? c.name : c.normal);
+        } else {
+            EXPECT_EQ(res->status, 400);
+            EXPECT_NE(res->body.find("name"), std::string::npos) << res->body;
+        }
+    }
+    auto t = top("difficulty=0&limit=100");
+    ASSERT_TRUE(t);
+    auto list = rating::readTop(t->body);
+    ASSERT_TRUE(list) << t->body;
+    std::set<std::string> listed;
+    for (const auto& e : list->entries) listed.insert(e.name);
+    EXPECT_EQ(listed, kept);
 }
 
 TEST(RatingNames, OneToSixteenPrintableCharactersInEitherLanguage) {

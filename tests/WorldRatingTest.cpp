@@ -33,6 +33,7 @@
 #include "game/RatingWire.h"
 #include "game/Replay.h"
 #include "game/SceneIds.h"
+#include "game/TextTables.h"
 #include "game/WorldRating.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -45,6 +46,7 @@
 #include "support/GameProcess.h"
 #include "support/Harness.h"
 #include "support/LoopbackServer.h"
+#include "support/NameCases.h"
 #include "support/RatingServerProcess.h"
 #include "support/RecordedGames.h"
 
@@ -680,6 +682,82 @@ TEST(NamePromptTyping, TypedCharactersBackspacesAndTheLimit) {
         {"spaces kept", "a", " b", 0, "a b"},
     };
     for (const auto& c : cases) EXPECT_EQ(NamePrompt::edited(c.before, c.typed, c.backspaces), c.after) << c.name;
+}
+
+// The one name rule over the shared table of names: what it refuses and the
+// spelling it keeps (the server's test posts the same names).
+TEST(NameRule, TheNameTableIsTheRule) {
+    for (const auto& c : support::nameCases()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rating::nameFault(c.name), c.fault);
+        EXPECT_EQ(rating::nameError(c.name).empty(), c.fault == rating::NameFault::None);
+        if (c.fault == rating::NameFault::None) {
+            const std::string kept = c.normal.empty() ? c.name : c.normal;
+            EXPECT_EQ(rating::normalName(c.name), kept);
+            EXPECT_EQ(rating::normalName(kept), kept) << "NFC twice is NFC";
+        }
+    }
+}
+
+// The prompt refuses what the server would, and says why in the player's
+// language: a character no name may hold there is never typed, nor a 17th;
+// a name of spaces keeps the prompt open until it is mended or the back key
+// leaves (the offered name).
+TEST_F(WorldRating, TheNamePromptRefusesWhatTheServerWouldAndSaysWhy) {
+    using F = rating::NameFault;
+    auto whyFor = [](F f, int lang) -> std::string {
+        using namespace textTables::ratingText;
+        switch (f) {
+            case F::None:
+            case F::Empty: return "";
+            case F::TooLong: return textTables::rating(NameTooLong, lang);
+            case F::OnlySpaces: return textTables::rating(NameSpaces, lang);
+            case F::LooseMark: return textTables::rating(NameMark, lang);
+            default: return textTables::rating(NameNotShown, lang);
+        }
+    };
+    boot("");
+    h.engine().loadSceneNow(game::scene::kTable);
+    h.run(1);
+    auto* prompt = h.scene().find("namePrompt")->get<NamePrompt>();
+    auto* why = h.scene().find("nameWhy");
+    for (int lang : {0, 1}) {
+        GameRecord::get().settings.isLang = lang;
+        for (const auto& c : support::nameCases()) {
+            SCOPED_TRACE(std::string(c.what) + (lang ? " (ru)" : ""));
+            worldRating::reset();
+            worldRating::start();
+            std::string got = "<not kept>";
+            prompt->ask([&] { got = worldRating::playerName(); });
+            h.step();
+            // As a phone's keyboard types, the whole name at once.
+            h.engine().input.textReplaced(c.name);
+            h.step();
+            const bool staysOpen = c.fault == F::OnlySpaces;
+            EXPECT_EQ(why->activeSelf() ? textOf(why) : "", staysOpen ? "" : whyFor(c.fault, lang)) << "as it is typed";
+            if (why->activeSelf()) {
+                EXPECT_TRUE(platform::view::visible(*why));
+            }
+            h.pressKey(platform::Key::Return);
+            h.step();
+            EXPECT_EQ(prompt->open(), staysOpen);
+            if (staysOpen) {
+                EXPECT_EQ(textOf(why), whyFor(c.fault, lang));
+                h.pressKey(platform::Key::Escape);
+                h.step();
+                EXPECT_FALSE(prompt->open());
+                EXPECT_EQ(got, "Player");
+            } else if (c.fault == F::None) {
+                EXPECT_EQ(got, c.normal.empty() ? c.name : c.normal);
+            } else if (c.fault == F::Empty) {
+                EXPECT_EQ(got, "Player");
+            } else {
+                // What was left once the refused characters were not typed.
+                EXPECT_NE(got, c.name);
+            }
+            EXPECT_EQ(rating::nameFault(got), F::None) << got;
+        }
+    }
 }
 
 // A page's text box (a phone's keyboard types there) hands the whole name

@@ -1,5 +1,7 @@
 #include "game/RatingWire.h"
 
+#include "game/NameCharacters.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -243,23 +245,119 @@ std::optional<Ranked> ranked(const Json& j) {
 
 }  // namespace
 
-std::string nameError(std::string_view utf8) {
+namespace {
+
+// Canonical decomposition, canonical order, canonical composition, for the
+// name characters (the tables know no others: they are refused anyway).
+std::u32string nfd(const std::u32string& in) {
+    std::u32string d;
+    for (char32_t c : in) {
+        if (const auto* dec = nameCharacters::decomposition(c)) {
+            for (char32_t p : dec->parts)
+                if (p != 0) d += p;
+        } else {
+            d += c;
+        }
+    }
+    for (std::size_t i = 1; i < d.size(); ++i) {
+        for (std::size_t k = i; k > 0; --k) {
+            const int a = nameCharacters::combiningClass(d[k - 1]), b = nameCharacters::combiningClass(d[k]);
+            if (b == 0 || a <= b) break;
+            std::swap(d[k - 1], d[k]);
+        }
+    }
+    return d;
+}
+
+std::u32string composed(std::u32string d) {
+    if (d.empty()) return d;
+    std::size_t starter = 0, out = 1;
+    // A first character that is not a starter composes with nothing.
+    int lastClass = nameCharacters::combiningClass(d[0]) == 0 ? 0 : 256;
+    for (std::size_t i = 1; i < d.size(); ++i) {
+        const char32_t c = d[i];
+        const int cls = nameCharacters::combiningClass(c);
+        const char32_t composite = lastClass == 256 ? 0 : nameCharacters::composition(d[starter], c);
+        if (composite != 0 && (lastClass < cls || lastClass == 0)) {
+            d[starter] = composite;
+            continue;
+        }
+        if (cls == 0) starter = out;
+        lastClass = cls;
+        d[out++] = c;
+    }
+    d.resize(out);
+    return d;
+}
+
+std::u32string nfc(const std::u32string& in) { return composed(nfd(in)); }
+
+std::string utf8Of(const std::u32string& cps) {
+    std::string out;
+    for (char32_t c : cps) appendUtf8(out, static_cast<std::uint32_t>(c));
+    return out;
+}
+
+// Default-ignorable and reordering characters, named apart from the others
+// the fonts cannot show: a player would never see them.
+bool invisible(char32_t c) {
+    return c == 0xAD || c == 0x34F || c == 0x61C || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 ||
+           (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF ||
+           c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
+           (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+}  // namespace
+
+NameFault nameFault(std::string_view utf8) {
     std::u32string cps;
-    if (!decodeUtf8(utf8, cps)) return "name is not valid UTF-8";
-    if (cps.empty()) return "name is empty";
-    if (cps.size() > kMaxNameChars) return "name is longer than 16 characters";
+    if (!decodeUtf8(utf8, cps)) return NameFault::NotUtf8;
+    for (char32_t c : cps) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return NameFault::Control;
+        if (invisible(c)) return NameFault::Invisible;
+        if (nameCharacters::kind(c) == nameCharacters::Kind::None) return NameFault::NotShown;
+    }
+    // Accents counted on the letters they sit on, whether typed apart or as one character.
+    const std::u32string apart = nfd(cps);
+    for (std::size_t i = 0; i < apart.size(); ++i) {
+        using nameCharacters::Kind;
+        if (nameCharacters::kind(apart[i]) == Kind::Mark &&
+            (i == 0 || nameCharacters::kind(apart[i - 1]) != Kind::Letter))
+            return NameFault::LooseMark;
+    }
+    cps = composed(apart);
+    if (cps.empty()) return NameFault::Empty;
+    if (cps.size() > kMaxNameChars) return NameFault::TooLong;
     bool visible = false;
     for (char32_t c : cps) {
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return "name holds a control character";
-        // Line and paragraph separators, bidirectional overrides, zero-width
-        // marks and the byte-order mark: invisible or reordering.
-        if (c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-            (c >= 0x200B && c <= 0x200F) || c == 0xFEFF)
-            return "name holds an invisible or reordering character";
+        // A letter and an accent that NFC joins into one the fonts lack.
+        if (nameCharacters::kind(c) == nameCharacters::Kind::None) return NameFault::NotShown;
         if (c != ' ') visible = true;
     }
-    if (!visible) return "name is only spaces";
-    return {};
+    if (!visible) return NameFault::OnlySpaces;
+    return NameFault::None;
+}
+
+std::string nameError(std::string_view utf8) {
+    switch (nameFault(utf8)) {
+        case NameFault::None: return {};
+        case NameFault::NotUtf8: return "name is not valid UTF-8";
+        case NameFault::Empty: return "name is empty";
+        case NameFault::TooLong: return "name is longer than 16 characters";
+        case NameFault::Control: return "name holds a control character";
+        case NameFault::Invisible: return "name holds an invisible or reordering character";
+        case NameFault::NotShown: return "name holds a character the game cannot show";
+        case NameFault::LooseMark: return "name holds a combining mark that is not the only one on a letter";
+        case NameFault::OnlySpaces: return "name is only spaces";
+    }
+    return "name is refused";
+}
+
+std::string normalName(std::string_view utf8) {
+    std::u32string cps;
+    if (!decodeUtf8(utf8, cps)) return std::string(utf8);
+    return utf8Of(nfc(cps));
 }
 
 std::string installIdError(std::string_view id) {
@@ -305,6 +403,8 @@ SubmissionRead readSubmission(std::string_view body) {
         r.error = "name is not a JSON string";
         return r;
     }
+    // Kept as NFC: one name, one spelling.
+    sub.name = normalName(sub.name);
     if (auto e = nameError(sub.name); !e.empty()) {
         r.error = e;
         return r;

@@ -47,10 +47,17 @@ std::string writeSubmission(const Submission& s);
 // A JSON string with its quotes: escapes what JSON needs, passes UTF-8 on.
 std::string jsonString(std::string_view utf8);
 
-// Why a name is refused, or empty: 1 to 16 characters of valid UTF-8, none a
-// control character (C0, DEL, C1), no surrogates, no line or paragraph
-// separators, not all spaces.
+// The one rule for a player's name, the server's and the name prompt's: after
+// canonical normalisation (NFC), 1 to 16 characters, each one the game's
+// fonts hold (game/NameCharacters: Latin, the combining accents, Cyrillic; no
+// control, format, invisible, private-use or other spaces), at most one
+// combining mark after a letter and none elsewhere, not only spaces.
+enum class NameFault { None, NotUtf8, Empty, TooLong, Control, Invisible, NotShown, LooseMark, OnlySpaces };
+NameFault nameFault(std::string_view utf8);
+// Why a name is refused, in English for the server's answer, or empty.
 std::string nameError(std::string_view utf8);
+// The name in NFC, as it is kept and sent; not valid UTF-8 comes back as it is.
+std::string normalName(std::string_view utf8);
 // Why an install id is refused, or empty: 8 to 64 of letters, digits, - and _.
 std::string installIdError(std::string_view id);
 

@@ -401,6 +401,10 @@ const std::array<RatingLine, ratingText::Count> ratingLines{{
     {"You have no result here yet", "У вас здесь пока нет результата"},
     {"Your name in the world TOP", "Ваше имя в мировом ТОП"},
     {"OK", "ОК"},
+    {"The game cannot show this character", "Игра не может показать этот символ"},
+    {"At most 16 characters", "Не больше 16 символов"},
+    {"A name needs more than spaces", "Имя не может быть из одних пробелов"},
+    {"One accent per letter, only on a letter", "Один знак на букву и только на букве"},
 }};
 
 const char* rating(ratingText::Line line, int lang) {

@@ -74,6 +74,10 @@ enum Line : std::size_t {
     NoOwnPlace,
     NamePrompt,  // the name prompt's title
     NameOk,
+    NameNotShown,  // why the prompt refuses a character or a name
+    NameTooLong,
+    NameSpaces,
+    NameMark,
     Count
 };
 }  // namespace ratingText

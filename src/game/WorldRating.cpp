@@ -158,7 +158,8 @@ const std::string& installId() { return state().player.installId; }
 const std::string& playerName() { return state().player.name; }
 bool nameAsked() { return !state().player.name.empty(); }
 
-bool setPlayerName(const std::string& name) {
+bool setPlayerName(const std::string& typed) {
+    const std::string name = rating::normalName(typed);
     if (!rating::nameError(name).empty()) return false;
     auto& s = state();
     s.player.name = name;

@@ -513,6 +513,9 @@ void HudBuilder::namePrompt() {
     // Sixteen wide letters are wider than the box.
     p.field = &k.label(&field, "nameField", 0, 0, 480, 80, 40, kGoldFill, true);
     p.field->get<Text>()->fit = true;
+    p.why = &k.label(&panel, "nameWhy", 0, -50, 560, 40, 26, kInk, false);
+    p.why->get<Text>()->fit = true;
+    p.why->setActive(false);
     NamePrompt* np = &p;
     p.okBut = &k.button(&panel, "nameOk", 0, -120, [np] { np->ok(); }, true, 300, 92);
     root.setActive(false);

@@ -19,15 +19,10 @@ std::size_t charLength(std::string_view s, std::size_t i) {
     return std::min(n, s.size() - i);
 }
 
-std::size_t chars(std::string_view s) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size(); i += charLength(s, i)) ++n;
-    return n;
-}
-
 }  // namespace
 
-std::string NamePrompt::edited(std::string name, std::string_view typed, int backspaces) {
+std::string NamePrompt::edited(std::string name, std::string_view typed, int backspaces, rating::NameFault* refused) {
+    if (refused) *refused = rating::NameFault::None;
     for (int k = 0; k < backspaces && !name.empty(); ++k) {
         std::size_t last = name.size() - 1;
         while (last > 0 && (static_cast<unsigned char>(name[last]) & 0xC0) == 0x80) --last;
@@ -37,10 +32,17 @@ std::string NamePrompt::edited(std::string name, std::string_view typed, int bac
         std::size_t n = charLength(typed, i);
         std::string one(typed.substr(i, n));
         i += n;
-        if (chars(name) >= rating::kMaxNameChars) break;
-        // A character the rating refuses (a control, an invisible mark) is not typed at all.
-        if (!rating::nameError("x" + one).empty()) continue;
-        name += one;
+        // An accent typed after its letter joins it: one character, as it is kept.
+        std::string longer = rating::normalName(name + one);
+        // A character that no name may hold there (a control, an invisible
+        // mark, one the fonts lack, a second or a loose accent, a 17th) is
+        // not typed at all; spaces may wait for a letter.
+        const auto fault = rating::nameFault(name + one);
+        if (fault != rating::NameFault::None && fault != rating::NameFault::OnlySpaces) {
+            if (refused) *refused = fault;
+            continue;
+        }
+        name = std::move(longer);
     }
     return name;
 }
@@ -53,6 +55,7 @@ void NamePrompt::ask(std::function<void()> then) {
     platform::setText(title, textTables::rating(textTables::ratingText::NamePrompt, lang));
     platform::setText(okBut, textTables::rating(textTables::ratingText::NameOk, lang));
     showField();
+    showWhy(rating::NameFault::None);
     if (gameObject) gameObject->setActive(true);
     placeField();
     platform::Engine::get().app.wantsText = true;
@@ -67,20 +70,28 @@ void NamePrompt::update() {
     // The page's text box holds the whole name (a phone's keyboard types there).
     if (const auto& whole = in.replacedText()) {
         untouched = false;
-        name = edited("", *whole, 0);
+        rating::NameFault refused;
+        name = edited("", *whole, 0, &refused);
         showField();
+        showWhy(refused);
     }
     const int back = in.keyDown(platform::Key::Backspace) ? 1 : 0;
     if (back > 0 || !in.typed().empty()) {
         // The offered name goes at the first key.
         if (untouched) name.clear();
         untouched = false;
-        name = edited(name, in.typed(), back);
+        rating::NameFault refused;
+        name = edited(name, in.typed(), back, &refused);
         showField();
+        showWhy(refused);
     }
-    // The back key too: the offered name is kept, never nothing. What came
-    // in the same frame as Return is in the name.
-    if (in.keyDown(platform::Key::Return) || in.keyDown(platform::Key::Escape)) ok();
+    // What came in the same frame as Return is in the name. The back key
+    // leaves: a name the rating refuses gives the offered one.
+    if (in.keyDown(platform::Key::Escape)) {
+        close();
+    } else if (in.keyDown(platform::Key::Return)) {
+        ok();
+    }
 }
 
 // Where the field stands on screen, for a text box the front end puts over it.
@@ -98,6 +109,18 @@ void NamePrompt::placeField() {
 
 void NamePrompt::ok() {
     if (!open()) return;
+    const auto fault = rating::nameFault(name);
+    // Cleared: the offered name. Anything else the rating refuses (only
+    // spaces: typing lets nothing else through) is said, and waits for a mend.
+    if (fault != rating::NameFault::None && fault != rating::NameFault::Empty) {
+        showWhy(fault);
+        return;
+    }
+    close();
+}
+
+void NamePrompt::close() {
+    if (!open()) return;
     if (!worldRating::setPlayerName(name)) worldRating::setPlayerName(ratingPlayerFile::kDefaultName);
     gameObject->setActive(false);
     platform::Engine::get().app.wantsText = false;
@@ -107,3 +130,16 @@ void NamePrompt::ok() {
 }
 
 void NamePrompt::showField() { platform::setText(field, name + "|"); }
+
+void NamePrompt::showWhy(rating::NameFault fault) {
+    using rating::NameFault;
+    namespace text = textTables::ratingText;
+    if (!why) return;
+    const auto line = fault == NameFault::TooLong      ? text::NameTooLong
+                      : fault == NameFault::OnlySpaces ? text::NameSpaces
+                      : fault == NameFault::LooseMark  ? text::NameMark
+                                                       : text::NameNotShown;
+    const bool shown = fault != NameFault::None && fault != NameFault::Empty;
+    if (shown) platform::setText(why, textTables::rating(line, GameRecord::get().settings.isLang));
+    why->setActive(shown);
+}
