@@ -19,6 +19,8 @@
 #include "scenes/Scenes.h"
 #include "support/Harness.h"
 #include "table/AimGuide.h"
+#include "table/Ball.h"
+#include "table/PocketHole.h"
 #include "table/ShotForecast.h"
 #include "table/TableController.h"
 
@@ -192,6 +194,77 @@ TEST_F(AimGuideTable, AStruckLineIntoAPocketEndsInItsMouth) {
     EXPECT_EQ(guide().forecast.object.pocket, 2);
 }
 
+// What the guide promises near a pocket against what the shot then does: a
+// lit ring only on the pocket the struck ball really drops into, a rattle
+// that drops told apart from a jaw that turns the ball away (a stop mark),
+// and a red ring with the lost black ball where the black ball drops.
+TEST_F(AimGuideTable, TheLitPocketIsWhereTheShotReallyEnds) {
+    struct Case {
+        const char* what;
+        Vec2 cue, obj;
+        float angle, power;
+        ShotLine::End end;  // the struck ball's forecast
+        bool rattle;
+        int dropsIn;        // the pocket the struck ball really drops into, 0: none
+        int scratch;        // the pocket the black ball really drops into, 0: none
+    } cases[] = {
+        {"a pot", {0, 240}, {150, 390}, 45.5f, 4, ShotLine::End::Pocket, false, 2, 0},
+        {"a rattle that drops", {0, 240}, {150, 390}, 43, 4, ShotLine::End::Pocket, true, 2, 0},
+        {"a jaw that turns it away", {0, 240}, {150, 390}, 47.5f, 4, ShotLine::End::Jaw, false, 0, 0},
+        {"the cushion by a pocket", {0, 240}, {150, 390}, 50, 4, ShotLine::End::Jaw, false, 0, 0},
+        {"a scratch", {150, 390}, {-100, 0}, 45, 3, ShotLine::End::None, false, 0, 2},
+    };
+    auto white = logic().aimGuide->findChild("white");
+    auto shown = [&](const char* name) { return white->findChild(name)->activeInHierarchy(); };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        b.level.numShoot = 3;
+        b.levels.chance.fill(0);
+        b.game.numBlackBall = 3;
+        for (int i = 2; i <= 6; ++i) ball(i).setActive(false);
+        for (int i = 0; i <= 1; ++i) {
+            ball(i).setActive(true);
+            ball(i).get<Ball>()->setBallOn();
+        }
+        ball(0).setPosition(Vec3{c.cue.x, c.cue.y, 0});
+        ball(1).setPosition(Vec3{c.obj.x, c.obj.y, 0});
+        logic().setStop();
+        logic().myCue->setPosition(Vec3{c.cue.x, c.cue.y, 0});
+        logic().myCue->setAngle(c.angle);
+        h.run(1.0f);
+        guide().restPower = c.power;
+        h.step();
+        auto f = guide().forecast;
+        if (c.end != ShotLine::End::None) {
+            ASSERT_EQ(f.struck, 1);
+            EXPECT_EQ(f.object.end, c.end);
+            EXPECT_EQ(f.object.rattle, c.rattle);
+        }
+        EXPECT_EQ(guide().litPocket(), c.dropsIn);
+        EXPECT_EQ(shown("pocketRing"), c.dropsIn != 0);
+        EXPECT_EQ(shown("objectStop"), c.end == ShotLine::End::Jaw) << "a stop mark where a jaw stops it";
+        EXPECT_EQ(guide().scratchPocket(), c.scratch);
+        EXPECT_EQ(shown("scratchRing"), c.scratch != 0);
+        EXPECT_EQ(shown("scratchMark"), c.scratch != 0);
+        if (c.dropsIn) {
+            // The struck line runs on into the pocket's mouth, past the felt's edge.
+            auto line = white->findChild("objectLine");
+            Vec2 hole = guide().holes[static_cast<size_t>(c.dropsIn)]->position().xy();
+            Vec2 tip = line->position().xy() + Vec2{std::cos(line->angle() / kRadToDeg), std::sin(line->angle() / kRadToDeg)} *
+                                                (line->get<platform::Rect>()->width / 2);
+            EXPECT_LT(platform::distance(tip, hole), 30.0f) << "the line stops short of the pocket";
+        }
+
+        logic().setShoot(c.power);
+        ASSERT_TRUE(h.runUntil([&] { return !b.holds.onShoot && logic().myCue->activeSelf(); }, 20));
+        auto struck = ball(1).get<Ball>();
+        int real = struck->ballOff && struck->holeObj ? struck->holeObj->get<PocketHole>()->myNumber : 0;
+        EXPECT_EQ(real, c.dropsIn) << "where the struck ball really went";
+        auto black = ball(0).get<Ball>();
+        EXPECT_EQ(black->ballOff || b.game.numBlackBall < 3, c.scratch != 0) << "the black ball really dropped";
+    }
+}
+
 TEST_F(AimGuideTable, RulesThatMayBendTheBallFadeItsLine) {
     // On the corner pocket's diagonal, clear of both cushions' ends.
     Vec2 obj{150, 390};
@@ -210,7 +283,7 @@ TEST_F(AimGuideTable, RulesThatMayBendTheBallFadeItsLine) {
 }
 
 // Draws the table headless twice, with and without the guide: every pixel
-// the guide changes lies on the felt, whatever the aim.
+// the guide changes lies on the felt, whatever the aim, or in the pocket it lights.
 TEST_F(AimGuideTable, TheGuideNeverLeavesTheFeltOnAScreenshot) {
     constexpr int kW = 540, kH = 960;
     platform::sdl::Window::prepareDrivers(true);
@@ -251,6 +324,13 @@ TEST_F(AimGuideTable, TheGuideNeverLeavesTheFeltOnAScreenshot) {
         logic().aimGuide->setActive(false);
         shoot(without);
         logic().aimGuide->setActive(true);
+        // Off the felt only into the pocket the guide lights (its ring and the line into its mouth).
+        int lit = guide().litPocket() ? guide().litPocket() : guide().scratchPocket();
+        Vec2 hole = lit ? logic().aimGuide->get<AimGuide>()->holes[static_cast<size_t>(lit)]->position().xy() : Vec2{};
+        float holeR = lit ? logic().aimGuide->get<AimGuide>()->holes[static_cast<size_t>(lit)]
+                                ->get<platform::Collider>()->radius : 0;
+        Vec2 holePx = platform::view::worldToScreen(hole);
+        float ringPx = platform::view::worldToScreen(hole + Vec2{holeR + AimGuide::kRingGap + 6, 0}).x - holePx.x;
         int changed = 0, outside = 0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
@@ -259,7 +339,8 @@ TEST_F(AimGuideTable, TheGuideNeverLeavesTheFeltOnAScreenshot) {
                 if (std::abs(a[0] - b2[0]) + std::abs(a[1] - b2[1]) + std::abs(a[2] - b2[2]) < 24) continue;
                 ++changed;
                 float sx = static_cast<float>(x) + 0.5f, sy = static_cast<float>(kH - 1 - y) + 0.5f;
-                if (sx < lo.x - 1 || sx > hi.x + 1 || sy < lo.y - 1 || sy > hi.y + 1) ++outside;
+                bool inRing = lit && platform::distance(Vec2{sx, sy}, holePx) <= ringPx;
+                if ((sx < lo.x - 1 || sx > hi.x + 1 || sy < lo.y - 1 || sy > hi.y + 1) && !inRing) ++outside;
             }
         EXPECT_GT(changed, 200) << "the guide is drawn";
         EXPECT_EQ(outside, 0) << "guide pixels off the felt";

@@ -8,6 +8,7 @@
 #include "menu/TopListRow.h"
 #include "platform/Math.h"
 #include "scenes/Palette.h"
+#include "table/AimGuide.h"
 
 namespace {
 
@@ -63,6 +64,37 @@ TEST(Contrast, EveryTextReadsAgainstWhatIsBehindIt) {
         {"an end screen over the scrim", kInk, over(kPanel, over(kScrim, kTableFelt))},
     };
     for (auto& c : cases) EXPECT_GE(contrast(c.text, c.back), 4.5) << c.where;
+}
+
+// The aim guide's lines after the contact (the struck ball's, the black
+// ball's) over their dark shade on each level type's felt: the white set on
+// the tinted Double felt, the red set on the Target levels' bare felt; the
+// struck line faded too, where a rule may still bend the ball.
+TEST(Contrast, TheGuidesLinesAfterTheContactReadOnEveryFelt) {
+    constexpr Color kTargetFelt{28, 115, 72, 255};  // the bare felt's base
+    auto faded = [](Color c) {
+        c.a = static_cast<std::uint8_t>(std::lround(c.a * AimGuide::kBendFade));
+        return c;
+    };
+    auto withAlpha = [](Color c, std::uint8_t a) {
+        c.a = a;
+        return c;
+    };
+    struct Case {
+        const char* what;
+        Color line, felt;
+    } cases[] = {
+        {"the struck line, Double", kGuideAfterWhite, kTableFelt},
+        {"the struck line faded, Double", faded(kGuideAfterWhite), kTableFelt},
+        {"the black ball's line after, Double", withAlpha(kGuideAfterWhite, kGuideBlackAfterAlpha), kTableFelt},
+        {"the struck line, Target", kGuideAfterRed, kTargetFelt},
+        {"the struck line faded, Target", faded(kGuideAfterRed), kTargetFelt},
+        {"the black ball's line after, Target", withAlpha(kGuideAfterRed, kGuideBlackAfterAlpha), kTargetFelt},
+    };
+    for (auto& c : cases) {
+        Color shade = over(faded(kGuideShade), c.felt);  // the lighter of the shades under a line
+        EXPECT_GE(contrast(over(c.line, shade), c.felt), 3.0) << c.what;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/GameRecord.h"
 #include "game/SceneIds.h"
 #include "platform/Engine.h"
+#include "platform/Physics.h"
 #include "platform/View.h"
 #include "platform/sdl/ScriptRunner.h"
 #include "scenes/Scenes.h"
@@ -140,6 +141,57 @@ TEST_F(GhostDrag, TheGhostBallsReachGrowsWithTheWindow) {
         h.step(3);
         logic().myCue->setAngle(start);
         h.step(3);
+    }
+}
+
+// With no room for a ghost ball (the black ball against a cushion, or
+// touching a white ball) a handle on the aim line takes hold of the aim the
+// same way; on the cue's side when ahead would be off the table, where it
+// turns the aim as the cue's butt would.
+TEST_F(GhostDrag, WithNoGhostBallAHandleOnTheAimLineCarriesTheAim) {
+    struct Case {
+        const char* what;
+        Vec2 black, white;
+        float angle;
+        bool behind;
+    } cases[] = {
+        {"against the side cushion, aimed into it", {240 - 19.5f, -100}, {-150, 0}, 0, true},
+        {"touching a white ball", {0, -100}, {0, -61}, 90, false},
+    };
+    auto& logic = this->logic();
+    auto white = logic.aimGuide->findChild("white");
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 2; i <= 6; ++i) logic.balls[static_cast<size_t>(i)]->setActive(false);
+        logic.blackBall->setPosition({c.black.x, c.black.y, 0});
+        logic.balls[1]->setPosition({c.white.x, c.white.y, 0});
+        logic.myCue->setPosition({c.black.x, c.black.y, 0});
+        logic.myCue->setAngle(c.angle);
+        h.run(1.0f);
+        ASSERT_FALSE(white->findChild("ghost")->activeInHierarchy()) << "no room for a ghost ball";
+        auto handle = white->findChild("grabHandle");
+        ASSERT_TRUE(handle->activeInHierarchy());
+        EXPECT_EQ(guide().handleBehind(), c.behind);
+        Vec2 at = handle->position().xy();
+        EXPECT_LE(std::fabs(at.x), 240.0f) << "on the table";
+        EXPECT_LE(std::fabs(at.y), 480.0f);
+        Vec2 grab = px(at);
+        h.touchDown(grab.x, grab.y);
+        h.step();
+        // A quarter turn round the black ball, carried by the handle.
+        Vec2 ball = px(c.black);
+        Vec2 off = grab - ball;
+        Vec2 to = ball + Vec2{-off.y, off.x};
+        h.touchMove((grab.x + to.x) / 2, (grab.y + to.y) / 2);
+        h.step();
+        h.touchMove(to.x, to.y);
+        h.step();
+        float want = towards(to) + (c.behind ? 180 : 0);
+        EXPECT_NEAR(angleDiff(cueAngle(), want), 0, 0.5f) << "the aim follows the handle";
+        h.touchUp(to.x, to.y);
+        h.step(3);
+        EXPECT_NEAR(angleDiff(cueAngle(), want), 0, 0.5f) << "and stays";
+        EXPECT_FALSE(b.holds.onShoot);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The colours the menu and the table's screens share: dark felt panels,
 // lighter felt controls, gold for the main action, warm ink on them.
+#include <cstdint>
+
 #include "platform/Math.h"
 
 namespace scenes {
@@ -27,6 +29,20 @@ constexpr platform::Color kShadow{0, 0, 0, 110};
 // and never shows over a counter.
 constexpr platform::Color kBar{6, 32, 21, 255};
 constexpr platform::Color kScrim{0, 0, 0, 150};
+
+// The aim guide: its ink on the white set (Double levels) and the red set
+// (Target levels), the lighter ink of the lines after the contact (they must
+// read on either felt), the dark shade under every line, the lit pocket's
+// ring, the scratch's ring and the stop mark at a jaw.
+constexpr platform::Color kGuideWhite{255, 255, 255, 235};
+constexpr platform::Color kGuideRed{255, 96, 80, 245};
+constexpr platform::Color kGuideAfterWhite{255, 255, 255, 245};
+constexpr platform::Color kGuideAfterRed{255, 230, 225, 245};
+constexpr platform::Color kGuideShade{0, 20, 10, 120};
+constexpr std::uint8_t kGuideBlackAfterAlpha = 215;  // the black ball's run after the contact: a little fainter
+constexpr platform::Color kPocketLit{120, 255, 140, 255};
+constexpr platform::Color kScratch{255, 72, 60, 255};
+constexpr platform::Color kGuideStop{255, 214, 90, 255};
 
 // A backdrop or scrim that covers whatever canvas an upright window shows,
 // the tallest and the squarest phones included (the renderer clips it).

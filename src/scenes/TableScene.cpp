@@ -18,6 +18,7 @@
 #include "table/TouchAiming.h"
 #include "table/AimGuide.h"
 #include "table/PowerRuler.h"
+#include "scenes/Palette.h"
 #include "scenes/TableLayout.h"
 #include "table/TableLabels.h"
 #include "platform/Animator.h"
@@ -298,25 +299,51 @@ void TableBuilder::cueAndGuide() {
     guide = &scene.create("myLineika", cue);
     auto ghostPic = picture("table.ghost", [] { return art::ring(48, 10, 0xFFFFFFFF); });
     auto linePic = picture("table.guideLine", [] { return art::roundedRect(64, 16, 8, 0xFFFFFFFF); });
+    auto ringPic = picture("table.pocketRing", [] { return art::ring(64, 9, 0xFFFFFFFF); });
+    auto blackPic = picture("ball.black", [] { return art::ball(40, art::kBlackBallColor); });
+    auto pillPic = picture("table.numberPill", [] { return art::roundedRect(64, 32, 14, 0x08140EFF); });
     for (const char* part : {"white", "red"}) {
         auto& set = scene.create(part, guide);
         bool red = std::string(part) == "red";
         // A bright line on a dark shade reads on the felt in both colours. A
         // soft-edged picture rather than a plain box: a thin turned box breaks
         // up in the software renderer.
-        platform::Color ink = red ? platform::Color{255, 96, 80, 245} : platform::Color{255, 255, 255, 235};
-        platform::Color shade{0, 20, 10, 120};
+        platform::Color ink = red ? kGuideRed : kGuideWhite;
+        platform::Color afterInk = red ? kGuideAfterRed : kGuideAfterWhite;
+        platform::Color shade = kGuideShade;
         sprite(scene.create("lineShade", &set), linePic, 100, 12, 6, shade);
         sprite(scene.create("line", &set), linePic, 100, 6, 6, ink);
         sprite(scene.create("ghost", &set), ghostPic, 2 * kBallRadius, 2 * kBallRadius, 6, ink);
         sprite(scene.create("objectShade", &set), linePic, 100, 11, 6, shade);
-        sprite(scene.create("objectLine", &set), linePic, 100, 5.5f, 6, ink);
-        // The black ball's run after the contact: thinner and fainter, the struck ball's line leads.
-        platform::Color afterInk{ink.r, ink.g, ink.b, 150};
+        sprite(scene.create("objectLine", &set), linePic, 100, 5.5f, 6, afterInk);
+        // The black ball's run after the contact: thinner and a little fainter, the struck ball's line leads.
+        platform::Color blackAfter{afterInk.r, afterInk.g, afterInk.b, kGuideBlackAfterAlpha};
         sprite(scene.create("afterShade", &set), linePic, 100, 8, 6, platform::Color{0, 20, 10, 90});
-        sprite(scene.create("afterLine", &set), linePic, 100, 3.5f, 6, afterInk);
+        sprite(scene.create("afterLine", &set), linePic, 100, 3.5f, 6, blackAfter);
         // Across the line, where the black ball would stop on a free table at the held power.
         sprite(scene.create("powerTick", &set), linePic, 6, 30, 7, platform::Color{255, 236, 140, 245});
+        // A run that stops on a jaw: a bar across its end.
+        for (const char* stop : {"objectStop", "blackStop"}) {
+            auto& bar = scene.create(stop, &set);
+            sprite(scene.create("stopShade", &bar), linePic, 12, 36, 7, shade);
+            sprite(scene.create("stopBar", &bar), linePic, 7, 30, 7, kGuideStop);
+        }
+        // The pocket the struck ball drops into, and the black ball's own drop.
+        sprite(scene.create("pocketRing", &set), ringPic, 66, 66, 7, kPocketLit);
+        sprite(scene.create("scratchRing", &set), ringPic, 66, 66, 7, kScratch);
+        auto& minus = scene.create("scratchMark", &set);
+        sprite(minus, pillPic, 56, 36, 7, platform::Color{255, 255, 255, 235});
+        minus.add<platform::Text>() = {"−1", kScratch, 26, platform::Align::Center, true};
+        // The lost black ball beside the pill.
+        auto& lost = scene.create("scratchBall", &minus);
+        lost.setLocalPosition(Vec3{-44, 0, 0});
+        sprite(lost, blackPic, 28, 28, 7);
+        // Where no ghost ball can be drawn: the handle that carries the aim instead.
+        auto& handle = scene.create("grabHandle", &set);
+        sprite(handle, ghostPic, 34, 34, 6, ink);
+        sprite(scene.create("grabDot", &handle), ghostPic, 14, 14, 6, ink);
+        for (auto o : set.children())
+            if (std::string(o->name) != "line" && std::string(o->name) != "lineShade") o->setActive(false);
         set.setActive(!red);
     }
     ml = &guide->add<AimGuide>();

@@ -18,8 +18,6 @@ using platform::show;
 
 namespace {
 constexpr int kTargetLevel = 2;
-// How much of its colour a line keeps where a rule may bend the ball.
-constexpr float kBendFade = 0.4f;
 // Lines keep this far inside the felt's edge: half the widest line.
 constexpr float kEdgeMargin = 6;
 
@@ -144,14 +142,17 @@ void AimGuide::update() {
     for (int i = 0; i < n; ++i) lastBalls_[static_cast<size_t>(i)] = pts[i];
     power = p;
     rollTick = -1;
+    rollShown = false;
     if (held && blackBall) {
-        if (rollPower_ != p) {
-            rollPower_ = p;
-            rollDistance_ = freeRollDistance(*blackBall, p);
-        }
-        rollTick = rollDistance_;
-    } else {
-        rollPower_ = -1;
+        // Where the black ball alone would stop, off the cushions too; none
+        // when it would drop into a pocket.
+        ShotTable table;
+        table.blackBall = blackBall;
+        table.cushions = cushions;
+        table.holes = holes;
+        table.feltHalf = feltHalf;
+        rollShown = freeRollStop(table, myCue->right(), p, rollAt);
+        if (rollShown) rollTick = platform::distance(from, rollAt);
     }
     refresh();
 }
@@ -218,7 +219,9 @@ void AimGuide::refresh() {
     if (forecast.black.valid()) {
         Vec2 inner{feltHalf.x - ballRadius, feltHalf.y - ballRadius};
         Vec2 end = forecast.black.to;
-        end = {std::clamp(end.x, -inner.x, inner.x), std::clamp(end.y, -inner.y, inner.y)};
+        // Into a pocket's mouth the ball runs past the felt's edge.
+        bool mouth = forecast.black.end == ShotLine::End::Pocket || forecast.black.end == ShotLine::End::Jaw;
+        if (!mouth) end = {std::clamp(end.x, -inner.x, inner.x), std::clamp(end.y, -inner.y, inner.y)};
         bool cushion = forecast.black.end == ShotLine::End::Cushion && contact.ball < 0;
         contact.ball = forecast.struck;
         // A bounce inside the step has already turned the ball: the straight
@@ -240,15 +243,62 @@ void AimGuide::refresh() {
     if (white && white->activeSelf()) draw(white);
 }
 
+Vec2 AimGuide::holeAt(int pocket) const {
+    auto h = pocket >= 1 && pocket <= 6 ? holes[static_cast<size_t>(pocket)] : nullptr;
+    return h ? h->position().xy() : Vec2{};
+}
+
+float AimGuide::holeRadius(int pocket) const {
+    auto h = pocket >= 1 && pocket <= 6 ? holes[static_cast<size_t>(pocket)] : nullptr;
+    auto c = h ? h->get<platform::Collider>() : nullptr;
+    return c ? c->radius : 0;
+}
+
+int AimGuide::litPocket() const {
+    return contact.ball >= 1 && forecast.object.end == ShotLine::End::Pocket ? forecast.object.pocket : 0;
+}
+
+int AimGuide::scratchPocket() const {
+    if (forecast.black.end == ShotLine::End::Pocket) return forecast.black.pocket;
+    if (contact.ball >= 1 && forecast.blackAfter.end == ShotLine::End::Pocket) return forecast.blackAfter.pocket;
+    return 0;
+}
+
+bool AimGuide::ghostShown() const {
+    return contact.distance > ballRadius && forecast.black.end != ShotLine::End::Pocket &&
+           forecast.black.end != ShotLine::End::Jaw;
+}
+
+bool AimGuide::handleShown() const {
+    // No room for a ghost ball: against a cushion or a white ball.
+    return myCue && contact.distance <= ballRadius;
+}
+
+bool AimGuide::handleBehind() const {
+    Vec2 dir = myCue ? myCue->right() : Vec2{0, 1};
+    Vec2 ahead = (myCue ? myCue->position().xy() : Vec2{}) + dir * kHandleReach;
+    // Ahead into the cushion it would stand off the table: then on the cue's side.
+    return std::fabs(ahead.x) > feltHalf.x - ballRadius || std::fabs(ahead.y) > feltHalf.y - ballRadius;
+}
+
+Vec2 AimGuide::handleAt() const {
+    Vec2 dir = myCue ? myCue->right() : Vec2{0, 1};
+    Vec2 from = myCue ? myCue->position().xy() : Vec2{};
+    return from + dir * (handleBehind() ? -kHandleReach : kHandleReach);
+}
+
 void AimGuide::draw(platform::GameObject* group) {
     Vec2 cuePos = myCue->position().xy();
     Vec2 cueDir = myCue->right();
     float cueAngle = myCue->angle();
+    const Vec2 felt{feltHalf.x - kEdgeMargin, feltHalf.y - kEdgeMargin};
+    // A line into a pocket's mouth may run past the felt's edge, to the hole.
+    const Vec2 mouth{feltHalf.x + kMouthMargin, feltHalf.y + kMouthMargin};
     // Places a line sprite between two world points, in the guide's frame
-    // (which turns with the cue), clipped to the felt.
-    auto line = [&](platform::GameObject* o, Vec2 a, Vec2 b) {
+    // (which turns with the cue), clipped to the rectangle `half`.
+    auto line = [&](platform::GameObject* o, Vec2 a, Vec2 b, Vec2 half) {
         if (!o) return;
-        bool on = clip(a, b, Vec2{feltHalf.x - kEdgeMargin, feltHalf.y - kEdgeMargin});
+        bool on = clip(a, b, half);
         float len = on ? platform::distance(a, b) : 0;
         o->setActive(len > 1);
         if (len <= 1) return;
@@ -258,64 +308,126 @@ void AimGuide::draw(platform::GameObject* group) {
         o->setLocalAngle(std::atan2(d.y, d.x) * 57.295776f - cueAngle);
         if (auto r = o->get<platform::Rect>()) r->width = len;
     };
+    // Puts a mark at a world point, turned to a world angle.
+    auto mark = [&](platform::GameObject* o, bool on, Vec2 at, float worldAngle) {
+        if (!o) return;
+        o->setActive(on);
+        if (!on) return;
+        Vec2 w = at - cuePos;
+        o->setLocalPosition(Vec3{platform::dot(w, cueDir), platform::dot(w, perp(cueDir)), 0});
+        o->setLocalAngle(worldAngle - cueAngle);
+    };
+    // A run that ends in a pocket goes on to the hole's centre line, into its mouth.
+    auto intoHole = [&](Vec2 start, Vec2 end, int pocket) {
+        Vec2 d = end - start;
+        float len = d.length();
+        if (len <= 0) return end;
+        Vec2 u = d * (1 / len);
+        return end + u * std::clamp(platform::dot(holeAt(pocket) - end, u), 0.0f, ballRadius + 8);
+    };
+    auto angleOf = [](Vec2 d) { return std::atan2(d.y, d.x) * 57.295776f; };
+
     Vec2 aimStart = cuePos + cueDir * (ballRadius + 3);
     Vec2 aimEnd = contact.ghost - cueDir * ballRadius;
     bool pocketed = forecast.black.end == ShotLine::End::Pocket;
-    if (pocketed) aimEnd = contact.ghost;
+    bool blackJaw = forecast.black.end == ShotLine::End::Jaw;
+    if (pocketed) aimEnd = intoHole(aimStart, contact.ghost, forecast.black.pocket);
+    if (blackJaw) aimEnd = contact.ghost;
     if (platform::dot(aimEnd - aimStart, cueDir) <= 0) aimEnd = aimStart;
-    line(group->findChild("lineShade"), aimStart, aimEnd);
-    line(group->findChild("line"), aimStart, aimEnd);
+    Vec2 aimHalf = pocketed || blackJaw ? mouth : felt;
+    line(group->findChild("lineShade"), aimStart, aimEnd, aimHalf);
+    line(group->findChild("line"), aimStart, aimEnd, aimHalf);
+    bool ghostOn = ghostShown();
     if (auto ghost = group->findChild("ghost")) {
-        ghost->setActive(contact.distance > ballRadius && !pocketed);
+        ghost->setActive(ghostOn);
         ghost->setLocalPosition(Vec3{contact.distance, 0, 0});
         ghost->setLocalAngle(0);
     }
+    // No ghost ball to take hold of: a handle on the aim line instead.
+    mark(group->findChild("grabHandle"), handleShown(), handleAt(), cueAngle);
+    mark(group->findChild("blackStop"), blackJaw, aimEnd, cueAngle);
 
     bool hitsBall = contact.ball >= 0 && forecast.object.valid();
     Vec2 od = contact.objectDir;
     Vec2 objStart = forecast.object.from + od * (ballRadius + 2);
+    const int lit = litPocket();
+    Vec2 objEnd = contact.objectEnd;
+    if (lit) objEnd = intoHole(objStart, forecast.object.to, lit);
+    bool objJaw = hitsBall && forecast.object.end == ShotLine::End::Jaw;
+    if (objJaw) objEnd = forecast.object.to;
+    bool objOn = hitsBall && platform::dot(objEnd - objStart, od) > 1;
     for (const char* name : {"objectShade", "objectLine"}) {
         auto o = group->findChild(name);
         if (!o) continue;
-        if (!hitsBall || platform::dot(contact.objectEnd - objStart, od) <= 1) {
+        if (!objOn) {
             o->setActive(false);
             continue;
         }
-        line(o, objStart, contact.objectEnd);
+        line(o, objStart, objEnd, lit || objJaw ? mouth : felt);
     }
-    // The scene's colours are the full ones: keep them and fade from them.
+    mark(group->findChild("objectStop"), objOn && objJaw, objEnd, angleOf(objEnd - objStart));
+    // The scene's colours and widths are the full ones: keep them and fade
+    // from them. A faded line stays bright enough to read and goes thinner.
     for (size_t k = 0; k < 2; ++k) {
         auto o = group->findChild(k ? "objectLine" : "objectShade");
         if (!o) continue;
         auto s = o->get<platform::Sprite>();
-        if (!s) continue;
+        auto r = o->get<platform::Rect>();
+        if (!s || !r) continue;
         auto& full = group == red ? fullAlphaRed_[k] : fullAlphaWhite_[k];
+        auto& width = group == red ? fullWidthRed_[k] : fullWidthWhite_[k];
         if (full < 0) full = s->color.a;
-        s->color.a =
-            static_cast<std::uint8_t>(std::lround(static_cast<float>(full) * (ruleMayBend ? kBendFade : 1.0f)));
+        if (width < 0) width = r->height;
+        s->color.a = static_cast<std::uint8_t>(
+            std::lround(static_cast<float>(full) * (ruleMayBend ? AimGuide::kBendFade : 1.0f)));
+        r->height = width * (ruleMayBend ? AimGuide::kBendThin : 1.0f);
     }
 
     bool after = hitsBall && forecast.blackAfter.valid() && forecast.blackAfter.end != ShotLine::End::None;
     Vec2 ad = forecast.blackAfter.dir;
     Vec2 afterStart = forecast.blackAfter.from + ad * (ballRadius + 2);
+    Vec2 afterEnd = forecast.blackAfter.to;
+    bool afterPocket = forecast.blackAfter.end == ShotLine::End::Pocket;
+    bool afterJaw = forecast.blackAfter.end == ShotLine::End::Jaw;
+    if (afterPocket) afterEnd = intoHole(afterStart, afterEnd, forecast.blackAfter.pocket);
+    bool afterOn = after && platform::dot(afterEnd - afterStart, ad) > 1;
     for (const char* name : {"afterShade", "afterLine"}) {
         auto o = group->findChild(name);
         if (!o) continue;
-        if (!after || platform::dot(forecast.blackAfter.to - afterStart, ad) <= 1) {
+        if (!afterOn) {
             o->setActive(false);
             continue;
         }
-        line(o, afterStart, forecast.blackAfter.to);
+        line(o, afterStart, afterEnd, afterPocket || afterJaw ? mouth : felt);
+    }
+    if (afterOn && afterJaw) mark(group->findChild("blackStop"), true, afterEnd, angleOf(afterEnd - afterStart));
+
+    // The pocket the struck ball drops into lights; the black ball's own drop warns.
+    auto ring = [&](const char* name, int pocket) {
+        auto o = group->findChild(name);
+        mark(o, pocket != 0, holeAt(pocket), 0);
+        if (o && pocket)
+            if (auto r = o->get<platform::Rect>()) r->width = r->height = 2 * (holeRadius(pocket) + kRingGap);
+    };
+    const int scratch = scratchPocket();
+    ring("pocketRing", scratch && scratch == lit ? 0 : lit);
+    ring("scratchRing", scratch);
+    if (auto m = group->findChild("scratchMark")) {
+        // On the felt beside the pocket, towards the table's middle.
+        // Along the table's edge, clear of the aim line that runs into the pocket.
+        Vec2 h = holeAt(scratch);
+        float sx = h.x > 0 ? -1.0f : 1.0f, sy = h.y > 0 ? -1.0f : (h.y < 0 ? 1.0f : 0.0f);
+        Vec2 at = sy != 0 ? h + Vec2{sx * (holeRadius(scratch) + kScratchMarkGap), sy * 26}
+                          : h + Vec2{sx * 40, holeRadius(scratch) + kScratchMarkGap};
+        mark(m, scratch != 0, at, 0);
     }
 
     if (auto tick = group->findChild("powerTick")) {
-        Vec2 at = cuePos + cueDir * rollTick;
-        bool inside = rollTick > ballRadius && std::fabs(at.x) <= feltHalf.x - ballRadius &&
-                      std::fabs(at.y) <= feltHalf.y - ballRadius;
-        tick->setActive(inside);
-        if (inside) {
-            tick->setLocalPosition(Vec3{rollTick, 0, 0});
-            tick->setLocalAngle(0);
-        }
+        bool inside = rollShown && rollTick > ballRadius && std::fabs(rollAt.x) <= feltHalf.x - ballRadius &&
+                      std::fabs(rollAt.y) <= feltHalf.y - ballRadius;
+        // Across the line straight on; where a cushion turned the ball, upright across the table's length.
+        Vec2 w = rollAt - cuePos;
+        bool straight = std::fabs(platform::dot(w, perp(cueDir))) < 1;
+        mark(tick, inside, rollAt, straight ? cueAngle : 90);
     }
 }

@@ -74,7 +74,32 @@ struct AimGuide {
     ShotForecastResult forecast;
     float power = 0;          // the power of the forecast shown
     bool ruleMayBend = false; // the struck line is faded: a rule may bend it
-    float rollTick = -1;      // distance of the power tick along the cue, <0: none
+    float rollTick = -1;      // distance of the power tick from the black ball, <0: none
+    platform::Vec2 rollAt;    // where the free-rolling black ball would stop
+    bool rollShown = false;   // ... and it stays on the table
+
+    // The pocket the struck ball's forecast ends in (lit), 0: none.
+    int litPocket() const;
+    // The pocket the black ball's forecast ends in (a scratch), 0: none.
+    int scratchPocket() const;
+    // Whether a ghost ball is drawn.
+    bool ghostShown() const;
+    // Where there is no room for one (the black ball against a cushion or a
+    // white ball) a grab handle stands on the aim line at a finger's reach:
+    // ahead, or on the cue's side when ahead is off the table.
+    bool handleShown() const;
+    bool handleBehind() const;
+    platform::Vec2 handleAt() const;
+    // How far along the aim line from the black ball the handle stands (world units).
+    static constexpr float kHandleReach = 95;
+    // The rings sit just outside the hole, on the pocket's dark rim.
+    static constexpr float kRingGap = 5;
+    static constexpr float kScratchMarkGap = 48;
+    // Where a rule may bend the ball, its line keeps this much of its colour
+    // (still reading on the felt) and of its width.
+    static constexpr float kBendFade = 0.82f, kBendThin = 0.6f;
+    // How far past the felt's edge a line into a pocket's mouth may run.
+    static constexpr float kMouthMargin = 30;
 
     // Draws what the present aim gives now (tests, and the touch part after a turn).
     void refresh();
@@ -85,6 +110,8 @@ struct AimGuide {
 private:
     void draw(platform::GameObject* group);
     bool mayBend() const;
+    platform::Vec2 holeAt(int pocket) const;
+    float holeRadius(int pocket) const;
     platform::Vec2 lastFrom_{1e9f, 1e9f};
     float lastAngle_ = 1e9f;
     float lastPower_ = -1;
@@ -92,6 +119,6 @@ private:
     int lastShot_ = -1;
     bool lastHeld_ = false;
     std::array<platform::Vec2, 6> lastBalls_{};
-    float rollPower_ = -1, rollDistance_ = 0;
     std::array<int, 2> fullAlphaRed_{-1, -1}, fullAlphaWhite_{-1, -1};  // shade, line
+    std::array<float, 2> fullWidthRed_{-1, -1}, fullWidthWhite_{-1, -1};
 };

@@ -20,6 +20,8 @@ enum class Kind { Ball, Cushion, Hole };
 struct Item {
     Kind kind;
     int number;  // ball or pocket number
+    Vec2 at{};   // a hole's centre
+    float reach = 0;  // a hole's mouth
 };
 
 bool onFelt(Vec2 p, Vec2 half) { return std::fabs(p.x) <= half.x && std::fabs(p.y) <= half.y; }
@@ -36,6 +38,8 @@ struct Watch {
     int item = -1;
     bool started = false;
     int startedBy = -1;  // the item whose touch set it going: not an end
+    int mouth = -1;      // the hole item whose mouth it rattles in after a jaw
+    Vec2 jawAt{};        // where it first met the jaw
     bool open() const { return line && !line->valid(); }
 };
 
@@ -54,7 +58,38 @@ Vec2 touchPoint(Vec2 from, Vec2 dir, Vec2 centre, float dist) {
     return from + dir * std::max(0.0f, t);
 }
 
+// The hole item whose mouth holds p, or -1.
+int mouthAt(const std::vector<Item>& items, Vec2 p) {
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].kind == Kind::Hole && platform::distance(p, items[i].at) <= items[i].reach)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The holes of the table as fixed triggers.
+void addHoles(platform::PhysicsProbe& probe, std::vector<Item>& items, const ShotTable& t) {
+    for (int i = 1; i <= 6; ++i)
+        if (auto h = t.holes[static_cast<size_t>(i)]) {
+            probe.addShape(*h);
+            auto ph = h->get<PocketHole>();
+            items.push_back({Kind::Hole, ph ? ph->myNumber : i, h->position().xy(), mouthReach(radiusOf(*h))});
+        }
+}
+
+void addCushions(platform::PhysicsProbe& probe, std::vector<Item>& items, const ShotTable& t) {
+    if (t.cushions)
+        for (auto c : t.cushions->children())
+            if (c->get<platform::Collider>()) {
+                probe.addShape(*c);
+                items.push_back({Kind::Cushion, 0});
+            }
+}
+
 }  // namespace
+
+// The jaws stand about a ball's width either side of a hole: a ball that met
+// one within this reach may still drop, or come back out.
+float mouthReach(float holeRadius) { return holeRadius + 64; }
 
 ShotForecastResult forecastShot(const ShotTable& t, Vec2 dir, float power, float maxSeconds) {
     ShotForecastResult r;
@@ -69,18 +104,8 @@ ShotForecastResult forecastShot(const ShotTable& t, Vec2 dir, float power, float
         probe.addBody(*o);
         items.push_back({Kind::Ball, i});
     }
-    if (t.cushions)
-        for (auto c : t.cushions->children())
-            if (c->get<platform::Collider>()) {
-                probe.addShape(*c);
-                items.push_back({Kind::Cushion, 0});
-            }
-    for (int i = 1; i <= 6; ++i)
-        if (auto h = t.holes[static_cast<size_t>(i)]) {
-            probe.addShape(*h);
-            auto ph = h->get<PocketHole>();
-            items.push_back({Kind::Hole, ph ? ph->myNumber : i});
-        }
+    addCushions(probe, items, t);
+    addHoles(probe, items, t);
 
     const float dt = platform::Engine::get().fixedDelta;
     probe.addForce(black, strike::force(dir, power));
@@ -107,6 +132,37 @@ ShotForecastResult forecastShot(const ShotTable& t, Vec2 dir, float power, float
         }
         return ShotLine::End::Cushion;
     };
+    // Stopped in a pocket's mouth without dropping: the line ends at the jaw.
+    auto finishJaw = [&](Watch& w) {
+        w.line->end = ShotLine::End::Jaw;
+        w.line->to = w.jawAt;
+        w.line->pocket = items[static_cast<size_t>(w.mouth)].number;
+    };
+    // A touch that would end the line: in a pocket's mouth the ball goes on
+    // past the jaws. True when the line has ended.
+    auto meets = [&](Watch& w, int other) {
+        Kind k = items[static_cast<size_t>(other)].kind;
+        if (w.mouth >= 0) {
+            if (k == Kind::Cushion) return false;  // still rattling
+            if (k == Kind::Ball) {
+                finishJaw(w);
+                return true;
+            }
+            finish(w, ShotLine::End::Pocket, other);
+            w.line->rattle = true;
+            return true;
+        }
+        if (k == Kind::Cushion) {
+            Vec2 at = probe.position(w.item);
+            if (int m = mouthAt(items, at); m >= 0) {
+                w.mouth = m;
+                w.jawAt = at;
+                return false;
+            }
+        }
+        finish(w, endFor(other), other);
+        return true;
+    };
 
     int steps = static_cast<int>(maxSeconds / dt);
     for (int s = 0; s < steps; ++s) {
@@ -118,7 +174,7 @@ ShotForecastResult forecastShot(const ShotTable& t, Vec2 dir, float power, float
                 if (items[static_cast<size_t>(me)].kind != Kind::Ball) continue;
                 if (touch.trigger && items[static_cast<size_t>(other)].kind != Kind::Hole) continue;
                 if (me == black && blackW.open()) {
-                    finish(blackW, endFor(other), other);
+                    if (!meets(blackW, other)) continue;
                     if (r.black.end == ShotLine::End::Ball) {
                         r.struck = ballOf(other);
                         objectW.item = other;
@@ -133,10 +189,10 @@ ShotForecastResult forecastShot(const ShotTable& t, Vec2 dir, float power, float
                     }
                 } else if (me == objectW.item && objectW.open() && objectW.started) {
                     if (other == objectW.startedBy && !touch.trigger) continue;  // the strike itself
-                    finish(objectW, endFor(other), other);
+                    meets(objectW, other);
                 } else if (me == black && afterW.open() && afterW.started) {
                     if (other == afterW.startedBy && !touch.trigger) continue;
-                    finish(afterW, endFor(other), other);
+                    meets(afterW, other);
                 }
                 if (items[static_cast<size_t>(other)].kind == Kind::Hole) probe.remove(me);
             }
@@ -153,9 +209,17 @@ ShotForecastResult forecastShot(const ShotTable& t, Vec2 dir, float power, float
                 if (afterW.open() && probe.velocity(black).length() == 0) finish(afterW, ShotLine::End::Rest, -1);
             }
         }
-        for (Watch* w : {&blackW, &objectW, &afterW})
-            if (w->open() && w->started && w->item >= 0 && probe.velocity(w->item).length() == 0)
+        for (Watch* w : {&blackW, &objectW, &afterW}) {
+            if (!w->open() || !w->started || w->item < 0) continue;
+            bool still = probe.velocity(w->item).length() == 0;
+            if (w->mouth >= 0) {
+                // Out of the mouth again, or stopped in it: the jaw turned it away.
+                const Item& hole = items[static_cast<size_t>(w->mouth)];
+                if (still || platform::distance(probe.position(w->item), hole.at) > hole.reach) finishJaw(*w);
+            } else if (still) {
                 finish(*w, ShotLine::End::Rest, -1);
+            }
+        }
         if (blackW.open()) continue;
         if (r.black.end != ShotLine::End::Ball || (!objectW.open() && !afterW.open())) break;
     }
@@ -174,4 +238,26 @@ float freeRollDistance(const platform::GameObject& blackBall, float power) {
         if (probe.velocity(b).length() == 0) break;
     }
     return platform::distance(from, probe.position(b));
+}
+
+bool freeRollStop(const ShotTable& t, Vec2 dir, float power, Vec2& stop) {
+    if (!t.blackBall || !(power > 0)) return false;
+    platform::PhysicsProbe probe;
+    std::vector<Item> items;
+    int b = probe.addBody(*t.blackBall);
+    items.push_back({Kind::Ball, 0});
+    addCushions(probe, items, t);
+    addHoles(probe, items, t);
+    probe.addForce(b, strike::force(dir, power));
+    const float dt = platform::Engine::get().fixedDelta;
+    for (int s = 0; s < 60 * 60; ++s) {
+        probe.step(dt);
+        for (auto& touch : probe.touches()) {
+            int other = touch.a == b ? touch.b : touch.a;
+            if (other >= 0 && items[static_cast<size_t>(other)].kind == Kind::Hole) return false;
+        }
+        if (probe.velocity(b).length() == 0) break;
+    }
+    stop = probe.position(b);
+    return true;
 }

@@ -22,11 +22,15 @@ struct ShotTable {
     platform::Vec2 feltHalf{240, 480};
 };
 
+// A ball that meets a jaw or a cushion in a pocket's mouth is followed on
+// until it drops (Pocket, `rattle` set) or comes out of the mouth, stops
+// there or meets a ball (Jaw: `to` is where it first met the jaw).
 struct ShotLine {
-    enum class End { None, Ball, Cushion, Pocket, Rest };
+    enum class End { None, Ball, Cushion, Pocket, Rest, Jaw };
     End end = End::None;
     int ball = -1;    // End::Ball: the ball met (0 the black ball)
-    int pocket = 0;   // End::Pocket: the pocket number
+    int pocket = 0;   // End::Pocket: the pocket number; End::Jaw: the pocket whose mouth
+    bool rattle = false;  // End::Pocket: it met a jaw on the way in
     platform::Vec2 from, to;
     platform::Vec2 dir;  // unit: the first direction
     bool valid() const { return end != End::None; }
@@ -45,3 +49,11 @@ ShotForecastResult forecastShot(const ShotTable& t, platform::Vec2 dir, float po
 
 // How far the black ball rolls from rest on a free table after that strike.
 float freeRollDistance(const platform::GameObject& blackBall, float power);
+
+// Where the black ball alone would come to rest after that strike along the
+// unit `dir`, off the table's cushions (no other ball); false when it would
+// drop into a pocket instead.
+bool freeRollStop(const ShotTable& t, platform::Vec2 dir, float power, platform::Vec2& stop);
+
+// How far from a pocket hole of that radius a ball's centre is still in its mouth.
+float mouthReach(float holeRadius);

@@ -186,13 +186,20 @@ void TouchAiming::touchUp(Vec2 p) {
     }
 }
 
-bool TouchAiming::onGhost(Vec2 screen) const {
+bool TouchAiming::onGhost(Vec2 screen) {
+    dragBehind = false;
     if (!aimGuide || !myCue || !myCue->activeInHierarchy()) return false;
     Vec2 ghost = platform::view::worldToScreen(aimGuide->contact.ghost);
     Vec2 cue = platform::view::worldToScreen(myCue->position().xy());
     // Never below the reach of the reference window: a small window keeps a finger's room.
     float k = std::max(1.0f, static_cast<float>(Engine::get().app.screenWidth) / kGhostReachWidth);
     const float reach = kGhostReach * k, lineReach = kGhostLineReach * k;
+    if (aimGuide->handleShown() &&
+        platform::distance(screen, platform::view::worldToScreen(aimGuide->handleAt())) <= reach) {
+        // A handle on the cue's side turns the aim as the cue's butt would.
+        dragBehind = aimGuide->handleBehind();
+        return true;
+    }
     if (platform::distance(screen, ghost) <= reach) return true;
     // Or on the aim line a little way back from the ghost ball (not on the black ball itself).
     Vec2 line = ghost - cue;
@@ -206,7 +213,7 @@ bool TouchAiming::onGhost(Vec2 screen) const {
 
 void TouchAiming::aimAt(Vec2 p) {
     Vec2 q = myCue ? myCue->position().xy() : Vec2{};
-    Vec2 d = p - q;
+    Vec2 d = dragBehind ? q - p : p - q;
     // Right on the black ball the finger gives no direction.
     if (d.length() < 4) return;
     float want = std::atan2(d.y, d.x) * 57.295776f;

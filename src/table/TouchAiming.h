@@ -46,6 +46,7 @@ struct TouchAiming {
     // A touch that began on the ghost ball (or the aim line near it): the
     // cue follows the finger until it lifts; no tap, drag turn or flick.
     bool ghostDrag = false;
+    bool dragBehind = false;  // ... by the grab handle on the cue's side: the aim points away from the finger
     float lastStrike = 0;  // the power of the last strike the ruler gave (0: none yet)
     // Releases that pulled the ruler but struck nothing (a count: the looks
     // show "Too soft" when it grows). A touch on the grip without a pull is no try.
@@ -85,7 +86,7 @@ struct TouchAiming {
 
 private:
     void touchDown(platform::Vec2 screen, platform::Vec2 p);
-    bool onGhost(platform::Vec2 screen) const;
+    bool onGhost(platform::Vec2 screen);
     void aimAt(platform::Vec2 p);
     void drag(platform::Vec2 screen, platform::Vec2 p, platform::Vec2 q);
     void touchUp(platform::Vec2 p);

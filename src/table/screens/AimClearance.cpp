@@ -131,7 +131,14 @@ AimKeepOut AimClearance::keepOut() const {
     std::array<Vec2, 7> pockets{};
     for (int n = 1; n <= 6; ++n)
         if (auto h = guide->holes[static_cast<size_t>(n)]) pockets[static_cast<size_t>(n)] = h->position().xy();
-    return aimKeepOut(myCue->position().xy(), guide->contact, guide->forecast, pockets, guide->ballRadius);
+    AimKeepOut k = aimKeepOut(myCue->position().xy(), guide->contact, guide->forecast, pockets, guide->ballRadius);
+    // The grab handle where no ghost ball is drawn, and a scratch after the contact with its mark.
+    if (guide->handleShown()) k.add(guide->handleAt(), guide->handleAt(), guide->ballRadius + kMargin);
+    if (int s = guide->scratchPocket()) {
+        Vec2 p = pockets[static_cast<size_t>(s)];
+        k.add(p, p, kPocketRadius + AimGuide::kScratchMarkGap + kMargin);
+    }
+    return k;
 }
 
 // The world box an object covers: a canvas part through the camera, a world part as it stands.
