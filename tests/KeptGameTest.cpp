@@ -22,6 +22,7 @@
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
+#include "platform/Widgets.h"
 #include "scenes/Scenes.h"
 #include "support/GameReset.h"
 #include "support/Harness.h"
@@ -116,4 +117,54 @@ TEST_F(KeptGame, AnExitDuringAShotPlaysItOutAndTheContinuedGameIsTheSameGame) {
     ASSERT_TRUE(played.played) << played.error;
     EXPECT_EQ(played.total, total);
 }
+}  // namespace
+
+namespace {
+
+// Pause -> Main Menu with a game in play asks first, in the player's language;
+// No keeps the game, Yes gives it up, a save an exit left of it included.
+TEST_F(KeptGame, MainMenuAsksBeforeAGameIsGivenUp) {
+    struct Case {
+        int language;
+        const char* question;
+        const char* yes;
+        const char* no;
+    };
+    for (const Case& c : {Case{0, "Leave without saving?", "Yes", "No"}, Case{1, "Выйти без сохранения?", "Да", "Нет"}}) {
+        SCOPED_TRACE(c.question);
+        support::resetGameState();
+        GameRecord::get().settings.isLang = c.language;
+        newGame();
+        strike(90, 4);
+        ASSERT_TRUE(h.runUntil(tableWaitsForAStrike, 30));
+        app::gameKeeper::keepOnLeave();  // a hidden page kept the game; the player came back
+        ASSERT_NE(h.readFile("gamedata_v3.svd"), "0\n");
+
+        h.pressKey(platform::Key::Escape);
+        h.step(2);
+        ASSERT_TRUE(h.scene().find("pauseMenu")->activeSelf());
+        ASSERT_TRUE(h.tap("MainMenu"));
+        h.step(3);
+        auto question = h.scene().find("leaveQuestion");
+        ASSERT_TRUE(question->activeInHierarchy());
+        EXPECT_EQ(h.scene().find("Line_LeaveWithoutSaving")->get<platform::Text>()->text, c.question);
+        EXPECT_EQ(h.scene().find("LeaveYes")->get<platform::Text>()->text, c.yes);
+        EXPECT_EQ(h.scene().find("LeaveNo")->get<platform::Text>()->text, c.no);
+
+        ASSERT_TRUE(h.tap("LeaveNo"));
+        h.step(3);
+        EXPECT_FALSE(question->activeInHierarchy());
+        EXPECT_TRUE(h.scene().find("pauseMenu")->activeSelf()) << "No: back to the pause window";
+        EXPECT_EQ(h.engine().sceneIndex(), game::scene::kTable);
+
+        ASSERT_TRUE(h.tap("MainMenu"));
+        h.step(3);
+        ASSERT_TRUE(h.tap("LeaveYes"));
+        h.run(1.5f);
+        EXPECT_EQ(h.engine().sceneIndex(), game::scene::kMenu);
+        EXPECT_EQ(h.readFile("gamedata_v3.svd"), "0\n") << "Yes: nothing to continue";
+        EXPECT_FALSE(GameRecord::get().game.onContinue);
+    }
+}
+
 }  // namespace

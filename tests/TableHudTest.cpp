@@ -55,7 +55,11 @@ TEST_F(TableHudBuild, PauseButtonsReachTheController) {
     press("MainMenu");
     press("SaveExit");
     press("Exit");
-    EXPECT_EQ(logic->names(), (std::vector<std::string>{"setPaused", "setMenu", "setContMenu", "quitApp"}));
+    hud.leaveQuestion->setActive(true);
+    press("LeaveNo");
+    press("LeaveYes");
+    EXPECT_EQ(logic->names(), (std::vector<std::string>{"setPaused", "askLeave", "setContMenu", "quitApp",
+                                                        "keepPlaying", "leaveWithoutSaving"}));
     EXPECT_EQ(logic->got[0].arg, "false");
 }
 

@@ -386,6 +386,7 @@ const std::array<CoachLine, 3> coachLines{{
 }};
 
 const TableNote tooSoftNote{"Too soft", "Слишком слабо"};
+const TableNote leaveQuestion{"Leave without saving?", "Выйти без сохранения?"};
 
 const std::array<RatingLine, ratingText::Count> ratingLines{{
     {"Sending to the world TOP...", "Отправка в мировой ТОП..."},

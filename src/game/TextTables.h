@@ -56,6 +56,9 @@ struct TableNote {
     const char* russian;
 };
 extern const TableNote tooSoftNote;
+// The pause window's question before Main Menu gives a game up (its Yes and
+// No are the menu table's).
+extern const TableNote leaveQuestion;
 
 // The world rating's texts: the end screens' send, the world top window and
 // the name prompt. A line of the player's language: rating(what, isLang).

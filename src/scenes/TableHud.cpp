@@ -5,7 +5,8 @@
 //   levelInfo (panel)    -> LevelInfoPanel.showOff (tap on the panel)
 //   closeStat            -> LevelChart.setOff
 //   ResumeGame           -> controller "setPaused" false
-//   MainMenu             -> controller "setMenu"
+//   MainMenu             -> controller "askLeave" (a game in play asks first)
+//   LeaveYes, LeaveNo    -> controller "leaveWithoutSaving", "keepPlaying"
 //   SaveExit             -> controller "setContMenu"
 //   Exit                 -> controller "quitApp"
 //   musicButton, soundButton -> SoundSwitch.setSound ("Music", "Sound")
@@ -436,11 +437,20 @@ void HudBuilder::pauseWindow() {
         k.button(&p, "ResumeGame", 0, 170, [g = in.gameLogic] {
             if (g) g->send("setPaused", false);
         }, true);
-        k.button(&p, "MainMenu", 0, 60, k.toLogic("setMenu"));
+        k.button(&p, "MainMenu", 0, 60, k.toLogic("askLeave"));
         k.button(&p, "SaveExit", 0, -50, k.toLogic("setContMenu"));
         k.button(&p, "Exit", 0, -160, k.toLogic("quitApp"));
         h.musicButton = &soundToggle(k, &p, "musicButton", "Music", -90, -290, true);
         h.soundButton = &soundToggle(k, &p, "soundButton", "Sound", 90, -290, false);
+    }
+    {
+        // Main Menu with a game in play: the question stands over the pause panel's buttons.
+        auto& q = k.panel(&pause, "leaveQuestion", 0, 0, 600, 760, kSolidPanel);
+        k.label(&q, "Line_LeaveWithoutSaving", 0, 150, 540, 140, 44, kInk, true).get<Text>()->wrap = true;
+        k.button(&q, "LeaveYes", 0, -20, k.toLogic("leaveWithoutSaving"));
+        k.button(&q, "LeaveNo", 0, -130, k.toLogic("keepPlaying"), true);
+        q.setActive(false);
+        h.leaveQuestion = &q;
     }
     pause.setActive(false);
     h.pauseMenu = &pause;

@@ -27,6 +27,7 @@ struct TableHud {
     platform::GameObject* levelStat = nullptr;    // LevelChart (level chart)
     platform::GameObject* levelInfo = nullptr;    // LevelInfoPanel panel
     platform::GameObject* pauseMenu = nullptr;    // pause window
+    platform::GameObject* leaveQuestion = nullptr;  // "Leave without saving?" in the pause window
     platform::GameObject* musicButton = nullptr;  // SoundSwitch (music)
     platform::GameObject* soundButton = nullptr;  // SoundSwitch (sound)
     platform::GameObject* winner = nullptr;       // WinnerScreen

@@ -532,6 +532,7 @@ void TableBuilder::screenParts() {
     logic->levelStat = hud.levelStat;
     logic->levelInfo = hud.levelInfo;
     logic->pauseMenu = hud.pauseMenu;
+    logic->leaveQuestion = hud.leaveQuestion;
     logic->musicButton = hud.musicButton;
     logic->soundButton = hud.soundButton;
     logic->winner = hud.winner;

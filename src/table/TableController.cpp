@@ -652,6 +652,7 @@ void TableController::setPaused(bool on) {
     if (!changeStop()) return;
     if (b.game.numBlackBall <= 0 || b.level.numActiveBall <= 0) return;
     auto& e = Engine::get();
+    show(leaveQuestion, false);
     if (on) {
         b.holds.onPause = true;
         e.timeScale = 0;
@@ -676,6 +677,25 @@ void TableController::setMenu() {
     show(myLoading, true);
     Engine::get().loadScene(game::scene::kMenu);
 }
+
+void TableController::askLeave() {
+    auto& b = GameRecord::get();
+    if (b.game.onContinue || !gameInPlay() || !leaveQuestion) {
+        setMenu();
+        return;
+    }
+    show(leaveQuestion, true);
+}
+
+void TableController::leaveWithoutSaving() {
+    show(leaveQuestion, false);
+    // The game is over for good: a snapshot a hidden page or an exit kept of it must not come back.
+    savedGame::clearIfExists(fileCont);
+    savedReplayFile::clear();
+    setMenu();
+}
+
+void TableController::keepPlaying() { show(leaveQuestion, false); }
 
 void TableController::setContMenu() {
     GameRecord::get().game.onContinue = true;

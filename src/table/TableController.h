@@ -46,6 +46,7 @@ struct TableController {
     platform::GameObject* bannerCanvas = nullptr;
     platform::GameObject* myLoading = nullptr;
     platform::GameObject* pauseMenu = nullptr;
+    platform::GameObject* leaveQuestion = nullptr;
     platform::GameObject* winner = nullptr;
     platform::GameObject* gameOverObj = nullptr;
     platform::GameObject* videoCanvas = nullptr;
@@ -144,6 +145,13 @@ struct TableController {
     // Whether the back key (or the pause button) may pause or resume now.
     bool pauseAllowed() const;
     void setMenu();
+    // The pause window's Main Menu: with a game in play it asks "Leave
+    // without saving?" first; otherwise it leaves at once.
+    void askLeave();
+    // Yes: the game is given up (a save an exit left of it goes too), then the menu.
+    void leaveWithoutSaving();
+    // No: back to the pause window.
+    void keepPlaying();
     void setContMenu();
     void setSavePos();
     // A game the player may still play on: not ended, won or lost, no shot running.
@@ -193,6 +201,9 @@ struct TableController {
         "setPaused", &TableController::setPaused,
         "openPause", &TableController::openPause,
         "setMenu", &TableController::setMenu,
+        "askLeave", &TableController::askLeave,
+        "leaveWithoutSaving", &TableController::leaveWithoutSaving,
+        "keepPlaying", &TableController::keepPlaying,
         "setContMenu", &TableController::setContMenu,
         "quitApp", &TableController::quitApp,
         "setSound", &TableController::setSound,

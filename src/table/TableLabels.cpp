@@ -23,4 +23,14 @@ void TableLabels::setText(int val) {
     for (size_t i = 0; i < labels.size() && i < table.size(); ++i)
         if (labels[i])
             if (auto t = labels[i]->get<platform::Text>()) t->text = table[i];
+    // The leave question: its own line, and the menu's Yes and No.
+    const auto& menu = val == 1 ? b.texts.myTextMenuRus : b.texts.myTextMenuEng;
+    auto put = [&](const char* name, const std::string& text) {
+        if (auto o = gameObject->scene().find(name))
+            if (auto t = o->get<platform::Text>()) t->text = text;
+    };
+    const auto& q = textTables::leaveQuestion;
+    put("Line_LeaveWithoutSaving", val == 1 ? q.russian : q.english);
+    put("LeaveYes", menu[6]);
+    put("LeaveNo", menu[7]);
 }

@@ -43,6 +43,9 @@ struct MessageRecorder {
     void closeAd() { note("closeAd"); }
     void setPaused(bool on) { note("setPaused", on ? "true" : "false"); }
     void setMenu() { note("setMenu"); }
+    void askLeave() { note("askLeave"); }
+    void leaveWithoutSaving() { note("leaveWithoutSaving"); }
+    void keepPlaying() { note("keepPlaying"); }
     void setContMenu() { note("setContMenu"); }
     void quitApp() { note("quitApp"); }
     void showInfo() { note("showInfo"); }
@@ -64,6 +67,9 @@ struct MessageRecorder {
         "closeAd", &MessageRecorder::closeAd,
         "setPaused", &MessageRecorder::setPaused,
         "setMenu", &MessageRecorder::setMenu,
+        "askLeave", &MessageRecorder::askLeave,
+        "leaveWithoutSaving", &MessageRecorder::leaveWithoutSaving,
+        "keepPlaying", &MessageRecorder::keepPlaying,
         "setContMenu", &MessageRecorder::setContMenu,
         "quitApp", &MessageRecorder::quitApp,
         "showInfo", &MessageRecorder::showInfo,
