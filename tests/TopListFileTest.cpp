@@ -37,6 +37,31 @@ TEST_F(TopListFileTest, TheBotLineAndANewGameParseBack) {
     EXPECT_EQ(topListFile::clearMark(line), "350&Play&07/04/2026&100&50&0&0&0&0&0&0&0&200&0");
 }
 
+// The name the player gave for the world top names the new line; without
+// one, or with one the line cannot carry, the game's own "Player".
+TEST_F(TopListFileTest, TheNameGivenForTheWorldTopNamesTheNewLine) {
+    struct Case {
+        const char* given;
+        const char* stored;
+    } cases[] = {
+        {"", "Player"},                 // not asked yet
+        {"Ольга", "Ольга"},
+        {"R&D #1", "RD 1"},             // the separators go, as from any name
+        {"&#", "Player"},               // nothing left of it
+        {"BotQuorlin", "Player"},       // the bot's line would hide the player's rows
+    };
+    *b.game.levelStat = {0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        auto line = topListFile::newLine(b, c.given);
+        ASSERT_TRUE(line);
+        auto r = topListFile::parse(*line);
+        ASSERT_TRUE(r) << *line;
+        EXPECT_EQ(r->name(), c.stored);
+        EXPECT_EQ(*line, "100&" + std::string(c.stored) + "&07/04/2026&100&0&0&0&0&0&0&0&0&0&1");
+    }
+}
+
 // The total is computed without overflow; one that an int cannot hold makes
 // no line (it would fail its own parse and vanish at the next load).
 TEST_F(TopListFileTest, ATotalAnIntCannotHoldMakesNoLine) {

@@ -15,6 +15,7 @@
 #include "platform/Widgets.h"
 #include "game/GameRecord.h"
 #include "game/SceneIds.h"
+#include "game/WorldRating.h"
 #include "scenes/Scenes.h"
 #include "support/Harness.h"
 #include "table/screens/GameOverScreen.h"
@@ -189,6 +190,23 @@ TEST_F(TopListTest, NamesLoseTheSeparatorCharacters) {
     finishGame({10});
     visit();
     EXPECT_EQ(fileLines()[1], line(10, "ABC", {10}, 1));
+}
+
+// Once the player gave a name for the world top, the local list's new rows
+// carry it too; the rows written before keep theirs.
+TEST_F(TopListTest, TheNameGivenForTheWorldTopNamesTheNewRows) {
+    writeLines({kBot, line(300, "Player", {300}, 0)});
+    ASSERT_TRUE(worldRating::setPlayerName("Ольга"));
+    finishGame({500});
+    visit();
+    auto lines = fileLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], line(500, "Ольга", {500}, 1));
+    EXPECT_EQ(lines[2], line(300, "Player", {300}, 0));
+    auto r = rows();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(text(r[0], "playerName"), "Ольга");
+    EXPECT_EQ(text(r[1], "playerName"), "Player");
 }
 
 TEST_F(TopListTest, TheMarkLastsOneVisitInMemoryAndStaysInTheFile) {

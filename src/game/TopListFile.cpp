@@ -59,10 +59,16 @@ std::string botLine(const GameRecord& b) {
     return line(total(b.top.levelStatTopFirst), b.names.nameBotPlayer, b.top.levelStatTopFirst, false);
 }
 
-std::optional<std::string> newLine(const GameRecord& b) {
-    std::string name;
-    for (char c : b.names.namePlayer)
-        if (c != '&' && c != '#') name += c;
+std::optional<std::string> newLine(const GameRecord& b, const std::string& givenName) {
+    auto withoutSeparators = [](const std::string& s) {
+        std::string out;
+        for (char c : s)
+            if (c != '&' && c != '#') out += c;
+        return out;
+    };
+    std::string name = withoutSeparators(givenName);
+    // The list counts the bot's name as the bot's line: the player's rows would vanish.
+    if (name.empty() || name == b.names.nameBotPlayer) name = withoutSeparators(b.names.namePlayer);
     const long long sum = total(*b.game.levelStat);
     // A line whose total cannot be read back would be dropped at the next
     // load without a word; say so now instead.

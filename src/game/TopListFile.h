@@ -31,8 +31,11 @@ std::optional<Record> parse(const std::string& line);
 std::string botLine(const GameRecord& b);
 // The game that just ended, dated today, marked as the newest: the player's
 // name without "&" and "#", the total of levelStat 1 to 10. Nothing (and a
-// log line) when that total cannot be stored as an integer.
-std::optional<std::string> newLine(const GameRecord& b);
+// log line) when that total cannot be stored as an integer. The name is the
+// one given for the world top (`givenName`) once there is one, else the
+// game's own; a given name that loses every character or is the bot's is
+// not taken.
+std::optional<std::string> newLine(const GameRecord& b, const std::string& givenName = {});
 // The line with its mark set to 0; a line of too few fields is left as it is.
 std::string clearMark(const std::string& line);
 // Highest total first, every line rewritten with exactly 14 fields and a

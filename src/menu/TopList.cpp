@@ -19,6 +19,7 @@
 #include "game/SavedGame.h"
 #include "game/ScoreText.h"
 #include "game/TopListFile.h"
+#include "game/WorldRating.h"
 
 using platform::setText;
 
@@ -142,7 +143,7 @@ void TopList::listParsing() {
 
 void TopList::newRecord() {
     clearNewPoint();
-    auto line = topListFile::newLine(GameRecord::get());
+    auto line = topListFile::newLine(GameRecord::get(), worldRating::playerName());
     if (!line) {
         // Refused: the list stays as it is.
         listParsing();
