@@ -890,6 +890,59 @@ TEST_F(WorldRating, TheWinnerScreenOffersTheSendUnderContinueOnceTheBonusIsBooke
 
 namespace {
 
+// The built-in player on the winner screen waits for the event it needs,
+// not for a stretch of time: where "Send Result in Top" will show it waits
+// for it however long the screen takes (here the game clock runs at half the
+// wall clock's pace, and the bonus is booked 10 s into the screen with the
+// sound on) and sends the game; where none will show, it takes Continue.
+TEST_F(WorldRating, TheBuiltInPlayerWaitsForTheWinnersSendAndUsesItWhereOneShows) {
+    struct Case {
+        const char* what;
+        bool host, continued;
+        int sent;
+    } cases[] = {
+        {"a rating host, a whole game", true, false, 1},
+        {"no rating host", false, false, 0},
+        {"a continued game: nothing to send", true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int posts = 0;
+        support::LoopbackServer fake;
+        fake->Post("/rating/v1/games", [&posts](const httplib::Request&, httplib::Response& res) {
+            ++posts;
+            res.status = 201;
+            res.set_content("{\"score\":300,\"rank\":3}", "application/json");
+        });
+        fake.start();
+        support::resetGameState();
+        worldRating::reset();
+        boot(c.host ? fake.url("") : "");
+        auto& b = GameRecord::get();
+        b.settings.isSound = true;
+        b.run.blockTopSend = c.continued;
+        app::installAutoplay();
+        h.engine().loadSceneNow(game::scene::kTable);
+        h.step();
+        auto winner = h.scene().find("winner");
+        ASSERT_TRUE(winner);
+        winner->setActive(true);
+        winner->get<WinnerScreen>()->setWin();
+        h.engine().timeScale = 0.5f;
+        bool sendSeen = false;
+        bool menu = runPaced([&] {
+            if (auto send = h.scene().find("winnerSend")) sendSeen = sendSeen || platform::view::visible(*send);
+            return h.engine().sceneIndex() == game::scene::kMenu;
+        }, 90);
+        h.engine().timeScale = 1;
+        ASSERT_TRUE(menu) << "the built-in player leaves the winner screen";
+        EXPECT_EQ(sendSeen, c.sent == 1) << "the send button shows exactly where a game can be sent";
+        EXPECT_EQ(posts, c.sent);
+        if (c.sent) EXPECT_TRUE(platform::log::contains("rating: ranked"));
+        fake->stop();
+    }
+}
+
 // A continued game has no replay: not even the one of the whole game that
 // ended before it in the same run (which the recorder used to keep).
 TEST(ContinuedGame, HasNoReplayToSendEvenAfterAWholeGameEnded) {

@@ -35,7 +35,6 @@ struct State {
     double nextAction = 0;
     int lastScene = -1;
     int lastLevel = 0;
-    double winnerSince = -1;
 };
 State& state() {
     static State s;
@@ -142,18 +141,21 @@ void table(State& s) {
     // The world rating's name prompt: the offered name will do.
     if (tapNamed("nameOk")) return;
     // On the winner screen a player waits for the black-ball bonus to be
-    // booked, and sends the game to the world rating when there is one.
+    // booked: the way on (Continue) opens then, and with it "Send Result in
+    // Top" wherever the game can go to the world rating. Where it shows, it
+    // is used; Continue only where none shows. No clock decides: the screen
+    // takes as long as it takes.
     if (g->winner && g->winner->activeInHierarchy()) {
-        if (s.winnerSince < 0) s.winnerSince = Engine::get().unscaledTime();
         auto* w = g->winner->get<WinnerScreen>();
         if (w && w->worldSent) return;  // the send goes on to the menu itself
-        bool booked = (*b.game.levelStat)[10] != 0 || b.game.numBlackBall == 0;
-        bool late = Engine::get().unscaledTime() - s.winnerSince > 15;
-        if (worldSend::offered() && !late) {
-            if (tapNamed("winnerSend")) s.winnerSince = -1;
+        GameObject* send = w ? w->sendBut : nullptr;
+        if (send && platform::view::visible(*send)) {
+            tap(send);
             return;
         }
-        if ((booked || late) && tapNamed("Continue")) s.winnerSince = -1;
+        if (!w || w->bonusPending) return;
+        if (worldSend::offered()) return;  // its button shows with the way on
+        tap(w->backBut);
         return;
     }
     if (g->gameOverObj && g->gameOverObj->activeInHierarchy() &&
