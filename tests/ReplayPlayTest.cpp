@@ -124,8 +124,10 @@ TEST(ReplayRefusal, ReplaysTheGameDidNotRecordAreRefusedOrScoreOtherwise) {
         {"other level types", [](replay::Replay& r) { r.levelTypes[0] = r.levelTypes[0] == 1 ? 2 : 1; }, "level types"},
         {"last strike dropped", [](replay::Replay& r) { r.moves.pop_back(); }, "ends before the game"},
         {"a strike added", [](replay::Replay& r) { r.moves.push_back(replay::Strike::of(90, 5)); }, "moves left"},
+        // The spare-ball offer never opens: no point of a game can take one.
         {"a video ball mid-game",
-         [](replay::Replay& r) { r.moves.insert(r.moves.begin() + 1, replay::VideoBall{}); }, ""},
+         [](replay::Replay& r) { r.moves.insert(r.moves.begin() + 1, replay::VideoBall{}); }, "none were offered"},
+        {"only a video ball", [](replay::Replay& r) { r.moves = {replay::VideoBall{}}; }, "none were offered"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

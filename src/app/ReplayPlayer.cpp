@@ -19,6 +19,14 @@ namespace {
 
 using platform::Engine;
 
+// Game time a replay may take: a real game takes under 5 s a move on the
+// whole (its longest wait for the table to come to rest, a level's end
+// included, about 17 s), so these leave room for the slowest real play
+// while a replay that cannot end is refused after minutes of game time, not hours.
+constexpr double kSecondsPerMove = 20;
+constexpr double kSecondsPerLevelEnd = 30;
+constexpr double kSecondsToStart = 30;
+
 // What the difficulty and bonus type give; a replay that claims other help
 // or other level types was not recorded by this game.
 std::string settingsError(const replay::Replay& r) {
@@ -83,7 +91,10 @@ ReplayOutcome playReplay(const replay::Replay& r, const ReplayLimits& limits) {
     if (!replayRecorder::recording()) return fail(out, "the table did not start a game");
 
     TablePlayer player(r.moves);
-    const long long maxFrames = static_cast<long long>(limits.maxGameSeconds / TablePlayer::kFrame);
+    const double maxGameSeconds = limits.maxGameSeconds > 0 ? limits.maxGameSeconds
+                                                            : kSecondsToStart + kSecondsPerMove * double(r.moves.size()) +
+                                                                  kSecondsPerLevelEnd * replay::kLevels;
+    const long long maxFrames = static_cast<long long>(maxGameSeconds / TablePlayer::kFrame);
     for (long long frame = 0;; ++frame) {
         if (!replayRecorder::recording()) break;  // the game has ended
         if (frame >= maxFrames) return fail(out, "the game does not end in time");
@@ -94,6 +105,7 @@ ReplayOutcome playReplay(const replay::Replay& r, const ReplayLimits& limits) {
         player.step();
         out.strikes = player.strikes();
         if (player.waiting()) return fail(out, "the replay ends before the game does");
+        if (player.spareBallsUnoffered()) return fail(out, "spare balls taken where none were offered");
     }
     if (player.movesLeft()) return fail(out, "moves left after the end of the game");
 

@@ -15,8 +15,9 @@
 namespace app {
 
 struct ReplayLimits {
-    // Game time a replay may take; a real game is far shorter.
-    double maxGameSeconds = 4 * 3600;
+    // Game time a replay may take; 0: by its number of moves, room for the
+    // slowest real play of each and for the levels' ends.
+    double maxGameSeconds = 0;
     // Real time a replay may take; 0 for no limit.
     double maxWallSeconds = 0;
 };

@@ -67,7 +67,11 @@ void TablePlayer::step() {
         if (offer && offer->enabled) {
             if (auto w = t->videoCanvas->get<VideoOfferWindow>()) w->addBalls();
             ++next_;
+            return;
         }
+        // The table waits for a strike and no offer is open: none can open
+        // before the next strike, so these moves are not this game's.
+        if (readyToStrike(*t)) unoffered_ = true;
         return;
     }
     if (!readyToStrike(*t)) return;

@@ -31,6 +31,9 @@ public:
     // stands where the moves leave it.
     bool waiting() const { return waiting_; }
     bool movesLeft() const { return next_ < moves_.size(); }
+    // The next move takes the spare balls, and the table waits for a strike
+    // with no offer open: the moves cannot go on.
+    bool spareBallsUnoffered() const { return unoffered_; }
     int strikes() const { return strikes_; }
 
     // The table of the current scene, if it is one.
@@ -43,6 +46,7 @@ private:
     std::size_t next_ = 0;
     int strikes_ = 0;
     bool waiting_ = false;
+    bool unoffered_ = false;
     bool ahead_ = false;
 };
 
