@@ -115,12 +115,18 @@ protected:
 
     // Frames as fast as ever, but while a request runs the test gives the
     // server real time to answer (the game itself never waits for it).
+    // MAXSECONDS is game time; frames spent waiting on the server do not use
+    // it up, so a slow machine (two cores, a sanitizer build) only takes
+    // longer. A server that never answers is caught by the game's own
+    // request time-outs, or at last by the wall-clock backstop.
     template <class Pred>
     bool runPaced(Pred pred, float maxSeconds) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
+        const auto backstop = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60) && std::chrono::steady_clock::now() < backstop;) {
             if (pred()) return true;
             h.step();
             if (platform::network().pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            else ++i;
         }
         return pred();
     }
