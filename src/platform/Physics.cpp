@@ -613,7 +613,7 @@ bool overlap(const Collider& a, const Collider& b) {
                          fb->GetBody()->GetTransform());
 }
 
-RaycastHit raycast(Vec2 origin, Vec2 dir, float maxDist, const GameObject* ignore) {
+RaycastHit raycast(Vec2 origin, Vec2 dir, float maxDist, const GameObject* ignore, bool touchToo) {
     RaycastHit hit;
     Vec2 n = dir.normalized();
     if (n.length() == 0) return hit;
@@ -629,7 +629,7 @@ RaycastHit raycast(Vec2 origin, Vec2 dir, float maxDist, const GameObject* ignor
     box.lowerBound = inside.p - b2Vec2(0.001f, 0.001f);
     box.upperBound = inside.p + b2Vec2(0.001f, 0.001f);
     w.world.QueryAABB(&inside, box);
-    w.touch.QueryAABB(&inside, box);
+    if (touchToo) w.touch.QueryAABB(&inside, box);
     if (inside.best) {
         hit.collider = colliderOf(inside.best);
         hit.object = hit.collider->gameObject;
@@ -646,7 +646,7 @@ RaycastHit raycast(Vec2 origin, Vec2 dir, float maxDist, const GameObject* ignor
     b2Vec2 p1 = toB2(origin);
     b2Vec2 p2 = toB2(origin + n * len);
     w.world.RayCast(&cb, p1, p2);
-    w.touch.RayCast(&touchCb, p1, p2);
+    if (touchToo) w.touch.RayCast(&touchCb, p1, p2);
     // The nearer of the two worlds' hits; a tie goes to the balls' world.
     if (touchCb.best && (!cb.best || touchCb.fraction < cb.fraction)) cb = touchCb;
     if (!cb.best) return hit;

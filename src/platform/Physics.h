@@ -154,11 +154,13 @@ struct RaycastHit {
 constexpr float kRayUnbounded = std::numeric_limits<float>::infinity();
 
 // The first collider along the ray, sensors included, skipping the colliders
-// of `ignore` (and of its body) and those marked not raycastable. A ray that
+// of `ignore` (and of its body) and those marked not raycastable (and the
+// touch-only ones when touchToo is false). A ray that
 // starts inside a shape reports that shape at distance 0 (when several hold
 // the origin: a trigger before a solid shape, then the smallest), which is
 // what a touch on an area wants.
-RaycastHit raycast(Vec2 origin, Vec2 dir, float maxDist = kRayUnbounded, const GameObject* ignore = nullptr);
+RaycastHit raycast(Vec2 origin, Vec2 dir, float maxDist = kRayUnbounded, const GameObject* ignore = nullptr,
+                   bool touchToo = true);
 
 // Whether the two colliders' shapes overlap where their objects stand now,
 // in whichever worlds they are; false for a collider not made yet.

@@ -89,6 +89,12 @@ void PhysicsProbe::addForce(int item, Vec2 force) {
     if (b->GetType() == b2_dynamicBody) b->ApplyForceToCenter(toB2(force), true);
 }
 
+void PhysicsProbe::setVelocity(int item, Vec2 v) {
+    if (item < 0 || item >= static_cast<int>(impl_->items.size())) return;
+    b2Body* b = impl_->items[static_cast<size_t>(item)].body;
+    if (b->GetType() == b2_dynamicBody) b->SetLinearVelocity(toB2(v));
+}
+
 void PhysicsProbe::step(float dt) {
     impl_->touches.clear();
     for (auto& it : impl_->items) rules::rollingResistance(it.body, it.rollingResistance, dt);

@@ -30,6 +30,8 @@ public:
 
     // A force held for the next step, as Body::addForce gives it.
     void addForce(int item, Vec2 force);
+    // Sets a moving item's velocity (a rule that turns a ball).
+    void setVelocity(int item, Vec2 v);
     void step(float dt);
     // Takes an item out of play (a ball that fell into a pocket).
     void remove(int item);

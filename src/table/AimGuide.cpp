@@ -157,6 +157,47 @@ void AimGuide::update() {
     refresh();
 }
 
+bool AimGuide::helpLikely() const {
+    auto& b = GameRecord::get();
+    if (b.level.numShoot < 1) return false;  // the coming shot is the break: no help
+    size_t level = static_cast<size_t>(std::clamp(b.game.numLevel, 0, static_cast<int>(b.levels.chance.size()) - 1));
+    return b.levels.chance[level] >= kHelpLikely;
+}
+
+bool AimGuide::aimHelpTurn(int ball, Vec2 at, Vec2& v) const {
+    // As the balls' aim help does: a ray along the run that meets a pocket
+    // target first turns the ball onto it (onto the hole inside the magnet zone).
+    auto self = ball >= 1 && ball <= 6 ? balls[static_cast<size_t>(ball)] : nullptr;
+    float speed = v.length();
+    if (speed <= kHelpMinSpeed) return false;
+    Vec2 d = v * (1 / speed);
+    auto hit = platform::raycast(at, d, platform::kRayUnbounded, self, false);
+    if (!hit || !hit.object || hit.object->tag != "Target") return false;
+    // Between shots the cushions are off: one before the target blocks the ray.
+    if (cushions)
+        for (auto c : cushions->children()) {
+            auto col = c->get<platform::Collider>();
+            if (!col) continue;
+            Vec2 lo = c->position().xy() + col->offset - col->size * 0.5f;
+            Vec2 hi = lo + col->size;
+            Vec2 a = at - lo, b = hit.point - lo;  // the segment in the box's corner frame
+            Vec2 half = (hi - lo) * 0.5f;
+            a = a - half;
+            b = b - half;
+            if (clip(a, b, half)) return false;
+        }
+    Vec2 aim = hit.object->position().xy();
+    for (int i = 1; i <= 6; ++i) {
+        auto h = holes[static_cast<size_t>(i)];
+        auto t = targets[static_cast<size_t>(i)];
+        if (t == hit.object && h && platform::distance(at, h->position().xy()) < kMagnetReach + ballRadius)
+            aim = h->position().xy();
+    }
+    if (GameRecord::get().settings.isDiff >= 1 && platform::distance(at, aim) > 300.0f) return false;
+    v = (aim - at).normalized() * speed;
+    return true;
+}
+
 void AimGuide::choosePower(float p) {
     if (p > 0) restPower = p;
 }
@@ -199,6 +240,7 @@ void AimGuide::refresh() {
     table.cushions = cushions;
     table.holes = holes;
     table.feltHalf = feltHalf;
+    if (helpLikely()) table.turn = [this](int ball, Vec2 at, Vec2& v) { return aimHelpTurn(ball, at, v); };
     forecast = forecastShot(table, dir, power > 0 ? power : kDefaultPower);
 
     // The geometric contact is the fallback (no black ball to copy) and the

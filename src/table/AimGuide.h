@@ -110,6 +110,12 @@ struct AimGuide {
 private:
     void draw(platform::GameObject* group);
     bool mayBend() const;
+    // Where the aim help acts more often than not, the forecast plays it on the struck ball.
+    static constexpr int kHelpLikely = 50;
+    static constexpr float kHelpMinSpeed = 50;  // the balls' own
+    static constexpr float kMagnetReach = 75;   // the magnet zone's radius
+    bool helpLikely() const;
+    bool aimHelpTurn(int ball, platform::Vec2 at, platform::Vec2& v) const;
     platform::Vec2 holeAt(int pocket) const;
     float holeRadius(int pocket) const;
     platform::Vec2 lastFrom_{1e9f, 1e9f};

@@ -197,6 +197,18 @@ ShotForecastResult forecastShot(const ShotTable& t, Vec2 dir, float power, float
                 if (items[static_cast<size_t>(other)].kind == Kind::Hole) probe.remove(me);
             }
         }
+        // A rule may turn the struck ball at its first motion and after each touch.
+        auto turnStruck = [&] {
+            if (!t.turn || !objectW.open()) return;
+            Vec2 v = probe.velocity(objectW.item);
+            if (v.length() > 0 && t.turn(r.struck, probe.position(objectW.item), v)) probe.setVelocity(objectW.item, v);
+        };
+        if (objectW.started && objectW.open())
+            for (auto& touch : probe.touches())
+                if (touch.a == objectW.item || touch.b == objectW.item) {
+                    turnStruck();
+                    break;
+                }
         // A line starts with its ball's first motion after the contact.
         // (The black ball's too: its new direction is there once the contact has pushed the white one.)
         if (objectW.item >= 0 && !objectW.started) {
@@ -204,6 +216,7 @@ ShotForecastResult forecastShot(const ShotTable& t, Vec2 dir, float power, float
             if (v.length() > 0) {
                 objectW.started = true;
                 r.object.dir = unit(v, dir);
+                turnStruck();
                 afterW.started = true;
                 r.blackAfter.dir = unit(probe.velocity(black), dir);
                 if (afterW.open() && probe.velocity(black).length() == 0) finish(afterW, ShotLine::End::Rest, -1);

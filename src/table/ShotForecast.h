@@ -4,9 +4,11 @@
 // black ball to the first thing it meets, the white ball it strikes with
 // the direction the contact really gives it, and the black ball after the
 // contact, each up to the first cushion, pocket hole or ball it meets, or
-// where it comes to rest. Physics alone: the break scatter, the aim help and
-// the magnet bend are the balls' rules and are not played here.
+// where it comes to rest; in a pocket's mouth, on past the jaws. The balls'
+// rules (the break scatter, the aim help, the magnet bend) are not played
+// here, except a turn of the struck ball that the table gives.
 #include <array>
+#include <functional>
 
 #include "platform/Math.h"
 
@@ -20,6 +22,10 @@ struct ShotTable {
     platform::GameObject* cushions = nullptr;      // their group; copied as they stand in a shot
     std::array<platform::GameObject*, 7> holes{};  // [1..6] pocket holes
     platform::Vec2 feltHalf{240, 480};
+    // A rule that may turn the struck ball at its first motion after the
+    // strike and after each touch (the aim help): given its place and
+    // velocity, true with the velocity it turns it to. None: physics alone.
+    std::function<bool(int ball, platform::Vec2 at, platform::Vec2& velocity)> turn;
 };
 
 // A ball that meets a jaw or a cushion in a pocket's mouth is followed on
