@@ -414,19 +414,24 @@ TEST(RatingPlayerFile, TheIdIsMadeOnceAndABadFileNeverKeepsABadNameOrId) {
 // What a rating server answers is read as strictly as what it is sent.
 TEST(RatingAnswers, OnlyWellFormedAnswersAreRead) {
     rating::TopList list;
-    list.entries = {{1, "Игрок \"1\"", 2345, "2026-12-25T11:20:00Z"}, {2, "Player", 99, ""}};
+    list.entries = {{1, "Игрок \"1\"", 2345, "2026-12-25T11:20:00Z", rating::kMaxGameId}, {2, "Player", 99, ""}};
     list.askedForPlayer = true;
     list.player = rating::Ranked{99, 2};
     auto back = rating::readTop(rating::writeTop(list));
     ASSERT_TRUE(back);
     ASSERT_EQ(back->entries.size(), 2u);
     EXPECT_EQ(back->entries[0].name, "Игрок \"1\"");
+    EXPECT_EQ(back->entries[0].id, rating::kMaxGameId) << "a game id survives as the largest exact double";
+    EXPECT_EQ(back->entries[1].id, 0) << "an entry without an id cannot be watched, but is shown";
     EXPECT_EQ(back->player->rank, 2);
 
     for (const char* bad : {"", "null", "[]", "{\"entries\":{}}", "{\"entries\":[{\"rank\":0,\"name\":\"a\",\"score\":1}]}",
                             "{\"entries\":[{\"rank\":1,\"name\":\"\",\"score\":1}]}",
                             "{\"entries\":[{\"rank\":1,\"name\":\"a\\u001b\",\"score\":1}]}",
                             "{\"entries\":[{\"rank\":1,\"name\":\"a\",\"score\":-5}]}",
+                            "{\"entries\":[{\"rank\":1,\"id\":0,\"name\":\"a\",\"score\":1}]}",
+                            "{\"entries\":[{\"rank\":1,\"id\":9007199254740992,\"name\":\"a\",\"score\":1}]}",
+                            "{\"entries\":[{\"rank\":1,\"id\":\"7\",\"name\":\"a\",\"score\":1}]}",
                             "{\"entries\":[]} trailing", "{\"entries\":[],\"player\":{\"rank\":\"1\"}}",
                             "{\"entries\":[[[[[[[[[[]]]]]]]]]]}"}) {
         EXPECT_FALSE(rating::readTop(bad)) << bad;

@@ -459,7 +459,9 @@ std::string writeTop(const TopList& top) {
     for (const auto& e : top.entries) {
         if (!first) json += ",";
         first = false;
-        json += "{\"rank\":" + std::to_string(e.rank) + ",\"name\":" + jsonString(e.name) +
+        json += "{\"rank\":" + std::to_string(e.rank);
+        if (e.id > 0) json += ",\"id\":" + std::to_string(e.id);
+        json += ",\"name\":" + jsonString(e.name) +
                 ",\"score\":" + std::to_string(e.score) + ",\"date\":" + jsonString(e.date) + "}";
     }
     json += "]";
@@ -480,14 +482,17 @@ std::optional<TopList> readTop(std::string_view body) {
     if (!entries || entries->kind != Json::Array || entries->items.size() > kMaxTopEntries) return std::nullopt;
     TopList top;
     for (const Json& e : entries->items) {
-        long long rank = 0, score = 0;
+        long long rank = 0, score = 0, id = 0;
         const Json* name = e.field("name");
+        const Json* gameId = e.field("id");
+        if (gameId && !wholeNumber(gameId, 1, kMaxGameId, id)) return std::nullopt;
         const Json* date = e.field("date");
         if (!wholeNumber(e.field("rank"), 1, 1LL << 31, rank) || !wholeNumber(e.field("score"), 0, 1LL << 40, score) ||
             !name || name->kind != Json::String || !nameError(name->text).empty())
             return std::nullopt;
         TopEntry t;
         t.rank = static_cast<int>(rank);
+        t.id = id;
         t.name = name->text;
         t.score = score;
         if (date && date->kind == Json::String && date->text.size() <= 32) t.date = date->text;

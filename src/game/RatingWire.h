@@ -10,9 +10,10 @@
 // replay inside is game/Replay's to read.
 //
 // The answers: 201 {"score":N,"rank":R}, and for GET /rating/v1/top
-//   {"entries":[{"rank":1,"name":"...","score":N,"date":"..."},...],
+//   {"entries":[{"rank":1,"id":123,"name":"...","score":N,"date":"..."},...],
 //    "player":{"rank":R,"score":N}}
-// where "player" (the asking install's best, asked for by &installId=ID) is
+// where "id" is the game's, to fetch its replay from GET /rating/v1/games/ID/replay,
+// and "player" (the asking install's best, asked for by &installId=ID) is
 // there only when asked for, and null when the install has none.
 #include <optional>
 #include <string>
@@ -70,11 +71,15 @@ std::optional<Ranked> readRanked(std::string_view body);
 // What a refusal says: {"error":"why"}; nothing for any other body.
 std::optional<std::string> readRefusal(std::string_view body);
 
+// A game's id: a positive whole number a JavaScript reader keeps exactly.
+inline constexpr long long kMaxGameId = (1LL << 53) - 1;
+
 struct TopEntry {
     int rank = 0;
     std::string name;
     long long score = 0;
     std::string date;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+    long long id = 0;  // the game's id; 0 when the answer gave none (it cannot be watched)
 };
 
 struct TopList {
@@ -84,7 +89,8 @@ struct TopList {
 };
 std::string writeTop(const TopList& top);
 // Nothing for an answer that is not a top list; at most kMaxTopEntries
-// entries, each name checked as a sent name is.
+// entries, each name checked as a sent name is, each id (when there is one)
+// 1 to kMaxGameId.
 std::optional<TopList> readTop(std::string_view body);
 
 }  // namespace rating

@@ -413,4 +413,19 @@ const char* rating(ratingText::Line line, int lang) {
     return lang == 1 ? l.russian : l.english;
 }
 
+const std::array<WatchLine, watchText::Count> watchLines{{
+    {"Loading the game...", "Загрузка партии..."},
+    {"No connection", "Нет связи"},
+    {"This game is no longer in the TOP", "Этой партии больше нет в ТОП"},
+    {"This game cannot be shown", "Эту партию нельзя показать"},
+    {"Game of ", "Партия: "},
+    {"Score: ", "Счёт: "},
+    {"Leave", "Выйти"},
+}};
+
+const char* watch(watchText::Line line, int lang) {
+    const auto& l = watchLines[std::min<std::size_t>(line, watchText::Count - 1)];
+    return lang == 1 ? l.russian : l.english;
+}
+
 }  // namespace textTables

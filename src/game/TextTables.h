@@ -92,4 +92,26 @@ extern const std::array<RatingLine, ratingText::Count> ratingLines;
 // Language 1 is Russian, any other English, as the label setters choose.
 const char* rating(ratingText::Line line, int lang);
 
+// Watching a game of the world top: what the world top window says while it
+// fetches one, and the table's watch bar. A line of the player's language:
+// watch(what, isLang).
+namespace watchText {
+enum Line : std::size_t {
+    Fetching,      // the world top window, while the game's replay comes
+    NoConnection,  // ... no answer
+    Gone,          // ... the server has no such game
+    CannotShow,    // ... a replay this game cannot play
+    Whose,         // the watch bar: the player's name follows
+    Score,         // ... the running score follows
+    Leave,         // its way out
+    Count
+};
+}  // namespace watchText
+struct WatchLine {
+    const char* english;
+    const char* russian;
+};
+extern const std::array<WatchLine, watchText::Count> watchLines;
+const char* watch(watchText::Line line, int lang);
+
 }  // namespace textTables

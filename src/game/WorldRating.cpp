@@ -33,6 +33,7 @@ struct State {
     std::map<int, SendStatus> answered;
     std::shared_ptr<platform::HttpRequest> topRequest;
     TopState top;
+    bool held = false;
 };
 
 State& state() {
@@ -171,7 +172,7 @@ std::string nameToSend() { return nameAsked() ? playerName() : ratingPlayerFile:
 
 int submit(const std::string& replayJson) {
     auto& s = state();
-    if (!s.started || replayJson.empty()) return 0;
+    if (!s.started || s.held || replayJson.empty()) return 0;
     const int ticket = s.nextTicket++;
     s.queue.push_back({replayJson, ticket});
     // Full: the oldest game that is not on its way goes.
@@ -215,8 +216,11 @@ void fetchTop(int difficulty) {
 
 const TopState& top() { return state().top; }
 
+void hold(bool on) { state().held = on; }
+
 void poll() {
     auto& s = state();
+    if (s.held) return;
     if (s.sending && s.sending->done()) finishSend();
     sendNext();
     if (s.topRequest && s.topRequest->done()) finishTop();

@@ -66,6 +66,10 @@ const TopState& top();
 // The entries the top window shows.
 inline constexpr int kTopEntries = 20;
 
+// While a game of the world top is watched (game/WatchedGame.h): no answer
+// is taken in (they wait for the player's own folder) and nothing is queued.
+void hold(bool on);
+
 // Runs the answers that have arrived; start() has the engine call it each frame.
 void poll();
 

@@ -54,7 +54,9 @@ void MenuController::start() {
     show(continueGameShadow, true);
     reloadSettings();
 
-    if (b.game.onSave) {
+    if (backFromWatching && worldrating) {
+        platform::invoke(*this, "startPauseWorld", 1.0f);
+    } else if (b.game.onSave) {
         platform::invoke(*this, "showLocalRating", 1.0f);
         platform::invoke(*this, "startPauseOnsave", 1.0f);
     } else {
@@ -162,6 +164,14 @@ void MenuController::startPause() {
 
 void MenuController::startPauseOnsave() {
     checkLogin();
+    show(verLoad, false);
+    GameRecord::get().run.onStartAppLoad = true;
+}
+
+void MenuController::startPauseWorld() {
+    checkLogin();
+    send(worldrating, "showWorldTop");
+    selectZoneFast(menuZone::kWorldRating);
     show(verLoad, false);
     GameRecord::get().run.onStartAppLoad = true;
 }

@@ -64,6 +64,8 @@ struct MenuController {
     std::array<platform::GameObject*, kZones> arrMenu{};  // slot 12 empty without a rating host
     int numZone = 0;
     bool onPauseMenu = false;
+    // Back from watching a game of the world top: the menu opens on it again.
+    bool backFromWatching = false;
 
     // Off-screen place of a window, and the timing of an animated switch.
     static constexpr float kOffScreen = 1000;
@@ -82,6 +84,7 @@ struct MenuController {
     void setBack();
     void startPause();
     void startPauseOnsave();
+    void startPauseWorld();
     void checkLogin();
 
     // Commands.
@@ -121,6 +124,7 @@ struct MenuController {
         "setBack", &MenuController::setBack,
         "startPause", &MenuController::startPause,
         "startPauseOnsave", &MenuController::startPauseOnsave,
+        "startPauseWorld", &MenuController::startPauseWorld,
         "nextScene", &MenuController::nextScene,
         "reloadSettings", &MenuController::reloadSettings,
         "setSound", &MenuController::setSound,

@@ -19,7 +19,11 @@ void TopListRow::setNumber(int v) {
 }
 
 void TopListRow::setStatistic() {
-    if (localrating) localrating->send("showLineChart", myNumber);
+    if (!localrating) return;
+    if (watchesGame)
+        localrating->send("watchRow", myNumber);
+    else
+        localrating->send("showLineChart", myNumber);
 }
 
 void TopListRow::colour(platform::Color c) {

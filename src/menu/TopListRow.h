@@ -1,7 +1,8 @@
 #pragma once
 // One visible row of the local top list, copied from the row template by
-// TopList. A tap on the row asks the record keeper for that line's chart;
-// a vertical drag on the rows scrolls the list.
+// TopList. A tap on the row asks the record keeper for that line's chart
+// (the world top's rows: to watch that game); a vertical drag on the rows
+// scrolls the list.
 #include "platform/Math.h"
 #include "platform/Ops.h"
 
@@ -16,6 +17,8 @@ struct TopListRow {
     platform::GameObject* localrating = nullptr;  // carries TopList
     platform::Button* button = nullptr;
     int contAnim = 0;
+    // A world top row: a tap watches that game instead of showing a chart.
+    bool watchesGame = false;
 
     // The marked row (newest record) and the others, alpha 132 of 255.
     static constexpr platform::Color kWhite{30, 110, 45, 132};  // gold and dim ink on it read at 4.5:1

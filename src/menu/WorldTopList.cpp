@@ -6,6 +6,7 @@
 #include "game/GeneralText.h"
 #include "game/ScoreText.h"
 #include "game/TextTables.h"
+#include "game/WatchedGame.h"
 #include "game/WorldRating.h"
 #include "menu/TopListRow.h"
 #include "platform/GameObject.h"
@@ -22,6 +23,8 @@ std::string line(textTables::ratingText::Line l) { return textTables::rating(l, 
 }  // namespace
 
 void WorldTopList::showWorldTop() {
+    watchedGame::cancel();
+    show(watchStatus, false);
     worldRating::fetchTop(GameRecord::get().settings.isDiff);
     shownVersion_ = -1;
     refresh();
@@ -29,6 +32,7 @@ void WorldTopList::showWorldTop() {
 
 void WorldTopList::update() {
     if (worldRating::top().version != shownVersion_) refresh();
+    followWatch();
 }
 
 void WorldTopList::refresh() {
@@ -76,6 +80,7 @@ void WorldTopList::refresh() {
                          e.name == worldRating::nameToSend();
         if (auto r = row.get<TopListRow>()) r->localrating = gameObject;
         row.send(own ? "setWhite" : "setBlack");
+        row.send("setNumber", static_cast<int>(rows_.size()));
         rows_.push_back(&row);
     }
     layoutRows();
@@ -95,4 +100,37 @@ void WorldTopList::scrollRows(int rows) {
     int maxFirst = std::max(0, static_cast<int>(rows_.size()) - kVisibleRows);
     firstRow_ = std::clamp(firstRow_ + rows, 0, maxFirst);
     layoutRows();
+}
+
+// ---- Watching a row's game -------------------------------------------------
+
+void WorldTopList::watchRow(int entry) {
+    const auto& t = worldRating::top();
+    if (t.state != worldRating::Top::Loaded || entry < 0 || entry >= static_cast<int>(t.list.entries.size())) return;
+    if (watchedGame::fetchState() == watchedGame::Fetch::Loading) return;  // one at a time
+    const auto& e = t.list.entries[static_cast<size_t>(entry)];
+    watchedGame::fetch(e.id, e.name);
+    followWatch();
+}
+
+void WorldTopList::followWatch() {
+    using watchedGame::Fetch;
+    const Fetch f = watchedGame::fetchState();
+    if (f == Fetch::None) return;
+    // The window went away (back, another window): so does the game it asked for.
+    if (!gameObject || gameObject->localPosition().x != 0) {
+        watchedGame::cancel();
+        show(watchStatus, false);
+        show(ownPlace, worldRating::top().state == worldRating::Top::Loaded && !worldRating::top().list.entries.empty());
+        return;
+    }
+    const int lang = GameRecord::get().settings.isLang;
+    if (f == Fetch::Loaded) {
+        setText(watchStatus, textTables::watch(textTables::watchText::Fetching, lang));
+        watchedGame::begin();
+        return;
+    }
+    setText(watchStatus, textTables::watch(f == Fetch::Loading ? textTables::watchText::Fetching : watchedGame::failure(), lang));
+    show(watchStatus, true);
+    show(ownPlace, false);
 }

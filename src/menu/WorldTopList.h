@@ -5,6 +5,8 @@
 // scrolls them). The list comes from game/WorldRating in the background;
 // the window shows "Loading..." until it is in, then the rows, or why
 // there are none (no connection, no results yet). It never waits for it.
+// A tap on a row fetches that game (game/WatchedGame) and, once it is in,
+// plays it back on the table; the line under the rows says how it goes.
 #include <vector>
 
 #include "platform/Ops.h"
@@ -22,6 +24,7 @@ struct WorldTopList {
     platform::GameObject* ownPlace = nullptr;
     platform::GameObject* rowTemplate = nullptr;  // inactive; children worldRank, worldName, worldScore
     platform::GameObject* rowList = nullptr;      // holds the copies
+    platform::GameObject* watchStatus = nullptr;  // while a tapped game comes, or why it did not
 
     float rowSpacing = 58;
     static constexpr int kVisibleRows = 9;
@@ -30,14 +33,18 @@ struct WorldTopList {
     void showWorldTop();
     void update();
     void scrollRows(int rows);
+    // A tap on the row of this entry (0 the first).
+    void watchRow(int entry);
 
     static constexpr auto operations = platform::ops(
         "showWorldTop", &WorldTopList::showWorldTop,
-        "scrollRows", &WorldTopList::scrollRows);
+        "scrollRows", &WorldTopList::scrollRows,
+        "watchRow", &WorldTopList::watchRow);
 
 private:
     void refresh();
     void layoutRows();
+    void followWatch();
 
     int shownVersion_ = -1;
     std::vector<platform::GameObject*> rows_;

@@ -14,6 +14,7 @@
 #include "menu/TopListRow.h"
 #include "menu/WorldTopList.h"
 #include "game/WorldRating.h"
+#include "game/WatchedGame.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
@@ -355,12 +356,24 @@ struct MenuBuilder {
         k.label(&row, "worldScore", 180, 0, 160, 46, 32, kGoldFill, true);
         row.add<TopListRow>().localrating = &w;
         list.rowTemplate = &row;
+        watchableRows(w, row, list);
         auto& status = k.label(&w, "worldStatus", 0, 60, 560, 200, 36, kInkDim);
         status.get<Text>()->wrap = true;
         list.statusText = &status;
         list.ownPlace = &k.label(&w, "worldOwnPlace", 0, -330, 580, 56, 32, kGoldFill, true);
         list.ownPlace->get<Text>()->fit = true;  // the Russian "no result" line is wider than the panel's inside
         m->worldrating = &w;
+    }
+
+    // A tap on a world top row watches that game; the line under the rows
+    // says while it comes or why it did not, where the own place stands.
+    void watchableRows(GameObject& w, GameObject& row, WorldTopList& list) {
+        row.add<Button>();
+        row.get<TopListRow>()->watchesGame = true;
+        auto& status = k.label(&w, "worldWatchStatus", 0, -330, 580, 56, 32, kInk, true);
+        status.get<Text>()->fit = true;
+        status.setActive(false);
+        list.watchStatus = &status;
     }
 
     // "Rate our App".
@@ -497,6 +510,8 @@ std::vector<std::function<bool()>> menuPictureMakers() {
 // the frame buttons above them, and the controller, the record keeper, the
 // label setter and the music player as objects of their own.
 void buildMenuScene(Scene& scene) {
+    // First: a watched game gives the player's record and files back before anything reads them.
+    const bool backFromWatching = watchedGame::finishLeaving();
     MenuBuilder b{scene};
     b.backdrop();
     b.loadingWindow();
@@ -515,6 +530,7 @@ void buildMenuScene(Scene& scene) {
     b.bonusTypeWindow();
     b.frameButtons();
     b.otherComponents();
+    b.m->backFromWatching = backFromWatching;
 }
 
 }  // namespace scenes

@@ -111,6 +111,7 @@ void TableLayout::apply() {
     if (rulerBand) place(rulerBand, 0, frame.rulerY);
     if (rulerLook) rulerLook->arrange(frame.gripX, frame.trackEndX, frame.pixelsPerUnit);
     if (arrowAnchor) place(arrowAnchor, frame.gripX + 80, frame.rulerY);
+    if (watchBar) placeLocal(watchBar, 0, (frame.rulerY - frame.cameraY) * frame.canvasPerUnit);
     if (powerMarkerTarget) place(powerMarkerTarget, frame.gripX, frame.rulerY + 46);  // above the grip, clear of it
 
     under(infoTextCollider, infoText, frame.canvasPerUnit);

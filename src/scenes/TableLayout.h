@@ -68,6 +68,7 @@ struct TableLayout {
     platform::GameObject* powerMarker = nullptr;       // canvas
     platform::GameObject* powerMarkerTarget = nullptr; // world
     platform::GameObject* arrowAnchor = nullptr;       // world
+    platform::GameObject* watchBar = nullptr;          // canvas: over the ruler's band while a game is watched
 
     TableLayoutFrame frame;
 

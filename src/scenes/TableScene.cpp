@@ -32,6 +32,8 @@
 #include "scenes/Scenes.h"
 #include "scenes/TableCoach.h"
 #include "scenes/TableHud.h"
+#include "scenes/TableWatch.h"
+#include "game/WatchedGame.h"
 #include "table/TableController.h"
 #include "table/screens/AimClearance.h"
 #include "table/screens/ScoreDisplay.h"
@@ -586,6 +588,7 @@ void TableBuilder::layoutAndLabels() {
     layout.powerMarker = hud.powerMarker;
     layout.powerMarkerTarget = powerMarkerTarget;
     layout.arrowAnchor = arrowAnchor;
+    if (watchedGame::watching()) layout.watchBar = buildTableWatch(scene, hud.pauseButton);
 
     // Fills the screen labels by name once the whole scene exists.
     scene.create("textGameObject").add<TableLabels>();

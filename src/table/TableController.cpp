@@ -29,6 +29,7 @@
 #include "game/SavedGame.h"
 #include "game/SavedReplayFile.h"
 #include "game/ReplayRecorder.h"
+#include "game/WatchedGame.h"
 #include "game/TopListFile.h"
 #include "game/Scoring.h"
 
@@ -612,7 +613,8 @@ void TableController::update() {
 void TableController::keyboard() {
     auto& b = GameRecord::get();
     auto& in = Engine::get().input;
-    if (b.holds.onShoot) return;
+    // A watched game of the world top strikes only as its replay says.
+    if (b.holds.onShoot || watchedGame::watching()) return;
     // A key takes the cue over from a flick's spin: it turns at the key's rate
     // and rests when the key is let go.
     auto turn = [this](float d) {
@@ -638,7 +640,9 @@ void TableController::keyboard() {
 bool TableController::pauseAllowed() const {
     auto& b = GameRecord::get();
     // No pause while a level loads: resuming would clear onPause under the cover.
-    if (loading || b.game.onWin || b.level.numActiveBall <= 0 || b.game.numBlackBall <= 0) return false;
+    // A watched game has no pause: the back key leaves it.
+    if (watchedGame::watching() || loading || b.game.onWin || b.level.numActiveBall <= 0 || b.game.numBlackBall <= 0)
+        return false;
     auto vc = canvasOf(videoCanvas);
     return !vc || !vc->enabled;
 }

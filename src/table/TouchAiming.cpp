@@ -7,6 +7,7 @@
 #include "platform/Tween.h"
 #include "platform/View.h"
 #include "game/GameRecord.h"
+#include "game/WatchedGame.h"
 #include "table/AimGuide.h"
 #include "table/CueTurn.h"
 #include "table/Strike.h"
@@ -59,7 +60,8 @@ void TouchAiming::start() { scW = static_cast<float>(Engine::get().app.screenWid
 
 void TouchAiming::update() {
     auto& b = GameRecord::get();
-    if (b.holds.onPause) return;
+    // A watched game of the world top aims only as its replay says.
+    if (b.holds.onPause || watchedGame::watching()) return;
 
     auto& input = Engine::get().input;
     if (input.touchCount() != 1) {

@@ -2,6 +2,7 @@
 
 #include "game/GameRecord.h"
 #include "game/ReplayRecorder.h"
+#include "game/WatchedGame.h"
 #include "game/WorldRating.h"
 
 namespace support {
@@ -9,5 +10,6 @@ void resetGameState() {
     GameRecord::get().reinit();
     replayRecorder::reset();
     worldRating::reset();
+    watchedGame::reset();
 }
 }  // namespace support
