@@ -233,7 +233,9 @@ TEST_F(WatchGame, ATappedRowPlaysThatGameBackAndLeavingChangesNothing) {
         EXPECT_EQ(find("pauseButton"), nullptr) << "a watched game has no pause";
         EXPECT_EQ(GameRecord::get().settings.isDiff, 2) << "the watched game's difficulty, not the player's";
 
-        if (c.speed != 1) ASSERT_TRUE(h.tap("watchSpeed" + std::to_string(c.speed)));
+        if (c.speed != 1) {
+            ASSERT_TRUE(h.tap("watchSpeed" + std::to_string(c.speed)));
+        }
         h.step(2);
         EXPECT_EQ(h.engine().timeScale, static_cast<float>(c.speed));
         if (c.way == Case::EndScreen) {

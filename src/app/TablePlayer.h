@@ -5,11 +5,14 @@
 // game with it; a continued game runs its recorded moves again with it; a game
 // left in the middle of a shot plays the shot out with it. One step is one
 // frame of 1/60 s of game time, so it runs only outside the engine's frame.
+// What a player does after each frame is replayDriver's (a watched game of
+// the world top does the same at its own pace).
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 #include "game/Replay.h"
+#include "table/ReplayDriver.h"
 
 struct TableController;
 
@@ -23,18 +26,18 @@ public:
     // on at once while the player waits; otherwise whole frames, as a replay
     // plays.
     explicit TablePlayer(std::vector<replay::Move> moves = {}, bool ahead = false)
-        : moves_(std::move(moves)), ahead_(ahead) {}
+        : driver_(std::move(moves)), ahead_(ahead) {}
 
     // One frame, then what a player would do after it.
     void step();
     // The table waits for a strike, and no move is left to make: the game
     // stands where the moves leave it.
     bool waiting() const { return waiting_; }
-    bool movesLeft() const { return next_ < moves_.size(); }
+    bool movesLeft() const { return driver_.movesLeft(); }
     // The next move takes the spare balls, and the table waits for a strike
     // with no offer open: the moves cannot go on.
     bool spareBallsUnoffered() const { return unoffered_; }
-    int strikes() const { return strikes_; }
+    int strikes() const { return driver_.strikes(); }
 
     // The table of the current scene, if it is one.
     static TableController* table();
@@ -42,9 +45,7 @@ public:
     static bool readyToStrike(TableController& table);
 
 private:
-    std::vector<replay::Move> moves_;
-    std::size_t next_ = 0;
-    int strikes_ = 0;
+    replayDriver::Driver driver_;
     bool waiting_ = false;
     bool unoffered_ = false;
     bool ahead_ = false;

@@ -166,6 +166,7 @@ bool begin() {
         b.levels.gameType[static_cast<size_t>(i)] = r.levelTypes[static_cast<size_t>(i - 1)];
     replayRecorder::reset();
     replayRecorder::useSeed(r.seed);
+    replayRecorder::useToken(r.token, r.daily);
     platform::log::info("watch: a game of the world top");
     platform::Engine::get().loadScene(game::scene::kTable);
     return true;

@@ -47,6 +47,16 @@ enum Waiting { kNothing, kClose, kStrike };
 
 }  // namespace
 
+TableController* table() { return findComponent<TableController>(); }
+
+bool readyToStrike(TableController& table) {
+    auto& b = GameRecord::get();
+    if (b.holds.onPause || b.holds.onShoot || b.holds.onPower || table.pauseChanged || table.loading ||
+        !table.changeStop())
+        return false;
+    return b.game.numBlackBall > 0 && b.level.numActiveBall > 0;
+}
+
 bool Driver::waited(int what, float seconds) {
     const double now = Engine::get().time();
     if (waitingFor_ != what) {
@@ -59,9 +69,8 @@ bool Driver::waited(int what, float seconds) {
 }
 
 Step Driver::afterFrame() {
-    auto table = findComponent<TableController>();
+    auto table = replayDriver::table();
     if (!table) return Step::Busy;
-    auto& b = GameRecord::get();
     // The screens between levels, as a player closes them.
     GameObject* close = nullptr;
     if (auto chart = findComponent<LevelChart>(); chart && !chart->setPause) close = tappable("closeStat");
@@ -71,20 +80,18 @@ Step Driver::afterFrame() {
         return Step::Busy;
     }
 
-    const auto& moves = replay_->moves;
+    const auto& moves = moves_;
     bool moreMoves = next_ < moves.size();
     if (moreMoves && std::holds_alternative<replay::VideoBall>(moves[next_])) {
         auto offer = table->videoCanvas ? table->videoCanvas->get<platform::Canvas>() : nullptr;
         if (offer && offer->enabled) {
             if (auto w = table->videoCanvas->get<VideoOfferWindow>()) w->addBalls();
             ++next_;
+            return Step::Busy;
         }
-        return Step::Busy;
+        return readyToStrike(*table) ? Step::SpareBallsUnoffered : Step::Busy;
     }
-    if (b.holds.onPause || b.holds.onShoot || b.holds.onPower || table->pauseChanged || table->loading ||
-        !table->changeStop())
-        return Step::Busy;
-    if (b.game.numBlackBall <= 0 || b.level.numActiveBall <= 0) return Step::Busy;
+    if (!readyToStrike(*table)) return Step::Busy;
     if (!moreMoves) return Step::OutOfMoves;
     auto s = std::get<replay::Strike>(moves[next_]);
     if (pace_.beforeStrike > 0 && table->myCue) {

@@ -19,7 +19,7 @@ std::string line(textTables::watchText::Line l) { return textTables::watch(l, Ga
 
 void ReplayWatch::start() {
     if (!gameObject || !watchedGame::watching()) return;
-    driver_.emplace(watchedGame::replay(), replayDriver::Pace{kBeforeClose, kBeforeStrike});
+    driver_.emplace(watchedGame::replay().moves, replayDriver::Pace{kBeforeClose, kBeforeStrike});
     platform::setText(whoseText, line(textTables::watchText::Whose) + watchedGame::playerName());
     platform::setText(leaveButton ? leaveButton->findChild("leaveLabel") : nullptr, line(textTables::watchText::Leave));
     setSpeed(1);
@@ -31,9 +31,13 @@ platform::Task ReplayWatch::drive() {
     // In the sequence phase, after the frame's updates and delayed calls, as
     // the replay player steps it after each whole frame.
     for (;;) {
-        if (driver_ && driver_->afterFrame() == replayDriver::Step::OutOfMoves) {
-            platform::log::info("watch: the replay ends before the game does");
-            driver_.reset();
+        if (driver_) {
+            const auto next = driver_->afterFrame();
+            if (next == replayDriver::Step::OutOfMoves || next == replayDriver::Step::SpareBallsUnoffered) {
+                // The table stands where the moves leave it; leaving still works.
+                platform::log::info("watch: the replay cannot go on");
+                driver_.reset();
+            }
         }
         co_await platform::nextFrame();
     }
