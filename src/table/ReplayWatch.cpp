@@ -65,6 +65,7 @@ void ReplayWatch::setSpeed(int times) {
     speed = 1;
     for (int s : kSpeeds)
         if (s == times) speed = s;
+    platform::log::info("watch: x" + std::to_string(speed));
     for (size_t i = 0; i < speedButtons.size(); ++i) {
         if (!speedButtons[i]) continue;
         const Look& look = kSpeeds[i] == speed ? chosen : normal;
