@@ -4,15 +4,23 @@
 // continued game is the same game, recorded whole.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include "app/Autoplay.h"
 #include "app/GameKeeper.h"
 #include "app/ReplayPlayer.h"
 #include "app/TablePlayer.h"
 #include "game/GameRecord.h"
+#include "game/RatingWire.h"
 #include "game/Replay.h"
 #include "game/ReplayRecorder.h"
 #include "game/SavedReplayFile.h"
@@ -24,8 +32,10 @@
 #include "platform/Random.h"
 #include "platform/Widgets.h"
 #include "scenes/Scenes.h"
+#include "support/GameProcess.h"
 #include "support/GameReset.h"
 #include "support/Harness.h"
+#include "support/RatingServerProcess.h"
 #include "table/TableController.h"
 
 namespace {
@@ -165,6 +175,83 @@ TEST_F(KeptGame, MainMenuAsksBeforeAGameIsGivenUp) {
         EXPECT_EQ(h.readFile("gamedata_v3.svd"), "0\n") << "Yes: nothing to continue";
         EXPECT_FALSE(GameRecord::get().game.onContinue);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Waits for a line in a game's log, as the game writes it; false if the game
+// ended first or it never came.
+bool waitForLog(pid_t pid, const std::string& logFile, const std::string& what) {
+    for (int i = 0; i < 12000; ++i) {
+        if (support::readWhole(logFile).find(what) != std::string::npos) return true;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A desktop session ends (SIGTERM) after a shot of a new game: the game is
+// kept, the next start continues it with the balls where they rested, and the
+// continued game, played to its end, is sent and ranked by the real rating
+// server as one game.
+TEST(KeptGameProcess, SigtermAfterAShotKeepsTheGameAndTheContinuedGameIsRanked) {
+    support::Harness h;
+    const std::string data = h.dataDir() + "/data";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(h.dataDir() + "/server");
+    // Hard, where a game is lost soon, with the sound off.
+    h.writeFile("data/vardata_v3.svd", "2&0&False&False&0&0&False&0&0&0\n");
+    support::RatingServerProcess server{h.dataDir() + "/server"};
+    ASSERT_TRUE(server.start());
+    auto spawn = [&](const std::string& seed, const std::string& log) {
+        support::Spawn s;
+        s.args = {"--headless", "--fast", "--autoplay", "--verbose", "--seed", seed,
+                  "--data-dir", data, "--rating-host", server.url()};
+        s.outputFile = log;
+        return support::spawnGame(s);
+    };
+
+    const std::string firstLog = h.dataDir() + "/first.log";
+    pid_t first = spawn("5", firstLog);
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(waitForLog(first, firstLog, "strike ")) << support::readWhole(firstLog);
+    ::kill(first, SIGTERM);
+    auto ended = support::waitGame(first);
+    EXPECT_TRUE(ended.exited && ended.code == 0) << support::readWhole(firstLog);
+    EXPECT_NE(support::readWhole(firstLog).find("the game is kept for the next start"), std::string::npos)
+        << support::readWhole(firstLog);
+    auto save = platform::format::split(support::readWhole(data + "/gamedata_v3.svd"), '&');
+    ASSERT_EQ(save.size(), 50u);
+    const int shots = platform::format::parseInt(save[19]).value_or(0);
+    EXPECT_GE(shots, 1);
+    auto kept = replay::read(platform::format::trim(support::readWhole(data + "/" + savedReplayFile::kFileName)));
+    ASSERT_TRUE(kept.replay) << kept.error;
+    EXPECT_GE(kept.replay->moves.size(), static_cast<size_t>(shots));
+    EXPECT_EQ(std::to_string(kept.replay->score), save[24]) << "the replay is the saved game's";
+
+    // The next start: the built-in player continues the saved game and plays it to its end.
+    const std::string nextLog = h.dataDir() + "/next.log";
+    pid_t next = spawn("6", nextLog);
+    ASSERT_GT(next, 0);
+    bool ranked = waitForLog(next, nextLog, "rating: ranked");
+    ::kill(next, SIGTERM);
+    support::waitGame(next);
+    const std::string said = support::readWhole(nextLog);
+    ASSERT_TRUE(ranked) << said << server.log();
+    EXPECT_NE(said.find("continued game played again to where it was left"), std::string::npos) << said;
+    EXPECT_EQ(said.find("could not be played again"), std::string::npos) << said;
+    EXPECT_EQ(support::occurrences(said, "rating: ranked"), 1);
+
+    httplib::Client c("127.0.0.1", server.port());
+    auto res = c.Get("/rating/v1/top?difficulty=" + std::to_string(kept.replay->difficulty));
+    ASSERT_TRUE(res);
+    auto list = rating::readTop(res->body);
+    ASSERT_TRUE(list) << res->body;
+    ASSERT_EQ(list->entries.size(), 1u) << "the continued game, as one game";
+    EXPECT_GT(list->entries[0].score, 0);
 }
 
 }  // namespace

@@ -235,6 +235,42 @@ TEST_F(TableSound, TheRoomToneFadesOutAfterAQuietSpellAndComesBackWithATouch) {
     EXPECT_FLOAT_EQ(room().level(), 1.0f);
 }
 
+// After a long rest the first frame spans the whole rest: the tone still
+// starts from silence and rises a frame's step at a time, as it fell.
+TEST_F(TableSound, TheRoomToneRisesFromSilenceAfterARest) {
+    const AudioClip& air = art::roomTone();
+    for (int i = 0; i <= 6; ++i) body(i).setVelocity({});
+    obj("strelkaHelp").setActive(false);
+    obj("firstGameCoach").setActive(false);
+    std::vector<float> falling;
+    for (int i = 0; i < static_cast<int>((RoomTone::kIdleSeconds + RoomTone::kFadeOutSeconds + 0.2f) * 60); ++i) {
+        h.step();
+        if (room().playing() && room().level() < 1) falling.push_back(room().level());
+    }
+    ASSERT_FALSE(room().playing());
+    h.engine().rest(20);
+
+    h.touchDown(270, 300);
+    std::vector<float> heard;
+    for (int i = 0; i < 60; ++i) {
+        h.step();
+        if (i == 1) h.touchUp(270, 300);
+        auto v = dev.playing(air);
+        ASSERT_NE(v, nullptr) << "frame " << i;
+        heard.push_back(v->volume);
+    }
+    EXPECT_EQ(heard.front(), 0.0f) << "the first samples start from silence";
+    const float step = support::Harness::kFrame / RoomTone::kFadeInSeconds;
+    for (size_t i = 1; i < heard.size(); ++i) {
+        EXPECT_GE(heard[i], heard[i - 1]) << "frame " << i;
+        EXPECT_LE(heard[i] - heard[i - 1], step * 1.01f) << "frame " << i;
+    }
+    EXPECT_FLOAT_EQ(heard.back(), 1.0f);
+    ASSERT_GT(falling.size(), 10u) << "the fade out, for comparison";
+    for (size_t i = 1; i < falling.size(); ++i)
+        EXPECT_LE(falling[i - 1] - falling[i], support::Harness::kFrame / RoomTone::kFadeOutSeconds * 1.01f);
+}
+
 TEST_F(TableSound, TheRoomToneComesBackWithAShotAndKeepsQuietWithSoundOff) {
     for (int i = 0; i <= 6; ++i) body(i).setVelocity({});
     h.run(RoomTone::kIdleSeconds + RoomTone::kFadeOutSeconds + 0.2f);

@@ -76,7 +76,8 @@ void menu(State& s) {
         case 0:
             return;  // loading
         case 1:
-            if (tapNamed("NewGame")) s.nextAction += 0.5;
+            // A saved game is played on, as a player who left one would.
+            if (tapNamed("Continue") || tapNamed("NewGame")) s.nextAction += 0.5;
             return;
         case 13:
             if (tapNamed("FBRating")) ++s.stats.gamesStarted;

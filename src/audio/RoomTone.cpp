@@ -39,17 +39,23 @@ void RoomTone::update() {
     bool wanted = now - quietSince_ < kIdleSeconds;
     if (!wanted && !playing_) return;
 
-    float target = wanted ? 1.0f : 0.0f;
-    float rate = dt / (wanted ? kFadeInSeconds : kFadeOutSeconds);
-    float before = level_;
-    level_ = target > level_ ? std::min(target, level_ + rate) : std::max(target, level_ - rate);
     if (!playing_) {
+        // From silence, at nothing: the frame that ends a rest spans the whole
+        // rest, which must not count as fade already done.
+        level_ = 0;
         source_.clip = &art::roomTone();
         source_.loop = true;
-        source_.setVolume(level_ * kLevel);
+        source_.setVolume(0);
         source_.play();
         playing_ = true;
-    } else if (level_ != before) {
+        engine.keepAwake();
+        return;
+    }
+    float target = wanted ? 1.0f : 0.0f;
+    float rate = std::min(dt, kLongestStep) / (wanted ? kFadeInSeconds : kFadeOutSeconds);
+    float before = level_;
+    level_ = target > level_ ? std::min(target, level_ + rate) : std::max(target, level_ - rate);
+    if (level_ != before) {
         source_.setVolume(level_ * kLevel);
     }
     if (!wanted && level_ <= 0) {

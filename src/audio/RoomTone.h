@@ -1,5 +1,6 @@
 #pragma once
 // A quiet room tone under the table: art's stereo air, looped. It fades in
+// from silence (as it fades out, a frame's step at a time)
 // when the table comes up and with any touch, key or rolling ball, and after
 // kIdleSeconds with nothing of these it fades out and stops, so that nothing
 // plays at rest and the sound device may pause; the next touch or shot
@@ -22,6 +23,8 @@ struct RoomTone {
     static constexpr float kFadeInSeconds = 0.6f;
     static constexpr float kFadeOutSeconds = 1.5f;
     static constexpr float kLevel = 1;  // the loop itself is quiet (-40 dBFS RMS)
+    // A fade moves at most this much time a frame: a late frame is no jump.
+    static constexpr float kLongestStep = 1.0f / 30.0f;
 
     void start();
     void update();

@@ -329,6 +329,7 @@ void TableController::setShoot(float power) {
     b.level.numShoot += 1;
     float angle = myCue ? myCue->angle() : 90.0f;
     replayRecorder::strike(angle, power);
+    platform::log::debug("strike " + std::to_string(power) + " at " + std::to_string(angle));
     markCentres();
     if (blackBall) blackBall->setAngle(angle);
     if (blackBallShadows) blackBallShadows->setAngle(0);
