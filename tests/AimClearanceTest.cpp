@@ -112,6 +112,7 @@ protected:
         cue.setAngle(std::atan2(d.y, d.x) * 57.2957795f);
         h.step(2);
     }
+    bool overAimAt(Vec2 p) { return clearance().keepOut().meets(p, p); }
     // The world box a canvas part covers.
     bool overAim(GameObject& o) {
         auto r = o.get<platform::Rect>();
@@ -151,6 +152,28 @@ TEST_F(Clearance, TheMessagePopupTakesTheHalfTheAimLeavesFree) {
         }
         ASSERT_TRUE(h.runUntil([&] { return !popup().isOn; }, 5));
     }
+}
+
+// With no room for a ghost ball the grab handle stands on the aim line: the
+// popup keeps off it as it keeps off the ghost ball, or fades over it.
+TEST_F(Clearance, NothingCoversTheGrabHandle) {
+    // The black ball on the top cushion aimed into it (the white ball off the felt):
+    // the handle on the cue's side, where the popup would open.
+    aim({0, 480 - 19.5f}, {0, 700});
+    auto& guide = *obj("myLineika").get<AimGuide>();
+    ASSERT_TRUE(guide.handleShown());
+    Vec2 handle = guide.handleAt();
+    popup().setText("great");
+    h.run(1.0f);
+    ASSERT_TRUE(popup().isOn);
+    auto& panel = obj("myPopup");
+    auto r = panel.get<platform::Rect>();
+    Vec2 c = panel.position().xy(), half{r->width * 0.5f, r->height * 0.5f};
+    Vec2 a = platform::view::canvasToWorld(c - half), z = platform::view::canvasToWorld(c + half);
+    bool covers = handle.x > std::min(a.x, z.x) - 20 && handle.x < std::max(a.x, z.x) + 20 &&
+                  handle.y > std::min(a.y, z.y) - 20 && handle.y < std::max(a.y, z.y) + 20;
+    EXPECT_TRUE(!covers || opacity(panel) <= AimClearance::kFaded + 1e-4f) << "the popup over the handle";
+    EXPECT_TRUE(overAimAt(handle)) << "the handle keeps its room";
 }
 
 TEST_F(Clearance, APanelInViewStaysPutAndFadesWhenTheAimTurnsUnderIt) {

@@ -467,7 +467,7 @@ void AimGuide::draw(platform::GameObject* group) {
     if (auto tick = group->findChild("powerTick")) {
         bool inside = rollShown && rollTick > ballRadius && std::fabs(rollAt.x) <= feltHalf.x - ballRadius &&
                       std::fabs(rollAt.y) <= feltHalf.y - ballRadius;
-        // Across the line straight on; where a cushion turned the ball, upright across the table's length.
+        // Across the line straight on; where a cushion turned the ball, level across the table.
         Vec2 w = rollAt - cuePos;
         bool straight = std::fabs(platform::dot(w, perp(cueDir))) < 1;
         mark(tick, inside, rollAt, straight ? cueAngle : 90);
