@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "RequestReader.h"
 #include "game/GameRecord.h"
 #include "game/RatingWire.h"
 #include "game/Replay.h"
@@ -258,6 +259,56 @@ int ratingAnswer(const std::uint8_t* data, std::size_t size) {
                        back->entries[i].rank == top->entries[i].rank && back->entries[i].date == top->entries[i].date,
                    top->entries[i].name);
     return 0;
+}
+
+int httpRequest(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    // The first byte picks the limits, the second how the bytes arrive:
+    // the reader must take any split of them alike.
+    const std::size_t maxHead = 64 + std::size_t(data[0] & 0x0f) * 64;
+    const std::size_t maxBody = std::size_t(data[0] >> 4) * 32;
+    const std::size_t piece = 1 + std::size_t(data[1] % 64);
+    data += 2;
+    size -= 2;
+    front::RequestReader reader(maxHead, maxBody);
+    std::size_t at = 0;
+    int requests = 0;
+    for (;;) {
+        const std::size_t room = reader.room();
+        FUZZ_CHECK(reader.held() <= maxHead + maxBody + 256, "holds more than one request");
+        const std::size_t n = std::min({piece, size - at, room});
+        reader.add(reinterpret_cast<const char*>(data) + at, n);
+        at += n;
+        const auto result = reader.next();
+        if (result == front::RequestReader::Result::Refused) {
+            const int s = reader.status();
+            FUZZ_CHECK(s == 400 || s == 413 || s == 431 || s == 501 || s == 505, std::to_string(s));
+            return 0;
+        }
+        if (result == front::RequestReader::Result::Request) {
+            const auto& r = reader.request();
+            FUZZ_CHECK(r.body.size() <= maxBody, "a body over the limit");
+            FUZZ_CHECK(!r.method.empty() && (r.target == "*" || r.target.rfind('/', 0) == 0), r.target);
+            FUZZ_CHECK(r.version == "HTTP/1.1" || r.version == "HTTP/1.0", r.version);
+            int lengths = 0;
+            for (const auto& [name, value] : r.headers) {
+                FUZZ_CHECK(!name.empty() && name.find_first_of(":\r\n ") == std::string::npos, name);
+                FUZZ_CHECK(value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos, value);
+                for (char c : name) FUZZ_CHECK(!(c >= 'A' && c <= 'Z'), "a header name in upper case");
+                lengths += name == "content-length";
+            }
+            FUZZ_CHECK(lengths <= 1, "two Content-Lengths");
+            FUZZ_CHECK(r.path + (r.query.empty() && r.target.find('?') == std::string::npos ? "" : "?" + r.query) ==
+                           r.target,
+                       r.target);
+            std::string value;
+            r.param("difficulty", value);
+            if (++requests > 1000) return 0;
+            reader.startNext();
+            continue;
+        }
+        if (at >= size || room == 0) return 0;
+    }
 }
 
 }  // namespace fuzz

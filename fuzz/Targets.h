@@ -29,11 +29,13 @@ int picture(const std::uint8_t* data, std::size_t size);
 int replay(const std::uint8_t* data, std::size_t size);
 // What a rating server answers (a top list, a rank), as the game reads it.
 int ratingAnswer(const std::uint8_t* data, std::size_t size);
+// Bytes a client sends the servers' HTTP front, in pieces, through its request reader.
+int httpRequest(const std::uint8_t* data, std::size_t size);
 
 inline constexpr Target kTargets[] = {
     {"settings_line", settingsLine}, {"top_list", topList},   {"saved_game", savedGame},
     {"banner_reply", bannerReply},   {"picture", picture},    {"replay", replay},
-    {"rating_answer", ratingAnswer},
+    {"rating_answer", ratingAnswer}, {"http_request", httpRequest},
 };
 
 }  // namespace fuzz
