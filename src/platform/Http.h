@@ -60,7 +60,7 @@ private:
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
 
     Http* owner_ = nullptr;
-    void* easy_ = nullptr;  // CURL*, or emscripten_fetch_t* in the browser
+    void* easy_ = nullptr;  // CURL*, or the page's request number in the browser
     bool finished_ = false;
     bool arrived_ = false;  // browser: the answer is in, for the next poll()
     bool tooLarge_ = false;

@@ -19,7 +19,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
-import { get } from 'node:http';
+import { get, createServer } from 'node:http';
 import { fileURLToPath } from 'node:url';
 import { startServer } from '../../scripts/web-server.mjs';
 import { publish } from '../../scripts/web-publish.mjs';
@@ -237,13 +237,52 @@ test('the web build sends an autoplay game to a rating server of another origin,
 test('against a rating server that does not name the page\'s origin the game keeps the game for later and goes on', { timeout: 240000 }, async () => {
   const game = await gameAgainst(() => startRatingServer(join(scratch, 'game-refused.sqlite')), 'menu');
   try {
-    assert.match(game.sent.line, /^\[info\] rating: not sent, the game waits for the next start/);
+    assert.match(game.sent.line, /^\[info\] rating: not sent, the game waits for the next start: the server answered, but not to this page: CORS/);
     const waiting = game.sent.queue.trim().split('\n');
     assert.equal(waiting.length, 1, `the waiting file: ${game.sent.queue.slice(0, 300)}`);
     assert.match(waiting[0], /^\{"format":2,.*"continued":false,/, 'the waiting game is its replay');
     // On to the menu and the next game: nothing waited for the network.
     assert.ok(game.next.at - game.sent.at < 10000, `the next game began ${game.next.at - game.sent.at} ms after the refusal`);
     assert.deepEqual(await Promise.all([0, 1, 2].map((d) => topOf(game.rating, d))), [[], [], []]);
+  } finally {
+    await game.close();
+  }
+});
+
+// A rating host that allows the page's origin but answers the game's post
+// with a 307 to another path of its own (a login page, a captive portal):
+// the post follows no redirect, so the other path hears nothing, the game
+// says why in its log and keeps the game in its waiting file.
+function startRedirectingHost(origin) {
+  const heard = [];
+  const server = createServer((req, res) => {
+    const cors = { 'Access-Control-Allow-Origin': origin, 'Access-Control-Allow-Methods': 'POST, GET',
+      'Access-Control-Allow-Headers': 'Content-Type' };
+    if (req.method === 'OPTIONS') { res.writeHead(204, cors); res.end(); return; }
+    if (req.url.startsWith('/elsewhere')) heard.push(`${req.method} ${req.url}`);
+    if (req.method === 'POST' && req.url === '/rating/v1/games') {
+      res.writeHead(307, { ...cors, Location: '/elsewhere/rating/v1/games' });
+      res.end();
+      return;
+    }
+    res.writeHead(req.url.startsWith('/elsewhere') ? 201 : 404, { ...cors, 'Content-Type': 'application/json' });
+    res.end(req.url.startsWith('/elsewhere') ? '{"score":1,"rank":1}' : '{"error":"no such page"}');
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok({
+    url: `http://127.0.0.1:${server.address().port}`,
+    heard,
+    stop: () => new Promise((done) => { server.close(done); server.closeAllConnections(); }),
+  })));
+}
+
+test('a rating host that redirects the post hears nothing where it points, and the game keeps the game', { timeout: 240000 }, async () => {
+  const game = await gameAgainst((origin) => startRedirectingHost(origin), 'sent');
+  try {
+    assert.match(game.sent.line, /^\[info\] rating: not sent, the game waits for the next start: the server answered, but not to this page: .*redirect/);
+    assert.deepEqual(game.rating.heard, [], 'the redirect was followed');
+    const waiting = game.sent.queue.trim().split('\n');
+    assert.equal(waiting.length, 1, `the waiting file: ${game.sent.queue.slice(0, 300)}`);
+    assert.match(waiting[0], /^\{"format":2,.*"continued":false,/, 'the waiting game is its replay');
   } finally {
     await game.close();
   }

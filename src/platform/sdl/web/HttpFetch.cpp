@@ -1,16 +1,19 @@
 // Http for the browser build: the same rules as the libcurl client in
-// Http.cpp (10 s time-out, http and https only, 2xx only, a cap on bodies),
-// on emscripten_fetch. The browser answers between frames; the answer is
-// kept until the next poll(), so the game sees requests finish at the same
-// point of the frame as natively.
+// Http.cpp (10 s time-out, http and https only, 2xx only, a cap on bodies,
+// posts never follow a redirect), on the page's fetch (Module.sixpocketsHttp
+// in pre.js). The browser answers between frames; the answer is kept until
+// the next poll(), so the game sees requests finish at the same point of the
+// frame as natively.
 //
-// What the browser decides itself: redirects (followed, at most its own
-// limit), certificates (its own store), the user agent, and CORS: the
-// server must allow this page's origin.
-#include <emscripten/fetch.h>
+// What the browser decides itself: certificates (its own store), the user
+// agent, and CORS: the server must allow this page's origin. A failure's
+// text says why as far as the page can tell (its policy, CORS or a redirect,
+// no answer), never the browser's bare status text.
+#include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/Http.h"
 
@@ -26,11 +29,9 @@ std::shared_ptr<HttpRequest> failed(std::shared_ptr<HttpRequest> request, const 
 
 bool httpAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
-HttpRequest* requestOf(emscripten_fetch_t* fetch) { return static_cast<HttpRequest*>(fetch->userData); }
-
 }  // namespace
 
-// The browser's fetch needs no handle of ours: multi_ only says "ready".
+// The page's fetch needs no handle of ours: multi_ only says "ready".
 Http::Http(HttpSettings settings) : settings_(std::move(settings)) { multi_ = this; }
 
 Http::~Http() {
@@ -42,86 +43,63 @@ Http::~Http() {
     active_.clear();
 }
 
-
 struct HttpBackend {
-    static void onProgress(emscripten_fetch_t* fetch) {
-        HttpRequest* request = requestOf(fetch);
-        if (request == nullptr) return;
-        // Announced or received beyond the cap: poll() ends the transfer.
-        const std::uint64_t seen = std::max(fetch->totalBytes, fetch->dataOffset + fetch->numBytes);
-        if (seen > request->maxBodyBytes_) request->tooLarge_ = true;
-    }
-    static void onDone(emscripten_fetch_t* fetch) {
-        HttpRequest* request = requestOf(fetch);
-        if (request != nullptr) request->arrived_ = true;
+    static int idOf(const HttpRequest& request) { return static_cast<int>(reinterpret_cast<std::intptr_t>(request.easy_)); }
+    static bool arrived(const HttpRequest& request) {
+        return EM_ASM_INT({ return Module.sixpocketsHttp.done($0) ? 1 : 0; }, idOf(request)) != 0;
     }
 };
 
-std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Post* post, Redirects) {
+std::shared_ptr<HttpRequest> Http::start(const std::string& url, const Post* post, Redirects redirects) {
     auto request = std::make_shared<HttpRequest>();
     request->finished_ = true;
     if (multi_ == nullptr) return failed(request, "network unavailable");
     // Addresses come from the server's reply: never let them reach any other scheme.
     if (!httpAddress(url)) return failed(request, "unsupported protocol");
     request->maxBodyBytes_ = settings_.maxBodyBytes;
-
-    emscripten_fetch_attr_t attr;
-    emscripten_fetch_attr_init(&attr);
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.timeoutMSecs = static_cast<unsigned long>(std::max(settings_.connectTimeoutMs, settings_.totalTimeoutMs));
-    attr.userData = request.get();
-    attr.onsuccess = HttpBackend::onDone;
-    attr.onerror = HttpBackend::onDone;
-    attr.onprogress = HttpBackend::onProgress;
-    // emscripten_fetch reads the headers while it sets the request up, before it returns.
-    const char* headers[] = {"Content-Type", post != nullptr ? post->contentType : "", nullptr};
-    if (post != nullptr) {
-        request->postData_ = post->body;
-        std::strcpy(attr.requestMethod, "POST");
-        attr.requestHeaders = headers;
-        attr.requestData = request->postData_.data();
-        attr.requestDataSize = request->postData_.size();
-    } else {
-        std::strcpy(attr.requestMethod, "GET");
-    }
-    emscripten_fetch_t* fetch = emscripten_fetch(&attr, url.c_str());
-    if (fetch == nullptr) return failed(request, "could not set up the request");
-    request->easy_ = fetch;
+    const long timeoutMs = std::max(settings_.connectTimeoutMs, settings_.totalTimeoutMs);
+    if (post != nullptr) request->postData_ = post->body;
+    const int id = EM_ASM_INT(
+        {
+            var body = $2 ? HEAPU8.slice($3, $3 + $4) : null;
+            return Module.sixpocketsHttp.start(UTF8ToString($0), $2 ? 'POST' : 'GET', UTF8ToString($1), body, $5 != 0,
+                                               $6, $7);
+        },
+        url.c_str(), post != nullptr ? post->contentType : "", post != nullptr ? 1 : 0, request->postData_.data(),
+        static_cast<int>(request->postData_.size()), redirects == Redirects::Refuse ? 1 : 0,
+        static_cast<int>(timeoutMs), static_cast<double>(settings_.maxBodyBytes));
+    request->easy_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(id));
     request->owner_ = this;
     request->finished_ = false;
     active_.push_back(request);
-    // A request refused at once (a bad address) has answered already.
     return request;
 }
 
 void Http::poll() {
     // complete() removes from active_: walk a copy.
     auto now = active_;
-    for (auto& request : now) {
-        if (request->tooLarge_ && !request->arrived_) {
-            complete(*request, -1);
-        } else if (request->arrived_) {
-            complete(*request, 0);
-        }
-    }
+    for (auto& request : now)
+        if (HttpBackend::arrived(*request)) complete(*request, 0);
 }
 
 void Http::complete(HttpRequest& request, int) {
-    auto* fetch = static_cast<emscripten_fetch_t*>(request.easy_);
-    const long code = fetch->status;
+    const int id = HttpBackend::idOf(request);
+    const long code = EM_ASM_INT({ return Module.sixpocketsHttp.status($0); }, id);
     request.status = code;
     request.body.clear();
-    if (!request.tooLarge_ && code >= 200 && code < 300 && fetch->readyState == 4) {
-        HttpRequest::onBody(const_cast<char*>(fetch->data), 1, static_cast<std::size_t>(fetch->numBytes), &request);
+    char why[256] = {};
+    EM_ASM({ stringToUTF8(Module.sixpocketsHttp.error($0), $1, $2); }, id, why, static_cast<int>(sizeof why));
+    const int size = EM_ASM_INT({ return Module.sixpocketsHttp.size($0); }, id);
+    if (why[0] == '\0' && size > 0 && static_cast<std::size_t>(size) <= request.maxBodyBytes_) {
+        request.body.resize(static_cast<std::size_t>(size));
+        EM_ASM({ Module.sixpocketsHttp.take($0, $1); }, id, request.body.data());
     }
-    if (request.tooLarge_) {
+    if (why[0] != '\0') {
+        // No answer the game may read: offline, refused, timed out, too large,
+        // blocked by CORS or the page's policy, or a redirect refused.
         request.networkError = true;
         request.body.clear();
-        request.errorText = "body too large";
-    } else if (code == 0 || code == 0xFFFF || fetch->readyState != 4) {
-        // No answer: offline, refused, timed out, or blocked by CORS.
-        request.networkError = true;
-        request.errorText = fetch->statusText[0] ? fetch->statusText : "network error";
+        request.errorText = why;
     } else if (code < 200 || code >= 300) {
         request.httpError = true;
         request.errorText = "HTTP " + std::to_string(code);
@@ -131,14 +109,7 @@ void Http::complete(HttpRequest& request, int) {
 }
 
 void Http::detach(HttpRequest& request) {
-    if (auto* fetch = static_cast<emscripten_fetch_t*>(request.easy_)) {
-        // Closing a transfer in flight calls its error handler at once: no one listens any more.
-        fetch->userData = nullptr;
-        fetch->__attributes.onerror = nullptr;
-        fetch->__attributes.onsuccess = nullptr;
-        fetch->__attributes.onprogress = nullptr;
-        emscripten_fetch_close(fetch);
-    }
+    if (request.easy_ != nullptr) EM_ASM({ Module.sixpocketsHttp.close($0); }, HttpBackend::idOf(request));
     request.easy_ = nullptr;
     request.owner_ = nullptr;
     request.finished_ = true;

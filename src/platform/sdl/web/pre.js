@@ -104,6 +104,96 @@
       if (again) { again = false; Module.sixpocketsSync(); }
     });
   };
+  // The game's web client (HttpFetch.cpp): fetch, polled by the game each
+  // frame. A request that must not follow a redirect (every post) uses
+  // redirect "error"; a body over the cap ends the transfer; a failure says
+  // why as far as the page can tell: the page's policy (a connect-src
+  // violation), an answer not meant for this page (CORS or a redirect: the
+  // server answers a plain probe), or no answer at all.
+  var violations = [];
+  if (typeof document !== 'undefined') {
+    document.addEventListener('securitypolicyviolation', function (e) {
+      violations.push({ uri: String(e.blockedURI || ''), directive: String(e.violatedDirective || '') });
+    });
+  }
+  var requests = {}, nextRequest = 1;
+  function blockedByPolicy(url) {
+    var origin = '';
+    try { origin = new URL(url).origin; } catch (e) { /* not an address */ }
+    return violations.some(function (v) {
+      return v.directive.indexOf('connect-src') === 0 && v.uri && (url.indexOf(v.uri) === 0 || v.uri.indexOf(origin) === 0);
+    });
+  }
+  function whyFailed(r, url) {
+    if (r.timedOut) return Promise.resolve('timed out');
+    // The policy's report comes as an event after the failure.
+    return new Promise(function (ok) { setTimeout(ok, 0); }).then(function () {
+      if (blockedByPolicy(url)) return "blocked by the page's policy (connect-src)";
+      return fetch(url, { method: 'GET', mode: 'no-cors', credentials: 'omit', cache: 'no-store' }).then(function () {
+        return r.refuseRedirects
+          ? 'the server answered, but not to this page: CORS (its origin not allowed) or a redirect'
+          : 'the server answered, but not to this page: CORS (its origin not allowed)';
+      }, function () {
+        return blockedByPolicy(url) ? "blocked by the page's policy (connect-src)" : 'no answer (offline, refused or unreachable)';
+      });
+    });
+  }
+  Module.sixpocketsHttp = {
+    start: function (url, method, contentType, body, refuseRedirects, timeoutMs, maxBytes) {
+      var id = nextRequest++;
+      var r = { done: false, status: 0, body: null, error: '', timedOut: false, refuseRedirects: refuseRedirects };
+      var abort = new AbortController();
+      r.abort = abort;
+      r.timer = setTimeout(function () { r.timedOut = true; abort.abort(); }, timeoutMs);
+      requests[id] = r;
+      var init = { method: method, redirect: refuseRedirects ? 'error' : 'follow', credentials: 'omit',
+                   cache: 'no-store', signal: abort.signal };
+      if (body) { init.body = body; init.headers = { 'Content-Type': contentType }; }
+      fetch(url, init).then(function (res) {
+        r.status = res.status;
+        if (Number(res.headers.get('Content-Length') || 0) > maxBytes) throw new RangeError('body too large');
+        if (!res.body) return new Uint8Array(0);
+        var reader = res.body.getReader(), chunks = [], total = 0;
+        function more() {
+          return reader.read().then(function (step) {
+            if (step.done) {
+              var all = new Uint8Array(total), at = 0;
+              chunks.forEach(function (c) { all.set(c, at); at += c.length; });
+              return all;
+            }
+            total += step.value.length;
+            if (total > maxBytes) { reader.cancel(); throw new RangeError('body too large'); }
+            chunks.push(step.value);
+            return more();
+          });
+        }
+        return more();
+      }).then(function (bytes) {
+        r.body = bytes;
+      }, function (err) {
+        if (err instanceof RangeError) { r.error = 'body too large'; return; }
+        r.status = 0;
+        return whyFailed(r, url).then(function (why) { r.error = why; });
+      }).then(function () {
+        clearTimeout(r.timer);
+        r.done = true;
+      });
+      return id;
+    },
+    done: function (id) { return !!(requests[id] && requests[id].done); },
+    status: function (id) { return requests[id] ? requests[id].status : 0; },
+    error: function (id) { return requests[id] ? requests[id].error : ''; },
+    size: function (id) { var r = requests[id]; return r && r.body ? r.body.length : 0; },
+    take: function (id, into) { var r = requests[id]; if (r && r.body) HEAPU8.set(r.body, into); },
+    close: function (id) {
+      var r = requests[id];
+      if (!r) return;
+      clearTimeout(r.timer);
+      if (!r.done) r.abort.abort();
+      delete requests[id];
+    },
+  };
+
   // A phone may end a hidden page without warning: the game writes what it
   // keeps on its way out (the settings), then everything is saved.
   if (typeof document !== 'undefined') {
