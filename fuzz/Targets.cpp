@@ -246,6 +246,12 @@ int replay(const std::uint8_t* data, std::size_t size) {
 int ratingAnswer(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     if (auto r = rating::readRanked(text)) FUZZ_CHECK(r->rank >= 1 && r->score >= 0, std::to_string(r->rank));
+    if (auto why = rating::readRefusal(text)) FUZZ_CHECK(why->size() <= size, *why);
+    // The bytes as a name: the rule's NFC is its own NFC, and a name it takes
+    // is taken in the spelling it is kept in.
+    const std::string normal = rating::normalName(text);
+    FUZZ_CHECK(rating::normalName(normal) == normal, normal);
+    if (rating::nameFault(text) == rating::NameFault::None) FUZZ_CHECK(rating::nameError(normal).empty(), normal);
     auto top = rating::readTop(text);
     if (!top) return 0;
     FUZZ_CHECK(top->entries.size() <= static_cast<size_t>(rating::kMaxTopEntries), std::to_string(top->entries.size()));
