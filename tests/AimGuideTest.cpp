@@ -389,6 +389,53 @@ TEST_F(AimGuideTable, ThePowerTickMarksWhereTheBlackBallStops) {
     }
 }
 
+// Past a cushion the tick stands where the black ball alone would stop after
+// the bounce, and the real shot stops there; a run that would drop into a
+// pocket shows no tick.
+TEST_F(AimGuideTable, ThePowerTickFollowsTheBallOffTheCushions) {
+    struct Case {
+        const char* what;
+        Vec2 from;
+        float angle, dragPx;
+        bool shown;
+    } cases[] = {
+        {"back off the top cushion", {0, -200}, 90, 330, true},
+        {"off the side cushion", {-100, -300}, 20, 300, true},
+        {"into the top right pocket", {150, 390}, 45, 200, false},
+    };
+    b.game.numBlackBall = 9;  // each shot here is a foul: no white ball on the table
+    for (int i = 1; i <= 6; ++i) ball(i).setActive(false);
+    auto tick = logic().aimGuide->findChild("white")->findChild("powerTick");
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ball(0).get<Ball>()->setBallOn();
+        ball(0).setPosition(Vec3{c.from.x, c.from.y, 0});
+        logic().myCue->setPosition(Vec3{c.from.x, c.from.y, 0});
+        logic().myCue->setAngle(c.angle);
+        h.run(1.0f);
+        Vec2 grip = platform::view::worldToScreen(h.scene().find("powerPoint")->position().xy());
+        h.touchDown(grip.x, grip.y);
+        h.step();
+        h.touchMove(grip.x + c.dragPx, grip.y);
+        h.step(2);
+        EXPECT_EQ(tick->activeInHierarchy(), c.shown);
+        Vec2 at = tick->position().xy();
+        h.touchUp(grip.x + c.dragPx, grip.y);
+        h.step(2);
+        ASSERT_TRUE(b.holds.onShoot);
+        auto body = ball(0).get<platform::Body>();
+        bool dropped = false;
+        ASSERT_TRUE(h.runUntil([&] {
+            dropped = dropped || ball(0).get<Ball>()->ballOff;
+            return dropped || body->velocity().length() == 0;
+        }, 20));
+        EXPECT_EQ(dropped, !c.shown) << "the tick is gone where the ball drops";
+        if (c.shown) EXPECT_LT(platform::distance(at, ball(0).position().xy()), 1.0f) << "the real shot stops at the tick";
+        ASSERT_TRUE(h.runUntil([&] { return logic().myCue->activeSelf() && !b.holds.onShoot; }, 30));
+        h.step();
+    }
+}
+
 TEST(ShotForecastProbe, TheForecastLeavesTheWorldAsItWas) {
     support::Harness h;
     scenes::registerScenes();
