@@ -27,6 +27,7 @@
 #include "table/screens/WorldSend.h"
 #include "game/ReplayRecorder.h"
 #include "game/BuildSettings.h"
+#include "game/DealtSeeds.h"
 #include "game/GameRecord.h"
 #include "game/RatingPlayerFile.h"
 #include "game/RatingQueueFile.h"
@@ -246,7 +247,7 @@ TEST_F(WorldRating, ARefusedGameLeavesTheWaitingFileAndIsNotSentAgain) {
 // the file as it was, byte for byte. A post never follows a redirect, so a
 // 307 hands the body to no one.
 TEST_F(WorldRating, OnlyTheServersOwnAnswerTakesAGameOutOfTheWaitingFile) {
-    auto game = support::recordGame(0, 0, 42);
+    auto game = support::recordGame(0, 0, 42, {}, support::DealtSeed{42, "dealt-token", false});
     afterRecording();
     int elsewhereHits = 0;
     support::LoopbackServer elsewhere;
@@ -342,6 +343,7 @@ TEST(RatingWaitingFile, KeepsOnlyWholeReplaysOfGamesFromLevelOne) {
     r.version = "3.12";
     r.levelTypes = {1, 2, 1, 2, 1, 2, 1};
     r.moves = {replay::Strike::of(90, 5)};
+    r.token = "dealt-token";
     const std::string good = replay::write(r);
     replay::Replay continued = r;
     continued.continued = true;
@@ -608,14 +610,14 @@ TEST_F(WorldTopWindow, AServerThatNeverAnswersHoldsNothingUp) {
     getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     const std::string host = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
 
-    const auto game = support::recordGame(0, 0, 41);
+    const auto game = support::recordGame(0, 0, 41, {}, support::DealtSeed{41, "dealt-token", false});
     afterRecording();
     h.writeFile(ratingQueueFile::kFileName, game.json + "\n");
     // Time-outs far beyond the test, however slow the machine: nothing answers, ever.
     boot(host, 120000);
     scenes::registerScenes();
     openMenu(0);  // within its few seconds of game time, with the post still out
-    EXPECT_EQ(platform::network().pending(), 1u);
+    EXPECT_EQ(platform::network().pending(), 2u) << "the post, and the menu's ask for seeds";
     ASSERT_TRUE(h.tap("FBrating"));
     h.run(1.2f);
     EXPECT_EQ(h.scene().find("mainMenu")->get<MenuController>()->numZone, menuZone::kWorldRating);
@@ -862,6 +864,8 @@ TEST_F(WorldRating, TheWinnerScreenOffersTheSendUnderContinueOnceTheBonusIsBooke
         GameRecord::get().settings.isLang = c.lang;
         h.engine().app.screenWidth = c.width;
         h.engine().app.screenHeight = c.height;
+        // A game on a seed the server dealt, as the menu starts it.
+        replayRecorder::useToken("dealt-token", false);
         h.engine().loadSceneNow(game::scene::kTable);
         h.run(3);
         auto winner = h.scene().find("winner");
@@ -960,6 +964,7 @@ TEST(ContinuedGame, HasNoReplayToSendEvenAfterAWholeGameEnded) {
     support::Harness h;
     auto& b = GameRecord::get();
     game::BuildSettings::get().ratingHost = "http://127.0.0.1:9";
+    replayRecorder::useToken("dealt-token", false);
     replayRecorder::beginGame(b);
     replayRecorder::strike(90, 5);
     replayRecorder::finishGame(120);

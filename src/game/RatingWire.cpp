@@ -2,6 +2,7 @@
 
 #include "game/NameCharacters.h"
 
+#include <charconv>
 #include <cstdint>
 #include <memory>
 
@@ -506,6 +507,62 @@ std::optional<TopList> readTop(std::string_view body) {
         }
     }
     return top;
+}
+
+std::string tokenError(std::string_view token) {
+    if (token.empty()) return "token is empty";
+    if (token.size() > kMaxTokenBytes) return "token is longer than 200 characters";
+    for (char c : token)
+        if (!idChar(c) && c != '.') return "token holds a character other than letters, digits, '.', '-' and '_'";
+    return {};
+}
+
+std::optional<std::uint64_t> readSeedText(std::string_view text) {
+    if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+    std::uint64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::string writeSeedsRequest(const std::string& installId) {
+    return "{\"installId\":" + jsonString(installId) + "}";
+}
+
+std::string writeDailySeedRequest(const std::string& installId, int difficulty) {
+    return "{\"installId\":" + jsonString(installId) + ",\"daily\":true,\"difficulty\":" + std::to_string(difficulty) +
+           "}";
+}
+
+std::optional<DealtSeeds> readSeeds(std::string_view body) {
+    auto j = parse(body);
+    if (!j || j->kind != Json::Object) return std::nullopt;
+    const Json* seeds = j->field("seeds");
+    if (!seeds || seeds->kind != Json::Array || seeds->items.size() > kMaxDealtSeeds) return std::nullopt;
+    DealtSeeds out;
+    for (const Json& e : seeds->items) {
+        const Json* seed = e.field("seed");
+        const Json* token = e.field("token");
+        if (!seed || seed->kind != Json::String || !token || token->kind != Json::String ||
+            !tokenError(token->text).empty())
+            return std::nullopt;
+        auto value = readSeedText(seed->text);
+        if (!value) return std::nullopt;
+        out.seeds.push_back({*value, token->text});
+    }
+    if (const Json* day = j->field("day")) {
+        const std::string& d = day->text;
+        auto digits = [&](size_t from, size_t n) {
+            for (size_t k = from; k < from + n; ++k)
+                if (d[k] < '0' || d[k] > '9') return false;
+            return true;
+        };
+        if (day->kind != Json::String || d.size() != 10 || d[4] != '-' || d[7] != '-' || !digits(0, 4) ||
+            !digits(5, 2) || !digits(8, 2))
+            return std::nullopt;
+        out.day = d;
+    }
+    return out;
 }
 
 }  // namespace rating

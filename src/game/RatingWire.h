@@ -15,6 +15,7 @@
 // where "id" is the game's, to fetch its replay from GET /rating/v1/games/ID/replay,
 // and "player" (the asking install's best, asked for by &installId=ID) is
 // there only when asked for, and null when the install has none.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,5 +93,35 @@ std::string writeTop(const TopList& top);
 // entries, each name checked as a sent name is, each id (when there is one)
 // 1 to kMaxGameId.
 std::optional<TopList> readTop(std::string_view body);
+
+// POST /rating/v1/seeds: seeds dealt by the server, each with its token.
+//   asked:    {"installId":"ID"}  or  {"installId":"ID","daily":true,"difficulty":D}
+//   answered: {"seeds":[{"seed":"123...","token":"..."},...]}  (daily: one seed, and "day":"YYYY-MM-DD")
+// The seed is a decimal string, as in the replay; the token is the server's,
+// opaque to the game, of [A-Za-z0-9._-].
+inline constexpr std::size_t kMaxTokenBytes = 200;
+// The most seeds an answer is read with.
+inline constexpr std::size_t kMaxDealtSeeds = 50;
+
+struct DealtSeed {
+    std::uint64_t seed = 0;
+    std::string token;
+    bool operator==(const DealtSeed&) const = default;
+};
+struct DealtSeeds {
+    std::vector<DealtSeed> seeds;
+    std::string day;  // a daily answer's UTC day, "YYYY-MM-DD"; empty otherwise
+};
+
+std::string writeSeedsRequest(const std::string& installId);
+std::string writeDailySeedRequest(const std::string& installId, int difficulty);
+// Nothing for an answer that is not a seeds answer: every seed a decimal
+// 64-bit number, every token 1 to 200 of [A-Za-z0-9._-], a day, when there,
+// of the form YYYY-MM-DD.
+std::optional<DealtSeeds> readSeeds(std::string_view body);
+// Why a token is refused, or empty.
+std::string tokenError(std::string_view token);
+// A decimal 64-bit number, digits only: "0" to "18446744073709551615".
+std::optional<std::uint64_t> readSeedText(std::string_view text);
 
 }  // namespace rating

@@ -406,6 +406,12 @@ const std::array<RatingLine, ratingText::Count> ratingLines{{
     {"At most 16 characters", "Не больше 16 символов"},
     {"A name needs more than spaces", "Имя не может быть из одних пробелов"},
     {"One accent per letter, only on a letter", "Один знак на букву и только на букве"},
+    {"Played offline: not for the world TOP", "Сыграно без сети: не для мирового ТОП"},
+    {"All time", "За всё время"},
+    {"Today", "Сегодня"},
+    {"Today's TOP", "ТОП дня"},
+    {"Play today's table", "Сыграть стол дня"},
+    {"Only your first game of the day counts", "Засчитывается только первая игра за день"},
 }};
 
 const char* rating(ratingText::Line line, int lang) {

@@ -81,6 +81,12 @@ enum Line : std::size_t {
     NameTooLong,
     NameSpaces,
     NameMark,
+    Offline,     // the end screens of a game on a seed no server dealt
+    TabAllTime,  // the world top window's two tables
+    TabToday,
+    TodayTitle,
+    PlayToday,   // starts a game on the day's table
+    TodayRule,   // only the first game of the day counts
     Count
 };
 }  // namespace ratingText

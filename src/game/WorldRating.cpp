@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/BuildSettings.h"
+#include "game/DealtSeeds.h"
 #include "game/RatingPlayerFile.h"
 #include "game/RatingQueueFile.h"
 #include "platform/Engine.h"
@@ -140,7 +141,10 @@ void finishTop() {
 
 bool enabled() { return !host().empty(); }
 
-void reset() { state() = State{}; }
+void reset() {
+    state() = State{};
+    dealtSeeds::reset();
+}
 
 void start() {
     reset();
@@ -151,6 +155,7 @@ void start() {
     // Another copy of the game holds the data folder: the games waiting there are its to send.
     if (platform::files::saving() == platform::files::Saving::On)
         for (auto& r : ratingQueueFile::load()) s.queue.push_back({std::move(r), s.nextTicket++});
+    dealtSeeds::start();
     platform::Engine::get().afterInput.push_back(poll);
     sendNext();
 }
@@ -198,19 +203,19 @@ SendStatus status(int ticket) {
 
 std::size_t waiting() { return state().queue.size(); }
 
-void fetchTop(int difficulty) {
+void fetchTop(int difficulty, const std::string& day) {
     auto& s = state();
     const int version = s.top.version + 1;
     if (!s.started) {
-        s.top = TopState{Top::Failed, difficulty, {}, version};
+        s.top = TopState{Top::Failed, difficulty, {}, version, day};
         return;
     }
-    if (s.topRequest && s.top.difficulty == difficulty) return;
+    if (s.topRequest && s.top.difficulty == difficulty && s.top.day == day) return;
     if (s.topRequest) s.topRequest->cancel();
-    s.top = TopState{Top::Loading, difficulty, {}, version};
+    s.top = TopState{Top::Loading, difficulty, {}, version, day};
     s.topRequest = platform::network().getBytes(host() + "/rating/v1/top?difficulty=" + std::to_string(difficulty) +
                                                 "&limit=" + std::to_string(kTopEntries) +
-                                                "&installId=" + s.player.installId,
+                                                "&installId=" + s.player.installId + (day.empty() ? "" : "&day=" + day),
                                                 platform::Http::Redirects::Refuse);
 }
 
@@ -224,6 +229,7 @@ void poll() {
     if (s.sending && s.sending->done()) finishSend();
     sendNext();
     if (s.topRequest && s.topRequest->done()) finishTop();
+    dealtSeeds::poll();
 }
 
 }  // namespace worldRating

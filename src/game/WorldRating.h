@@ -57,10 +57,12 @@ struct TopState {
     int difficulty = 0;
     rating::TopList list;
     int version = 0;  // grows with every change, for whoever shows it
+    std::string day;  // the daily table's UTC day; empty for the all-time table
 };
-// Asks for the world top 20 of the difficulty with this install's own place;
-// a request for it already running is kept.
-void fetchTop(int difficulty);
+// Asks for the world top 20 of the difficulty with this install's own place,
+// of all time or, with a day ("YYYY-MM-DD"), of that day's daily table; a
+// request for it already running is kept.
+void fetchTop(int difficulty, const std::string& day = {});
 const TopState& top();
 
 // The entries the top window shows.

@@ -10,6 +10,7 @@
 #include "game/BuildSettings.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
+#include "game/DealtSeeds.h"
 #include "game/GameRecord.h"
 #include "game/SettingsFile.h"
 #include "game/LevelTables.h"
@@ -69,6 +70,8 @@ void MenuController::start() {
 
 void MenuController::update() {
     if (platform::engine().input.keyDown(platform::Key::Escape)) setBack();
+    // Seeds for the next rated games are asked for here, where nothing is played.
+    if (worldRating::enabled()) dealtSeeds::askInMenu();
 }
 
 // ---- Windows and navigation --------------------------------------------------
@@ -186,6 +189,20 @@ void MenuController::checkLogin() {
 
 void MenuController::startGame() {
     if (onPauseMenu) return;
+    // A kept dealt seed makes it a rated game; with none it is an offline one.
+    dealtSeeds::dealNextGame();
+    launchNewGame();
+}
+
+void MenuController::startDailyGame() {
+    auto& b = GameRecord::get();
+    if (onPauseMenu || !dealtSeeds::dealDailyGame(b.settings.isDiff)) return;
+    // The day's table is one for everyone: its level types are its seed's too.
+    b.setTypeGame(levelTables::typeRandom);
+    launchNewGame();
+}
+
+void MenuController::launchNewGame() {
     auto& b = GameRecord::get();
     musicFadeStart();
     b.game.onContinue = false;

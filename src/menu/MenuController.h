@@ -88,7 +88,10 @@ struct MenuController {
     void checkLogin();
 
     // Commands.
+    // A new game at level 1, on the next kept dealt seed when there is one.
     void startGame();
+    // A new game on the day's table of the player's difficulty, once its seed is in.
+    void startDailyGame();
     void startContGame();
     void nextScene();
     void setGameType(int t);
@@ -138,6 +141,7 @@ struct MenuController {
         "setButAct", &MenuController::setButAct);
 
 private:
+    void launchNewGame();
     void buttonRule();
     void musicFadeStart();
     platform::Task musicFade();

@@ -22,10 +22,13 @@ std::string line(textTables::ratingText::Line l) { return textTables::rating(l, 
 
 }  // namespace
 
-void WorldTopList::showWorldTop() {
+void WorldTopList::showWorldTop() { showTable({}); }
+
+void WorldTopList::showTable(const std::string& day) {
     watchedGame::cancel();
     show(watchStatus, false);
-    worldRating::fetchTop(GameRecord::get().settings.isDiff);
+    day_ = day;
+    worldRating::fetchTop(GameRecord::get().settings.isDiff, day_);
     shownVersion_ = -1;
     refresh();
 }
@@ -40,7 +43,7 @@ void WorldTopList::refresh() {
     const auto& t = worldRating::top();
     shownVersion_ = t.version;
     const int diff = std::clamp(t.difficulty, 0, 2);
-    setText(title, line(ratingText::Title));
+    setText(title, line(day_.empty() ? ratingText::Title : ratingText::TodayTitle));
     setText(difficultyText, generalText(text::Difficulty) + generalText(text::Easy + static_cast<std::size_t>(diff)));
 
     if (rowList && gameObject) {
@@ -92,12 +95,14 @@ void WorldTopList::layoutRows() {
     for (size_t i = 0; i < rows_.size(); ++i) {
         int k = static_cast<int>(i) - firstRow_;
         rows_[i]->setLocalPosition(platform::Vec3{base.x, base.y - static_cast<float>(k) * rowSpacing, base.z});
-        rows_[i]->setActive(k >= 0 && k < kVisibleRows);
+        rows_[i]->setActive(k >= 0 && k < visibleRows());
     }
 }
 
+int WorldTopList::visibleRows() const { return day_.empty() ? kVisibleRows : kVisibleRowsToday; }
+
 void WorldTopList::scrollRows(int rows) {
-    int maxFirst = std::max(0, static_cast<int>(rows_.size()) - kVisibleRows);
+    int maxFirst = std::max(0, static_cast<int>(rows_.size()) - visibleRows());
     firstRow_ = std::clamp(firstRow_ + rows, 0, maxFirst);
     layoutRows();
 }

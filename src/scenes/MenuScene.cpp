@@ -4,6 +4,7 @@
 
 #include "art/Pictures.h"
 #include "audio/MusicPlayer.h"
+#include "menu/DailyTable.h"
 #include "menu/MenuZones.h"
 #include "menu/FilesNotice.h"
 #include "menu/HelpWindow.h"
@@ -52,6 +53,11 @@ Drawing ballDrawing() { return {"menu.ball", [] { return art::ball(112, art::kBl
 // Deep gold: the cream label reads on it at 4.5:1 or more.
 Drawing chosenDrawing() { return roundedDrawing("menu.dif.on", kButtonW, kButtonH, 28, kChosen); }
 Drawing notChosenDrawing() { return roundedDrawing("menu.dif.off", kButtonW, kButtonH, 28, kControl); }
+// The world top's tabs: the table on show in the chosen difficulty's gold.
+constexpr float kTabW = 270, kTabH = 64;
+Drawing tabDrawing(bool chosen) {
+    return roundedDrawing(chosen ? "menu.tab.on" : "menu.tab.off", kTabW, kTabH, 24, chosen ? kChosen : kControl);
+}
 Drawing graphDrawing() { return {"menu.graph", [] { return art::arrow(40, 28, packed(kGoldFill)); }}; }
 Drawing starDrawing() { return {"menu.star", [] { return art::star(135, 5, art::kGold); }}; }
 Drawing arrowDrawing() { return {"menu.arrow", [] { return art::arrow(128, 128); }}; }
@@ -344,9 +350,9 @@ struct MenuBuilder {
         auto& w = k.panel(canvas, "worldrating", 1000);
         auto& list = w.add<WorldTopList>();
         list.title = &k.title(&w, "worldTitle");
-        list.difficultyText = &k.label(&w, "worldDifficulty", 0, 305, 560, 50, 30, kInkDim);
+        list.difficultyText = &k.label(&w, "worldDifficulty", 0, 234, 560, 44, 30, kInkDim);
         list.rowList = &scene.create("worldScrollList", &w);
-        auto& row = k.box(&w, "worldEntryPanel", 0, 240, 580, 52);
+        auto& row = k.box(&w, "worldEntryPanel", 0, 180, 580, 52);
         row.setActive(false);
         row.add<Image>().color = TopListRow::kBlack;
         k.label(&row, "worldRank", -240, 0, 80, 46, 30, kInkDim, true);
@@ -360,9 +366,34 @@ struct MenuBuilder {
         auto& status = k.label(&w, "worldStatus", 0, 60, 560, 200, 36, kInkDim);
         status.get<Text>()->wrap = true;
         list.statusText = &status;
-        list.ownPlace = &k.label(&w, "worldOwnPlace", 0, -330, 580, 56, 32, kGoldFill, true);
+        list.ownPlace = &k.label(&w, "worldOwnPlace", 0, -365, 580, 56, 32, kGoldFill, true);
         list.ownPlace->get<Text>()->fit = true;  // the Russian "no result" line is wider than the panel's inside
         m->worldrating = &w;
+        dailyTableParts(w);
+    }
+
+    // The world top's tabs (all time, today) and today's rule and button.
+    void dailyTableParts(GameObject& w) {
+        auto& daily = w.add<DailyTable>();
+        daily.menu = m;
+        daily.chosenTab = picture(tabDrawing(true));
+        daily.otherTab = picture(tabDrawing(false));
+        auto tab = [&](const char* name, float x, std::function<void()> click) -> GameObject& {
+            auto& o = k.button(&w, name, x, 292, std::move(click), Builder::Style::Plain, kTabW, kTabH);
+            o.get<Image>()->picture = daily.otherTab;
+            o.get<Text>()->size = 30;
+            o.get<Text>()->fit = true;
+            return o;
+        };
+        DailyTable* d = &daily;
+        daily.allTimeTab = &tab("worldAllTime", -kTabW / 2 - 8, [d] { d->showAllTime(); });
+        daily.todayTab = &tab("worldToday", kTabW / 2 + 8, [d] { d->showToday(); });
+        auto& rule = k.label(&w, "worldTodayRule", 0, -170, 580, 50, 28, kInkDim);
+        rule.get<Text>()->fit = true;
+        daily.ruleText = &rule;
+        auto& play = k.button(&w, "worldPlayToday", 0, -255, [d] { d->playToday(); });
+        play.get<Text>()->fit = true;
+        daily.playButton = &play;
     }
 
     // A tap on a world top row watches that game; the line under the rows
@@ -370,7 +401,7 @@ struct MenuBuilder {
     void watchableRows(GameObject& w, GameObject& row, WorldTopList& list) {
         row.add<Button>();
         row.get<TopListRow>()->watchesGame = true;
-        auto& status = k.label(&w, "worldWatchStatus", 0, -330, 580, 56, 32, kInk, true);
+        auto& status = k.label(&w, "worldWatchStatus", 0, -365, 580, 56, 32, kInk, true);
         status.get<Text>()->fit = true;
         status.setActive(false);
         list.watchStatus = &status;
@@ -496,7 +527,7 @@ std::vector<std::function<bool()>> menuPictureMakers() {
     return {
         inBands(panelDrawing(), 64), whole(buttonDrawing(Style::Plain)), whole(buttonDrawing(Style::Main)),
         whole(buttonDrawing(Style::Off)), whole(toggleDrawing()), inBands(ballDrawing(), 64),
-        whole(chosenDrawing()), whole(notChosenDrawing()), whole(graphDrawing()), inBands(starDrawing(), 64),
+        whole(chosenDrawing()), whole(notChosenDrawing()), whole(tabDrawing(true)), whole(tabDrawing(false)), whole(graphDrawing()), inBands(starDrawing(), 64),
         whole(arrowDrawing()), whole(crossDrawing()), inBands(gearDrawing(), 32), whole(backDrawing()),
         [] { return soundSwitchPicture("menu.", true, true), true; },
         [] { return soundSwitchPicture("menu.", true, false), true; },
