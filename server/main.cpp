@@ -1,6 +1,7 @@
 // rating-server: the world rating. It plays every sent replay again through
 // the game's own table code and ranks only the score it computed. See
 // docs/rating.md.
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
@@ -91,6 +92,15 @@ std::string makeScratchFolder() {
     return dir ? std::string(dir) : std::string();
 }
 
+// The cores this process may run on (its affinity, as a container or
+// taskset gives it), else the machine's.
+int coresToUse() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
 // Removed when the server ends; a dead server's is removed by the next start.
 struct ScratchFolder {
     std::string path;
@@ -104,7 +114,7 @@ struct ScratchFolder {
 
 int main(int argc, char** argv) {
     rating::ServerOptions o;
-    o.players = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+    o.players = coresToUse();
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;

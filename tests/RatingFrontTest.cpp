@@ -183,6 +183,24 @@ TEST_F(RatingFront, AFullQueueAndADeadPlayerAnswer503AndTheNextPlayerRanks) {
     EXPECT_NE(now[0], players[0]) << "a new player replaced the dead one";
 }
 
+// A replay that waits longer than the request time-out for a player is
+// answered 503, not played for a client that has given up; the one the
+// player held is still ranked once the player goes on.
+TEST_F(RatingFront, AReplayThatWaitsTooLongForAPlayerIsAnswered503) {
+    start({"--players", "1", "--request-timeout", "1", "--per-address", "1000", "--per-install", "1000"});
+    const std::vector<pid_t> players = childrenOf(server_->pid());
+    ASSERT_EQ(players.size(), 1u);
+    ASSERT_EQ(kill(players[0], SIGSTOP), 0);
+    const int held = sendOnly(port_, post(envelope("Held", "install-wait-1", game().json)));
+    ASSERT_EQ(ask(kTop).status, 200);
+    Answer late = ask(post(envelope("Late", "install-wait-2", game().json)));
+    EXPECT_EQ(late.status, 503) << late.raw;
+    EXPECT_NE(late.head.find("Retry-After: "), std::string::npos) << late.head;
+    ASSERT_EQ(kill(players[0], SIGCONT), 0);
+    Answer ranked = readAnswer(held, 30s);
+    EXPECT_EQ(ranked.status, 201) << ranked.raw;
+}
+
 // The per-address limit (one a minute here) counts the address a trusted
 // proxy names, its last hop only; from anyone else the header is ignored.
 TEST_F(RatingFront, XForwardedForIsTakenOnlyFromATrustedProxy) {
