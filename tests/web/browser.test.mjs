@@ -691,12 +691,16 @@ test('with a notch and a home bar the grip moves up out of the gesture zone', { 
   }
 });
 
-test('the fonts hold every character of the text tables', () => {
+test('the fonts hold every character of the text tables and every character a name may hold', () => {
   // The texts as the sources hold them: every string literal of the tables.
   const source = readFileSync(join(ROOT, 'src/game/TextTables.cpp'), 'utf8');
   const texts = [...source.matchAll(/"((?:[^"\\\n]|\\.)*)"/g)].map((m) => JSON.parse(`"${m[1]}"`));
   const needed = new Set([...texts.join('')].filter((ch) => ch !== '\n'));
   assert.ok([...needed].some((ch) => ch >= 'А' && ch <= 'я'), 'Cyrillic is among them');
+  // A player's name draws as the game's own texts do (the name rule's repertoire).
+  const names = /kRepertoire = "([^"]*)"/.exec(readFileSync(join(ROOT, 'src/game/NameCharacters.cpp'), 'utf8'));
+  assert.ok(names && names[1].includes('Ł') && names[1].includes('\u0301'), 'the name characters are found');
+  for (const ch of names[1]) needed.add(ch);
   for (const f of readdirSync(WEB).filter((n) => /^DejaVuSans.*\.ttf$/.test(n))) {
     const r = spawnSync('/usr/bin/python3', ['-c',
       'import sys; from fontTools.ttLib import TTFont; print("".join(chr(c) for c in TTFont(sys.argv[1]).getBestCmap()))',
