@@ -170,6 +170,6 @@ void BM_GuidedPots(benchmark::State& state) {
                 difficulty == 0 ? "Easy" : difficulty == 1 ? "Normal" : "Hard", f.shots, f.lit, pct(f.lit, f.shots),
                 f.litPotted, pct(f.litPotted, f.lit), pct(f.potted, f.shots));
 }
-BENCHMARK(BM_GuidedPots)->Args({0, 200})->Args({2, 200})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuidedPots)->Args({0, 200})->Args({1, 200})->Args({2, 200})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
