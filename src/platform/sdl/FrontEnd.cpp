@@ -197,27 +197,8 @@ bool FrontEnd::step() {
     bool shot = screenshots_ && screenshots_->due();
     // Nobody sees a headless frame: draw only those a screenshot keeps.
     // Under --fast nothing waits, so the picture's changes need not be known.
-    if (!options_.headless || shot) {
-        if (int lost = pump_->takeLostTextures()) renderer_->dropTextures(lost == 1);
-        if (pump_->takeExposed()) renderer_->invalidate();
-        bool unseen = renderer_->prepare(e.scene());
-        pictureChanged_ = renderer_->signature() != lastSignature_;
-        lastSignature_ = renderer_->signature();
-        // A screenshot always shows the current picture, drawn whole.
-        if (unseen || shot) {
-            if (shot) renderer_->forgetLastList();
-            renderer_->render();
-            if (screenshots_) screenshots_->capture();
-            present();
-            if (window_.vsync()) pacer_->presentedOnVsync();
-            if (!presentedOnce_) {
-                presentedOnce_ = true;
-                double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
-                char line[96];
-                std::snprintf(line, sizeof line, "first frame presented %.0f ms after start", ms);
-                log::info(line);
-            }
-        }
+    if ((!options_.headless && !holdDrawing_) || shot) {
+        drawFrame(shot);
     } else if (!options_.fast) {
         renderer_->prepare(e.scene());
         pictureChanged_ = renderer_->signature() != lastSignature_;
@@ -234,6 +215,34 @@ bool FrontEnd::step() {
         log::debug(line);
     }
     return !e.app.quitRequested;
+}
+
+void FrontEnd::drawFrame(bool shot) {
+    auto& e = Engine::get();
+    if (int lost = pump_->takeLostTextures()) renderer_->dropTextures(lost == 1);
+    if (pump_->takeExposed()) renderer_->invalidate();
+    bool unseen = renderer_->prepare(e.scene());
+    pictureChanged_ = renderer_->signature() != lastSignature_;
+    lastSignature_ = renderer_->signature();
+    // A screenshot always shows the current picture, drawn whole.
+    if (unseen || shot) {
+        if (shot) renderer_->forgetLastList();
+        renderer_->render();
+        if (screenshots_) screenshots_->capture();
+        present();
+        if (window_.vsync()) pacer_->presentedOnVsync();
+        if (!presentedOnce_) {
+            presentedOnce_ = true;
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+            char line[96];
+            std::snprintf(line, sizeof line, "first frame presented %.0f ms after start", ms);
+            log::info(line);
+        }
+    }
+}
+
+void FrontEnd::drawNow() {
+    if (!options_.headless) drawFrame(false);
 }
 
 void FrontEnd::present() {

@@ -45,6 +45,12 @@ public:
     int run();
     // One frame; false once the game has asked to quit.
     bool step();
+    // While held, step() draws nothing (a --fast batch in the browser: only
+    // the batch's last frame is ever seen, and drawing each would cost more
+    // than all of the game's own work).
+    void holdDrawing(bool on) { holdDrawing_ = on; }
+    // Draws the current picture, if it changed, without a frame of the game.
+    void drawNow();
     // Until the next frame is due.
     void wait();
     // For a loop that is called back each display frame instead of sleeping
@@ -62,6 +68,8 @@ public:
     static constexpr double kLongestRest = 1.0;
 
 private:
+    bool holdDrawing_ = false;
+    void drawFrame(bool shot);
     // Declared first, so SDL shuts down after every part that uses it.
     struct SdlSession {
         bool started = false;

@@ -17,6 +17,7 @@ struct Loop {
     bool fast = false;
     int drawnScene = -1;
     bool slowed = false;  // called back by a timer while the game rests
+    bool pageCalled = false;  // a step handed the page something (a text box, a link)
 };
 
 Loop* current = nullptr;
@@ -30,8 +31,7 @@ void paceByDisplay(Loop& loop) {
 
 // One step, then the page hears of each scene's first frame (the measure of
 // "menu on screen" in the browser test, and the end of the loading note).
-bool step(Loop& loop) {
-    const bool goOn = loop.frontEnd->step();
+void noteScene(Loop& loop) {
     const int scene = Engine::get().sceneIndex();
     if (scene != loop.drawnScene) {
         loop.drawnScene = scene;
@@ -39,6 +39,11 @@ bool step(Loop& loop) {
             if (Module.sixpocketsSceneDrawn) Module.sixpocketsSceneDrawn($0);
         }, scene);
     }
+}
+
+bool step(Loop& loop) {
+    const bool goOn = loop.frontEnd->step();
+    noteScene(loop);
     return goOn;
 }
 
@@ -68,14 +73,21 @@ void frame(void* arg) {
         if (!step(*loop)) quit();
         return;
     }
-    // Fast: whole 1/60 s frames for about half a display frame, then let the page breathe.
+    // Fast: whole 1/60 s frames for about half a display frame, then let the
+    // page breathe. Only the picture they end on is drawn: the page shows no
+    // other, and on a slow machine drawing each would hold the game near real
+    // time. What a frame hands the page (a text box to lay out, a link to
+    // open) ends the run of frames, so the page hears it before the next one.
     const double start = emscripten_get_now();
-    do {
-        if (!step(*loop)) {
-            quit();
-            return;
-        }
-    } while (emscripten_get_now() - start < 8.0);
+    loop->pageCalled = false;
+    loop->frontEnd->holdDrawing(true);
+    bool goOn = true;
+    do goOn = loop->frontEnd->step();
+    while (goOn && !loop->pageCalled && emscripten_get_now() - start < 8.0);
+    loop->frontEnd->holdDrawing(false);
+    loop->frontEnd->drawNow();
+    noteScene(*loop);
+    if (!goOn) quit();
 }
 
 }  // namespace
@@ -98,6 +110,7 @@ int runInBrowser(FrontEnd& frontEnd, bool fast) {
 }
 
 void openLink(const std::string& url) {
+    if (current) current->pageCalled = true;
     EM_ASM({
         const url = UTF8ToString($0);
         if (Module.sixpocketsOpen) Module.sixpocketsOpen(url);
@@ -106,6 +119,7 @@ void openLink(const std::string& url) {
 }
 
 void showTextBox(bool on, const App::Area& area, int windowWidth, int windowHeight) {
+    if (current) current->pageCalled = true;
     const double w = std::max(1, windowWidth), h = std::max(1, windowHeight);
     // As parts of the window: the page lays them over the canvas whatever its pixel ratio.
     EM_ASM({
