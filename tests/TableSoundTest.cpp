@@ -345,3 +345,39 @@ TEST_F(TableSound, TheStrikeIsHeardWhereTheBlackBallStands) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a finger feels goes with the sound switch: a short buzz for the
+// strike, a longer one for a pot, none with the sound off or for an effect
+// of a game played ahead at once.
+TEST_F(TableSound, TheStrikeAndAPotBuzzAPhoneWhileTheSoundIsOn) {
+    auto& app = h.engine().app;
+    obj("gameLogic").send("setShoot", 5.0f);
+    EXPECT_EQ(app.vibrations, std::vector<int>{EffectsPlayer::kStrikeBuzzMs}) << "the table's own strike";
+    ASSERT_LT(EffectsPlayer::kStrikeBuzzMs, EffectsPlayer::kPotBuzzMs);
+
+    struct Case {
+        bool sound, muted;
+        const char* effect;
+        std::vector<int> felt;
+    };
+    for (const Case& c : {Case{true, false, "sndShoot", {EffectsPlayer::kStrikeBuzzMs}},
+                          Case{true, false, "sndPocket", {EffectsPlayer::kPotBuzzMs}},
+                          Case{true, false, "sndBonus", {}},
+                          Case{false, false, "sndShoot", {}},
+                          Case{false, false, "sndPocket", {}},
+                          Case{true, true, "sndPocket", {}}}) {
+        SCOPED_TRACE(std::string(c.effect) + (c.sound ? " sound on" : " sound off") + (c.muted ? " ahead" : ""));
+        b.settings.isSound = c.sound;
+        h.engine().audio.oneShotsMuted = c.muted;
+        h.step();
+        app.vibrations.clear();
+        obj("soundMn").send(c.effect);
+        EXPECT_EQ(app.vibrations, c.felt);
+    }
+    h.engine().audio.oneShotsMuted = false;
+    b.settings.isSound = true;
+}
+
+}  // namespace

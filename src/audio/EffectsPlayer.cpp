@@ -3,6 +3,7 @@
 #include "art/Sounds.h"
 #include "platform/AudioPan.h"
 #include "platform/AudioSource.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "game/GameRecord.h"
 
@@ -58,8 +59,22 @@ void EffectsPlayer::playOne(const art::Clip*& clip) {
 }
 
 void EffectsPlayer::sndWin() { playOne(SndWin); }
-void EffectsPlayer::sndShoot() { playOne(SndShoot); }
-void EffectsPlayer::sndPocket() { playOne(SndPocket); }
+namespace {
+// What a finger feels with the sound: a tap for the strike, a longer one for a pot.
+void buzz(int ms) {
+    auto& e = platform::Engine::get();
+    if (GameRecord::get().settings.isSound && !e.audio.oneShotsMuted) e.app.vibrate(ms);
+}
+}  // namespace
+
+void EffectsPlayer::sndShoot() {
+    playOne(SndShoot);
+    buzz(kStrikeBuzzMs);
+}
+void EffectsPlayer::sndPocket() {
+    playOne(SndPocket);
+    buzz(kPotBuzzMs);
+}
 void EffectsPlayer::sndApplause() { playOne(SndApplause); }
 void EffectsPlayer::sndBB() { playOne(SndBB); }
 void EffectsPlayer::sndBonus() { playOne(SndBonus); }

@@ -34,6 +34,9 @@ struct EffectsPlayer {
     const platform::AudioClip* SndMagic = nullptr;
 
     bool isSound = true;
+    // With the sound switch on, the strike and a pot also buzz a phone that can.
+    static constexpr int kStrikeBuzzMs = 12;
+    static constexpr int kPotBuzzMs = 40;
     float tableHalfWidth = 240;  // world units, for the pan of placed effects
 
     void start();

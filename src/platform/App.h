@@ -44,6 +44,15 @@ struct App {
         if (onLeave) onLeave();
     }
 
+    // A short buzz of the phone, in milliseconds, where it has one (the page's
+    // navigator.vibrate); the front end fulfils it, the last few are kept for tests.
+    std::function<void(int)> vibrator;
+    std::vector<int> vibrations;
+    void vibrate(int ms) {
+        if (vibrations.size() < 16) vibrations.push_back(ms);
+        if (vibrator) vibrator(ms);
+    }
+
     // Opens an http or https address in the system browser; anything else is
     // refused, so a server's text can never start a program or open a file.
     bool openUrl(const std::string& url);

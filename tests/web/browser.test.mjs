@@ -426,6 +426,56 @@ test('the page put away keeps the settings, the saved level\'s bonus type among 
   }
 });
 
+// A phone ends a page it has put away without another word: a page put away
+// while its balls roll plays the shot out at once and keeps the game (and its
+// replay) in the browser's storage; the next visit continues it from where
+// the balls came to rest, as the same game. The strike buzzed the phone.
+test('a page put away in the middle of a shot is continued in the next visit', { timeout: 180000 }, async () => {
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser);
+    await page.evaluateOnNewDocument(() => {
+      window.buzzes = [];
+      navigator.vibrate = (ms) => { window.buzzes.push(ms); return true; };
+    });
+    await page.goto(pageAddress(port, ['--headless', '--fast', '--verbose', '--seed', '1', '--script',
+      '/in/page-left-mid-shot.script'], ['/tests/page-left-mid-shot.script']));
+    await page.waitForFunction(() => (window.sixpocketsLog || []).some((l) => l.includes('strike ')),
+      { timeout: 90000, polling: 20 });
+    await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    const log = await page.evaluate(() => window.sixpocketsLog);
+    assert.ok(log.some((l) => l.includes('the game is kept for the next start')), log.join('\n'));
+    // What the next visit will read, once the sync has landed.
+    const landed = (f) => (f['gamedata_v3.svd'] || '').includes('&') && (f['rating-saved-game.txt'] || '').includes('moves');
+    let stored = {};
+    for (let i = 0; i < 100 && !landed(stored); ++i) {
+      stored = await storedFiles(page);
+      if (!landed(stored)) await sleep(100);
+    }
+    const save = (stored['gamedata_v3.svd'] || '').trim().split('&');
+    assert.equal(save.length, 50, stored['gamedata_v3.svd']);
+    assert.equal(save[19], '1', 'one shot, played out');
+    const kept = JSON.parse(stored['rating-saved-game.txt']);
+    assert.equal(kept.moves.length, 1);
+    assert.equal(String(kept.score), save[24]);
+    assert.ok((await page.evaluate(() => window.buzzes)).length >= 1, 'the strike buzzed');
+    await page.close();
+
+    const next = await phonePage(browser);
+    await next.goto(pageAddress(port, ['--headless', '--fast', '--seed', '2', '--script', '/in/page-continue.script'],
+      ['/tests/page-continue.script']));
+    await next.waitForFunction(() => (window.sixpocketsLog || []).some((l) => /played again to where|could not be played/.test(l)),
+      { timeout: 90000, polling: 100 });
+    const nextLog = await next.evaluate(() => window.sixpocketsLog);
+    assert.ok(nextLog.some((l) => l.includes('continued game played again to where it was left: 1 strikes')),
+      nextLog.join('\n'));
+    assert.ok(!nextLog.some((l) => l.includes('could not be played again')), nextLog.join('\n'));
+    assert.equal((await dataFiles(next))['gamedata_v3.svd'], '0\n', 'continued once');
+  } finally {
+    await browser.close();
+  }
+});
+
 // The banner list over the browser's fetch, from a server of another origin:
 // the same rules as natively (2xx only, a size cap, a 10 s time-out), and
 // start-up reaches the menu whatever the server does.

@@ -117,6 +117,7 @@ bool FrontEnd::open() {
     worker::setAtThreadEnd([] { SDL_TLSCleanup(); });
 #ifdef __EMSCRIPTEN__
     files::setAfterWrite(web::syncFiles);
+    e.app.vibrator = [](int ms) { web::vibrate(ms); };
 #endif
 
     if (!options_.screenshots.empty()) {

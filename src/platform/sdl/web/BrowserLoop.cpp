@@ -118,6 +118,12 @@ void openLink(const std::string& url) {
     }, url.c_str());
 }
 
+void vibrate(int ms) {
+    EM_ASM({
+        if (navigator.vibrate) navigator.vibrate($0);
+    }, ms);
+}
+
 void showTextBox(bool on, const App::Area& area, int windowWidth, int windowHeight) {
     if (current) current->pageCalled = true;
     const double w = std::max(1, windowWidth), h = std::max(1, windowHeight);

@@ -27,6 +27,9 @@ void syncFiles();
 // no referrer).
 void openLink(const std::string& url);
 
+// Buzzes the phone for `ms` milliseconds where the browser offers it.
+void vibrate(int ms);
+
 // Shows the page's text box over `area` (window pixels of a window this
 // wide and high), or hides it. What is typed there comes back as the
 // input's replaced text; its Return (the phone's "done") as a Return key.
