@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "game/BuildSettings.h"
+#include "game/DealtSeeds.h"
 #include "game/GameRecord.h"
 #include "game/RatingQueueFile.h"
 #include "game/RatingWire.h"
@@ -181,8 +182,9 @@ protected:
 };
 
 // The whole watch, left three ways: the back key in the first shots at x1,
-// the leave button a few shots in at x2, and the end screen's own way to the
-// menu once the game has ended at x4 (which clears the saved game of the
+// the leave button a few shots in at x2 (a game of today's table, whose tab
+// comes back), and the end screen's own way to the menu once the game has
+// ended at x4 (which clears the saved game of the
 // folder it plays in). The whole game is the one recorded (same replay, same
 // score), and each time the player's folder is byte for byte what it was.
 TEST_F(WatchGame, ATappedRowPlaysThatGameBackAndLeavingChangesNothing) {
@@ -199,9 +201,11 @@ TEST_F(WatchGame, ATappedRowPlaysThatGameBackAndLeavingChangesNothing) {
         int lang;
         int speed;
         enum { BackKey, LeaveButton, EndScreen } way;
+        bool today;  // tapped on today's table
     };
-    for (const Case c : {Case{"back key at x1", 1, 1, Case::BackKey}, Case{"leave button at x2", 0, 2, Case::LeaveButton},
-                         Case{"end screen at x4", 0, 4, Case::EndScreen}}) {
+    for (const Case c : {Case{"back key at x1", 1, 1, Case::BackKey, false},
+                         Case{"leave button at x2 on today's table", 0, 2, Case::LeaveButton, true},
+                         Case{"end screen at x4", 0, 4, Case::EndScreen, false}}) {
         SCOPED_TRACE(c.name);
         support::resetGameState();
         serve(g);
@@ -210,6 +214,12 @@ TEST_F(WatchGame, ATappedRowPlaysThatGameBackAndLeavingChangesNothing) {
         scenes::registerScenes();
         openWorldTop();
         if (HasFatalFailure()) return;
+        const std::string day = c.today ? dealtSeeds::todayUtc() : "";
+        if (c.today) {
+            ASSERT_TRUE(h.tap("worldToday"));
+            ASSERT_TRUE(runPaced([&] { return worldRating::top().day == day && rows().size() == 2; }, 10));
+            h.run(0.5f);
+        }
         settle();
         const auto before = folderBytes(h.dataDir());
         for (const char* f : {"vardata_v3.svd", "gamedata_v3.svd", "rating-player.txt", "rating-queue.txt"})
@@ -266,6 +276,7 @@ TEST_F(WatchGame, ATappedRowPlaysThatGameBackAndLeavingChangesNothing) {
         ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kMenu && menu(); }, 10));
         h.run(1.5f);
         EXPECT_EQ(menu()->numZone, menuZone::kWorldRating) << "back where the game was tapped";
+        EXPECT_EQ(worldRating::top().day, day) << "on the table it was tapped on";
         EXPECT_FALSE(watchedGame::watching());
         EXPECT_EQ(h.engine().timeScale, 1.0f);
         const auto& b = GameRecord::get();

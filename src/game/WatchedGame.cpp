@@ -27,6 +27,7 @@ struct State {
     std::shared_ptr<platform::HttpRequest> request;
     replay::Replay replay;
     std::string playerName;
+    std::string listDay;
 
     bool watching = false;
     bool leaving = false;
@@ -95,10 +96,11 @@ void finishFetch() {
 
 }  // namespace
 
-void fetch(long long gameId, const std::string& playerName) {
+void fetch(long long gameId, const std::string& playerName, const std::string& listDay) {
     auto& s = watch();
     cancel();
     s.playerName = playerName;
+    s.listDay = listDay;
     if (gameId <= 0 || host().empty()) {
         s.fetch = Fetch::Failed;
         s.failure = textTables::watchText::CannotShow;
@@ -175,6 +177,7 @@ bool begin() {
 bool watching() { return watch().watching; }
 const replay::Replay& replay() { return watch().replay; }
 const std::string& playerName() { return watch().playerName; }
+const std::string& listDay() { return watch().listDay; }
 
 void leave() {
     auto& s = watch();

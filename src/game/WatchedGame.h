@@ -18,9 +18,9 @@ namespace watchedGame {
 
 enum class Fetch { None, Loading, Loaded, Failed };
 
-// Asks for the replay of this game (a world top entry); a request already
-// running is dropped.
-void fetch(long long gameId, const std::string& playerName);
+// Asks for the replay of this game (an entry of the world top of listDay,
+// "" for the all-time table); a request already running is dropped.
+void fetch(long long gameId, const std::string& playerName, const std::string& listDay = {});
 // Drops a running request and forgets a loaded or failed one.
 void cancel();
 // Moves the request on; the world top window calls it each frame.
@@ -35,8 +35,9 @@ bool begin();
 // A watched game is on the table.
 bool watching();
 const replay::Replay& replay();
-// Whose game it is.
+// Whose game it is, and the table it was tapped on (the menu opens it again).
 const std::string& playerName();
+const std::string& listDay();
 // The table's way out: back to the menu, which puts everything back.
 void leave();
 // The menu scene calls it first: when a watched game ends there, the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "menu/DailyTable.h"
 #include "menu/TopList.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -14,6 +15,7 @@
 #include "game/GameRecord.h"
 #include "game/SettingsFile.h"
 #include "game/LevelTables.h"
+#include "game/WatchedGame.h"
 #include "game/WorldRating.h"
 
 using platform::show;
@@ -173,7 +175,12 @@ void MenuController::startPauseOnsave() {
 
 void MenuController::startPauseWorld() {
     checkLogin();
-    send(worldrating, "showWorldTop");
+    // The table the watched game was tapped on.
+    auto daily = worldrating ? worldrating->get<DailyTable>() : nullptr;
+    if (daily && !watchedGame::listDay().empty())
+        daily->showToday();
+    else
+        send(worldrating, "showWorldTop");
     selectZoneFast(menuZone::kWorldRating);
     show(verLoad, false);
     GameRecord::get().run.onStartAppLoad = true;

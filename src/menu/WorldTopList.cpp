@@ -114,7 +114,7 @@ void WorldTopList::watchRow(int entry) {
     if (t.state != worldRating::Top::Loaded || entry < 0 || entry >= static_cast<int>(t.list.entries.size())) return;
     if (watchedGame::fetchState() == watchedGame::Fetch::Loading) return;  // one at a time
     const auto& e = t.list.entries[static_cast<size_t>(entry)];
-    watchedGame::fetch(e.id, e.name);
+    watchedGame::fetch(e.id, e.name, day_);
     followWatch();
 }
 
