@@ -164,6 +164,15 @@ protected:
         server->Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
             res.set_redirect(req.get_param_value("to"));
         });
+        server->Post("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(req.get_param_value("to"), std::stoi(req.get_param_value("code")));
+        });
+        server->Post("/sink", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(seenMutex);
+            ++sinkPosts;
+            res.set_content("taken", "text/plain");
+        });
+        server->Get("/sink", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
         server->Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         server->Get("/hops/3", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hops/2"); });
         server->Get("/hops/2", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hops/1"); });
@@ -181,6 +190,7 @@ protected:
     LoopbackServer server;
     std::mutex seenMutex;
     std::string seenBody, seenContentType, seenUserAgent, seenExpect;
+    int sinkPosts = 0;
 };
 
 TEST_F(HttpTest, FormPostKeepsFieldOrderAndEscapesValues) {
@@ -296,6 +306,31 @@ TEST_F(HttpTest, RedirectsAreFollowedAFewTimesOnly) {
 
     auto endless = fetch(server.url("/loop"));
     expectNetworkError(*endless);
+}
+
+// A post's body goes only where it was sent: a redirect ends it as an HTTP
+// error with the 3xx, and its target never sees the body. A GET that asks
+// for it refuses redirects alike.
+TEST_F(HttpTest, PostsAndRefusingGetsNeverFollowARedirect) {
+    for (int code : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(code);
+        Http http;
+        const std::string to = server.url("/sink");
+        auto form = http.postForm(server.url("/redirect?code=" + std::to_string(code) + "&to=" + to), {{"a", "1"}});
+        auto json = http.postJson(server.url("/redirect?code=" + std::to_string(code) + "&to=" + to), "{\"secret\":1}");
+        pollUntilDone(http, *form);
+        pollUntilDone(http, *json);
+        for (const auto* r : {form.get(), json.get()}) {
+            EXPECT_TRUE(r->httpError);
+            EXPECT_EQ(r->status, code);
+        }
+        auto get = http.getBytes(server.url("/redirect?to=" + to), Http::Redirects::Refuse);
+        pollUntilDone(http, *get);
+        EXPECT_TRUE(get->httpError);
+        EXPECT_EQ(get->status, 302);
+    }
+    std::lock_guard<std::mutex> lock(seenMutex);
+    EXPECT_EQ(sinkPosts, 0);
 }
 
 TEST_F(HttpTest, OnlyHttpAndHttpsAreReached) {
