@@ -19,14 +19,27 @@ public:
     bool ok() const { return conn_ != nullptr; }
     const std::string& error() const { return error_; }
 
-    int add(const Game& g) override;
-    std::vector<TopEntry> top(int difficulty, int limit) override;
-    std::optional<Ranked> standing(const std::string& installId, int difficulty) override;
+    Added add(const Game& g) override;
+    Stored<std::vector<TopEntry>> top(int difficulty, int limit) override;
+    Stored<std::optional<Ranked>> standing(const std::string& installId, int difficulty) override;
+    Stored<std::vector<TopEntry>> dailyTop(const std::string& day, int difficulty, int limit) override;
+    Stored<std::optional<Ranked>> dailyStanding(const std::string& installId, const std::string& day,
+                                                int difficulty) override;
+    Stored<std::optional<std::string>> replay(long long id) override;
+    Stored<DealRoom> dealRoom(const std::string& installId, const std::string& address, const std::string& day,
+                              std::int64_t unusedSince) override;
+    std::string keepDealt(const std::string& installId, const std::string& address, const std::string& day,
+                          const std::vector<DealtToken>& tokens) override;
+    Stored<std::optional<DealtToken>> dealt(const std::string& digest) override;
+    Stored<std::optional<DealtToken>> dealtDaily(const std::string& installId, const std::string& day,
+                                                 int difficulty) override;
+    Stored<bool> dailyPlayed(const std::string& installId, const std::string& day, int difficulty) override;
     long long gameCount() override;
 
 private:
     bool exec(const char* sql);
     bool connected();
+    std::string lastError();
     pg_conn* conn_ = nullptr;
     std::string error_;
     std::mutex mutex_;

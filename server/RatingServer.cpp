@@ -7,33 +7,13 @@
 #include <iostream>
 
 #include "LogText.h"
+#include "RatingQueries.h"
+#include "UtcDay.h"
 #include "game/RatingWire.h"
 #include "game/Replay.h"
 
 namespace rating {
 namespace {
-
-std::string utcNow() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
-
-// A whole decimal number in [lo, hi] from a query parameter.
-bool number(const std::string& s, int lo, int hi, int& out) {
-    if (s.empty() || s.size() > 6) return false;
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
 
 void logLine(const std::string& line) {
     // Only what the server itself wrote reaches the log: names and reasons are
@@ -58,6 +38,18 @@ bool addressBytes(const std::string& text, unsigned char out[16]) {
     return false;
 }
 
+// PATTERN's "*" stands for one path segment, not empty.
+bool pathMatches(std::string_view pattern, std::string_view path) {
+    const size_t star = pattern.find('*');
+    if (star == std::string_view::npos) return pattern == path;
+    const std::string_view before = pattern.substr(0, star), after = pattern.substr(star + 1);
+    if (path.size() <= before.size() + after.size() || path.substr(0, before.size()) != before ||
+        path.substr(path.size() - after.size()) != after)
+        return false;
+    const std::string_view segment = path.substr(before.size(), path.size() - before.size() - after.size());
+    return segment.find('/') == std::string_view::npos;
+}
+
 std::string trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
@@ -74,6 +66,13 @@ void answerJson(front::HttpResponse& res, int status, const std::string& json) {
 void refuse(front::HttpResponse& res, int status, const std::string& why, int retryAfter) {
     if (retryAfter > 0) res.headers.emplace_back("Retry-After", std::to_string(retryAfter));
     answerJson(res, status, "{\"error\":" + jsonString(why) + "}");
+}
+
+void send(front::HttpResponse& res, const Answer& a) {
+    if (!a.log.empty()) logLine(a.log);
+    if (a.retryAfter > 0) res.headers.emplace_back("Retry-After", std::to_string(a.retryAfter));
+    res.status = a.status;
+    res.setContent(a.body, a.contentType);
 }
 
 void allowOrigin(front::HttpResponse& res, const std::string& origin) {
@@ -100,10 +99,13 @@ front::HttpLimits ratingHttpLimits(const ServerOptions& options) {
     return l;
 }
 
-RatingServer::RatingServer(ServerOptions options, std::unique_ptr<RatingStore> store, ReplayPlayers& players)
+RatingServer::RatingServer(ServerOptions options, std::unique_ptr<RatingStore> store, ReplayPlayers& players,
+                           std::string secret)
     : options_(std::move(options)),
       store_(std::move(store)),
       players_(players),
+      signer_(std::move(secret)),
+      dealer_(*store_, signer_, options_.dealer),
       http_("rating-server", ratingHttpLimits(options_),
             [this](const front::HttpRequest& req, front::HttpResponse& res) { dispatch(req, res); }, logLine),
       perAddress_(options_.perAddressPerMinute, std::chrono::seconds(60)),
@@ -117,12 +119,20 @@ int RatingServer::bind() { return http_.listen(options_.host, options_.port) ? h
 
 void RatingServer::serve(int stopFd) { http_.run(stopFd); }
 
+std::int64_t RatingServer::now() const {
+    return static_cast<std::int64_t>(std::time(nullptr)) + options_.clockOffsetSeconds;
+}
+
 const std::vector<RatingServer::Route>& RatingServer::routes() {
     static const std::vector<Route> list = {
         {"OPTIONS", "/rating/v1/games", &RatingServer::preflight},
         {"OPTIONS", "/rating/v1/top", &RatingServer::preflight},
+        {"OPTIONS", "/rating/v1/seeds", &RatingServer::preflight},
+        {"OPTIONS", "/rating/v1/games/*/replay", &RatingServer::preflight},
         {"POST", "/rating/v1/games", &RatingServer::postGame},
         {"GET", "/rating/v1/top", &RatingServer::getTop},
+        {"POST", "/rating/v1/seeds", &RatingServer::postSeeds},
+        {"GET", "/rating/v1/games/*/replay", &RatingServer::getReplay},
     };
     return list;
 }
@@ -147,7 +157,7 @@ void RatingServer::dispatch(const front::HttpRequest& req, front::HttpResponse& 
     bool pathKnown = false;
     std::string allowed;
     for (const Route& r : routes()) {
-        if (req.path != r.path) continue;
+        if (!pathMatches(r.path, req.path)) continue;
         pathKnown = true;
         allowed += (allowed.empty() ? "" : ", ") + std::string(r.method);
         if (req.method == r.method || (req.method == "HEAD" && std::strcmp(r.method, "GET") == 0)) {
@@ -191,11 +201,14 @@ void RatingServer::postGame(Exchange& x) {
     if (!read.replay) return refuse(res, 400, "bad replay: " + read.error);
     const replay::Replay r = *read.replay;
     if (r.continued) return refuse(res, 422, "a continued game is not rated");
+    AdmittedToken token;
+    if (auto refused = dealer_.admit(submission.installId, r, now(), token); refused.status != 0)
+        return send(res, refused);
 
     const front::HttpServer::Ticket ticket = http_.deferAnswer();
     const bool pageOrigin = x.pageOrigin;
     const std::string address = x.address;
-    auto done = [this, ticket, pageOrigin, address, submission, r](const PlayResult& out) {
+    auto done = [this, ticket, pageOrigin, address, submission, r, token](const PlayResult& out) {
         front::HttpResponse later;
         if (pageOrigin) allowOrigin(later, options_.origin);
         if (out.kind == PlayResult::Kind::Busy) {
@@ -213,15 +226,23 @@ void RatingServer::postGame(Exchange& x) {
             g.name = submission.name;
             g.difficulty = r.difficulty;
             g.score = out.total;
-            g.date = utcNow();
+            g.date = utcTime(now());
             g.address = address;
             g.replayJson = submission.replayJson;
-            const int rank = store_->add(g);
-            if (rank <= 0) {
-                refuse(later, 500, "the rating could not be stored");
+            g.tokenDigest = token.digest;
+            g.day = token.day;
+            const Added added = store_->add(g);
+            const int rank = added.rank;
+            if (added.outcome == Added::TokenUsed) {
+                refuse(later, 409, "this game was sent before");
+            } else if (added.outcome == Added::DailyPlayed) {
+                refuse(later, 409, "a daily game of " + g.day + " on this difficulty was sent before: only the first counts");
+            } else if (added.outcome != Added::Ranked) {
+                send(later, databaseDown("storing a game", added.error));
             } else {
                 logLine("rating-server: ranked " + jsonString(g.name) + " " + std::to_string(g.score) + " rank " +
-                        std::to_string(rank) + " difficulty " + std::to_string(g.difficulty) + " played in " +
+                        std::to_string(rank) + " difficulty " + std::to_string(g.difficulty) + " game " +
+                        std::to_string(added.id) + " played in " +
                         std::to_string(static_cast<int>(out.playSeconds * 1000)) + " ms");
                 answerJson(later, 201,
                            "{\"score\":" + std::to_string(out.total) + ",\"rank\":" + std::to_string(rank) + "}");
@@ -229,6 +250,7 @@ void RatingServer::postGame(Exchange& x) {
         }
         http_.answerLater(ticket, std::move(later));
     };
+    logLine("rating-server: playing " + jsonString(submission.installId));
     if (!players_.play(submission.replayJson, std::move(done))) {
         // Not deferred after all: the answer is given now.
         front::HttpResponse busy;
@@ -239,22 +261,22 @@ void RatingServer::postGame(Exchange& x) {
 }
 
 void RatingServer::getTop(Exchange& x) {
-    auto& res = x.response;
     const auto& req = x.request;
-    int difficulty = 0, limit = 20;
-    std::string value;
-    if (!req.param("difficulty", value) || !number(value, 0, 2, difficulty))
-        return refuse(res, 400, "difficulty must be 0, 1 or 2");
-    if (req.param("limit", value) && !number(value, 1, 100, limit)) return refuse(res, 400, "limit must be 1 to 100");
-    TopList list;
-    list.entries = store_->top(difficulty, limit);
-    // The asking install's own place, when it says which it is.
-    if (req.param("installId", value)) {
-        if (auto e = installIdError(value); !e.empty()) return refuse(res, 400, e);
-        list.askedForPlayer = true;
-        list.player = store_->standing(value, difficulty);
-    }
-    answerJson(res, 200, writeTop(list));
+    auto param = [&](const char* name) -> std::optional<std::string> {
+        std::string value;
+        if (!req.param(name, value)) return std::nullopt;
+        return value;
+    };
+    send(x.response, topAnswer(*store_, {param("difficulty"), param("limit"), param("installId"), param("day")}));
+}
+
+void RatingServer::postSeeds(Exchange& x) { send(x.response, dealer_.deal(x.request.body, x.address, now())); }
+
+void RatingServer::getReplay(Exchange& x) {
+    // "/rating/v1/games/" ID "/replay", as routes() matched it.
+    const std::string& path = x.request.path;
+    const size_t from = std::string("/rating/v1/games/").size();
+    send(x.response, replayAnswer(*store_, path.substr(from, path.size() - from - std::string("/replay").size())));
 }
 
 }  // namespace rating

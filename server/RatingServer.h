@@ -1,7 +1,9 @@
 #pragma once
 // The rating's HTTP side, served by the one-thread front (tools/http-front):
-// POST /rating/v1/games has the sent replay played again by a player process
-// and ranks the score it computed; GET /rating/v1/top lists the best. Every
+// POST /rating/v1/seeds deals seeds (SeedDealer); POST /rating/v1/games has
+// the sent replay played again by a player process, once its token is
+// admitted, and ranks the score it computed; GET /rating/v1/top lists the best
+// and GET /rating/v1/games/ID/replay answers a game's replay (RatingQueries). Every
 // limit an open server needs is here or in the front: body size (413 before
 // the body is read), time to send a request, connections held, replays
 // waiting to be played, submissions per address and per install, names
@@ -18,6 +20,8 @@
 #include "RateLimiter.h"
 #include "RatingStore.h"
 #include "ReplayPlayers.h"
+#include "SeedDealer.h"
+#include "TokenSigner.h"
 
 namespace rating {
 
@@ -34,6 +38,9 @@ struct ServerOptions {
     int queueLimit = 0;            // replays waiting for a player; 0: 4 per player
     int maxConnections = 1000;
     std::vector<std::string> trustedProxies;  // addresses whose X-Forwarded-For is believed
+    std::string secretFile;  // empty: rating-secret.key beside the binary
+    DealerLimits dealer;
+    std::int64_t clockOffsetSeconds = 0;  // the tests' way to deal and check tokens at another time
 };
 
 // The front's limits for the rating: a replay is far below 64 KiB.
@@ -41,7 +48,7 @@ front::HttpLimits ratingHttpLimits(const ServerOptions& options);
 
 class RatingServer {
 public:
-    RatingServer(ServerOptions options, std::unique_ptr<RatingStore> store, ReplayPlayers& players);
+    RatingServer(ServerOptions options, std::unique_ptr<RatingStore> store, ReplayPlayers& players, std::string secret);
     // Binds; the port it got, or -1.
     int bind();
     // Serves until STOP_FD becomes readable.
@@ -69,10 +76,15 @@ private:
     void preflight(Exchange& x);
     void postGame(Exchange& x);
     void getTop(Exchange& x);
+    void postSeeds(Exchange& x);
+    void getReplay(Exchange& x);
+    std::int64_t now() const;
 
     ServerOptions options_;
     std::unique_ptr<RatingStore> store_;
     ReplayPlayers& players_;
+    TokenSigner signer_;
+    SeedDealer dealer_;
     front::HttpServer http_;
     RateLimiter perAddress_;
     RateLimiter perInstall_;
@@ -82,6 +94,8 @@ private:
 // Retry-After: RETRY_AFTER seconds.
 void answerJson(front::HttpResponse& res, int status, const std::string& json);
 void refuse(front::HttpResponse& res, int status, const std::string& why, int retryAfter = 0);
+// A route's answer as the front sends it; its log line, if any, to the log.
+void send(front::HttpResponse& res, const Answer& a);
 // The page's origin may read the answer (CORS); only that origin is named.
 void allowOrigin(front::HttpResponse& res, const std::string& origin);
 // Whether two textual addresses are the same (127.0.0.1 and ::ffff:127.0.0.1 are).

@@ -19,6 +19,7 @@
 
 #include "RatingServer.h"
 #include "ReplayPlayers.h"
+#include "SecretKey.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ void usage() {
                  "                     [--per-address N] [--per-install N] [--max-play-seconds S]\n"
                  "                     [--request-timeout S] [--players N] [--queue N]\n"
                  "                     [--max-connections N] [--trusted-proxy ADDR]...\n"
+                 "                     [--secret-file PATH] [--new-installs-per-address N]\n"
+                 "                     [--unused-seeds-per-install N]\n"
                  "  --port N            port to listen on (default 8090, 0 picks a free one)\n"
                  "  --host ADDR         address to bind (default 127.0.0.1; behind a proxy keep it so)\n"
                  "  --db sqlite:PATH    the database (default rating.sqlite beside this binary)\n"
@@ -43,7 +46,13 @@ void usage() {
                  "  --max-connections N connections open at once (default 1000); the one that has\n"
                  "                      waited longest for its request is dropped for a new one\n"
                  "  --trusted-proxy ADDR  take the client's address from X-Forwarded-For when the\n"
-                 "                        connection comes from ADDR (repeatable)\n";
+                 "                        connection comes from ADDR (repeatable)\n"
+                 "  --secret-file PATH  the tokens' key, made at the first start (default\n"
+                 "                      rating-secret.key beside this binary); copies sharing a\n"
+                 "                      database share it\n"
+                 "  --new-installs-per-address N  installs new to the server that are dealt seeds,\n"
+                 "                      per address and UTC day (default 20)\n"
+                 "  --unused-seeds-per-install N  unused seeds one install may hold (default 50)\n";
 }
 
 bool wholeNumber(const char* s, int lo, int hi, int& out) {
@@ -138,12 +147,20 @@ int main(int argc, char** argv) {
         else if (a == "--queue") need(v && wholeNumber(v, 1, 100000, o.queueLimit));
         else if (a == "--max-connections") need(v && wholeNumber(v, 1, 100000, o.maxConnections));
         else if (a == "--trusted-proxy") need(v && isAddress(v) && (o.trustedProxies.push_back(v), true));
+        else if (a == "--secret-file") need(v && *v && (o.secretFile = v, true));
+        else if (a == "--new-installs-per-address")
+            need(v && wholeNumber(v, 1, 1000000, o.dealer.newInstallsPerAddressPerDay));
+        else if (a == "--unused-seeds-per-install") need(v && wholeNumber(v, 1, 100000, o.dealer.unusedPerInstall));
+        // The tests' clock: deals and checks tokens as if it were this many seconds later (or earlier).
+        else if (a == "--test-clock-offset")
+            need(v && wholeNumber(v, -100000000, 100000000, n) && (o.clockOffsetSeconds = n, true));
         else {
             usage();
             return a == "--help" ? 0 : 2;
         }
     }
     if (o.db.empty()) o.db = "sqlite:" + besideBinary("rating.sqlite");
+    if (o.secretFile.empty()) o.secretFile = besideBinary("rating-secret.key");
 
     const ScratchFolder scratch{makeScratchFolder()};
     const std::string& dir = scratch.path;
@@ -186,13 +203,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The key after the players: they never hold it.
+    auto secret = rating::loadOrMakeSecret(o.secretFile, error);
+    if (!secret) {
+        std::cerr << "rating-server: " << error << "\n";
+        return 1;
+    }
     auto store = rating::openStore(o.db, error);
     if (!store) {
         std::cerr << "rating-server: " << error << "\n";
         return 1;
     }
     {
-        rating::RatingServer server(o, std::move(store), players);
+        rating::RatingServer server(o, std::move(store), players, std::move(*secret));
         int port = server.bind();
         if (port < 0) {
             std::cerr << "rating-server: cannot listen on " << o.host << ":" << o.port << "\n";

@@ -1,11 +1,12 @@
 // The rating server, the real binary on 127.0.0.1 with its SQLite file:
-// autoplay games are played again, stored and ranked by the score the server
-// computed; forged and hostile submissions are refused and nothing of them
-// is stored.
+// autoplay games on the seeds it dealt are played again, stored and ranked by
+// the score the server computed; forged and hostile submissions, and games on
+// seeds it did not deal, are refused and nothing of them is stored.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <poll.h>
 #include <signal.h>
 #include <pwd.h>
@@ -24,11 +25,15 @@
 #include <vector>
 
 #include "PostgresStore.h"
+#include "SecretKey.h"
 #include "SqliteStore.h"
+#include "TokenSigner.h"
+#include "UtcDay.h"
 #include "game/RatingWire.h"
 #include "support/NameCases.h"
 #include "support/RatingServerProcess.h"
 #include "game/Replay.h"
+#include "support/GameProcess.h"
 #include "support/RecordedGames.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +51,36 @@ std::string readAll(const fs::path& p) {
 std::string envelope(const std::string& name, const std::string& id, const std::string& replay) {
     return "{\"name\":" + rating::jsonString(name) + ",\"installId\":\"" + id + "\",\"replay\":" + replay + "}";
 }
+
+// The seeds and tokens of a POST /rating/v1/seeds answer, and its day.
+struct Deal {
+    int status = 0;
+    std::vector<support::DealtSeed> seeds;
+    std::string day, body;
+    std::string retryAfter;
+};
+
+Deal readDeal(const httplib::Result& res) {
+    Deal d;
+    if (!res) return d;
+    d.status = res->status;
+    d.body = res->body;
+    d.retryAfter = res->get_header_value("Retry-After");
+    const std::string& b = res->body;
+    for (size_t at = b.find("{\"seed\":\""); at != std::string::npos; at = b.find("{\"seed\":\"", at + 1)) {
+        support::DealtSeed seed;
+        const size_t digits = at + 9;
+        seed.seed = std::stoull(b.substr(digits, b.find('"', digits) - digits));
+        const size_t token = b.find("\"token\":\"", digits) + 9;
+        seed.token = b.substr(token, b.find('"', token) - token);
+        d.seeds.push_back(seed);
+    }
+    if (auto day = b.find("\"day\":\""); day != std::string::npos) d.day = b.substr(day + 7, 10);
+    return d;
+}
+
+// How many replays the server began to play.
+int plays(const std::string& log) { return support::occurrences(log, "rating-server: playing "); }
 
 // A few games recorded once for the whole file.
 const std::vector<support::RecordedGame>& games() {
@@ -87,9 +122,24 @@ protected:
         httplib::Client c("127.0.0.1", port_);
         return c.Get(("/rating/v1/top?" + query).c_str());
     }
+    httplib::Result get(const std::string& path) {
+        httplib::Client c("127.0.0.1", port_);
+        return c.Get(path.c_str());
+    }
+    Deal deal(const std::string& installId, int dailyDifficulty = -1) {
+        httplib::Client c("127.0.0.1", port_);
+        std::string body = "{\"installId\":\"" + installId + "\"";
+        if (dailyDifficulty >= 0) body += ",\"daily\":true,\"difficulty\":" + std::to_string(dailyDifficulty);
+        return readDeal(c.Post("/rating/v1/seeds", body + "}", "application/json"));
+    }
     long long stored() {
         rating::SqliteStore s(db_.string());
         return s.gameCount();
+    }
+    // The replay with a token for the install, made with the server's key.
+    // The replay with a token of the server's key for the install (see RatingServerProcess).
+    std::string tokened(const std::string& replayJson, const std::string& installId) {
+        return server_->tokened(replayJson, installId);
     }
     // The answer to raw bytes on a fresh connection, within `wait`.
     std::string raw(const std::string& bytes, std::chrono::milliseconds wait = 3000ms, bool closeWrite = false) {
@@ -128,7 +178,7 @@ TEST_F(RatingServer, AutoplayGamesAreRankedByTheScoreTheServerComputedOneEntryPe
     std::vector<std::pair<std::string, const support::RecordedGame*>> sent;
     for (size_t i = 0; i < g.size(); ++i) sent.push_back({"install-000" + std::to_string(i), &g[i]});
     for (auto& [id, game] : sent) {
-        auto res = post(envelope("Игрок " + id.substr(id.size() - 1), id, game->json));
+        auto res = post(envelope("Игрок " + id.substr(id.size() - 1), id, tokened(game->json, id)));
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 201) << res->body;
         EXPECT_NE(res->body.find("\"score\":" + std::to_string(game->total) + ","), std::string::npos) << res->body;
@@ -139,7 +189,8 @@ TEST_F(RatingServer, AutoplayGamesAreRankedByTheScoreTheServerComputedOneEntryPe
         if (g[i].total < g[worst].total) worst = i;
     }
     ASSERT_NE(best, worst) << "the seeds give games of different totals";
-    auto again = post(envelope("Second try", "install-000" + std::to_string(best), g[worst].json));
+    const std::string bestId = "install-000" + std::to_string(best);
+    auto again = post(envelope("Second try", bestId, tokened(g[worst].json, bestId)));
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 201) << again->body;
     EXPECT_NE(again->body.find("\"rank\":1}"), std::string::npos) << "its best still ranks first: " << again->body;
@@ -148,7 +199,8 @@ TEST_F(RatingServer, AutoplayGamesAreRankedByTheScoreTheServerComputedOneEntryPe
     ASSERT_TRUE(t);
     EXPECT_EQ(t->status, 200);
     const std::string& body = t->body;
-    EXPECT_EQ(body.find("{\"entries\":[{\"rank\":1,\"name\":\"Игрок " + std::to_string(best) +
+    EXPECT_EQ(body.find("{\"entries\":[{\"rank\":1,\"id\":" + std::to_string(best + 1) + ",\"name\":\"Игрок " +
+                        std::to_string(best) +
                         "\",\"score\":" + std::to_string(g[best].total) + ",\"date\":\""),
               0u)
         << body;
@@ -184,9 +236,9 @@ TEST_F(RatingServer, ForgedAndHostileSubmissionsAreRefusedAndNothingIsStored) {
         const char* reason;
     };
     const Case cases[] = {
-        {"a changed score", envelope("Cheat", "install-forge1", moreScore), 422, "claimed score"},
-        {"a changed strike", envelope("Cheat", "install-forge2", otherStrike), 422, ""},
-        {"a continued game", envelope("Cheat", "install-forge3", continued), 422, "continued"},
+        {"a changed score", envelope("Cheat", "install-forge1", tokened(moreScore, "install-forge1")), 422, "claimed score"},
+        {"a changed strike", envelope("Cheat", "install-forge2", tokened(otherStrike, "install-forge2")), 422, ""},
+        {"a continued game", envelope("Cheat", "install-forge3", tokened(continued, "install-forge3")), 422, "continued"},
         {"a truncated body", envelope("Cheat", "install-forge4", good).substr(0, good.size() / 2), 400, ""},
         {"a name with a control character", envelope("Ch\x07" "eat", "install-forge5", good), 400, "control"},
         {"an escaped control character", "{\"name\":\"a\\u0000b\",\"installId\":\"install-forge6\",\"replay\":" + good + "}",
@@ -221,7 +273,7 @@ TEST_F(RatingServer, ForgedAndHostileSubmissionsAreRefusedAndNothingIsStored) {
     EXPECT_EQ(t->body, "{\"entries\":[]}");
     EXPECT_EQ(stored(), 0);
     // And the server still ranks an honest game.
-    auto fine = post(envelope("Honest", "install-honest", good));
+    auto fine = post(envelope("Honest", "install-honest", tokened(good, "install-honest")));
     ASSERT_TRUE(fine);
     EXPECT_EQ(fine->status, 201) << fine->body;
 }
@@ -230,9 +282,10 @@ TEST_F(RatingServer, SubmissionsPerAddressAndPerInstallAreLimited) {
     start({"--per-address", "3", "--per-install", "2"});
     const std::string good = games()[1].json;
     std::vector<int> statuses;
-    for (int i = 0; i < 3; ++i) statuses.push_back(post(envelope("Same", "install-same1", good))->status);
+    for (int i = 0; i < 3; ++i)
+        statuses.push_back(post(envelope("Same", "install-same1", tokened(good, "install-same1")))->status);
     EXPECT_EQ(statuses, (std::vector<int>{201, 201, 429})) << "the install's third within a minute";
-    auto res = post(envelope("Other", "install-other", good));
+    auto res = post(envelope("Other", "install-other", tokened(good, "install-other")));
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 429) << "the address's fourth within a minute";
     EXPECT_FALSE(res->get_header_value("Retry-After").empty());
@@ -242,7 +295,8 @@ TEST_F(RatingServer, SubmissionsPerAddressAndPerInstallAreLimited) {
 TEST_F(RatingServer, TheTopListChecksItsQueryAndCorsNamesOnlyThePagesOrigin) {
     start();
     for (const char* q : {"", "difficulty=3", "difficulty=-1", "difficulty=0&limit=0", "difficulty=0&limit=101",
-                          "difficulty=0&limit=ten", "difficulty=00000001"}) {
+                          "difficulty=0&limit=ten", "difficulty=00000001", "difficulty=0&day=2027-02-30",
+                          "difficulty=0&day=2027-1-01", "difficulty=0&day=today", "difficulty=0&day=1999-12-31"}) {
         auto res = top(q);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 400) << q << " " << res->body;
@@ -278,12 +332,12 @@ TEST_F(RatingServer, AJsonPostFromThePagesOriginPassesThePreflightAndEveryAnswer
     EXPECT_EQ(pre->get_header_value("Access-Control-Allow-Origin"), "http://page.test");
     EXPECT_NE(pre->get_header_value("Access-Control-Allow-Headers").find("Content-Type"), std::string::npos);
 
-    std::string forged = g[0].json;
+    std::string forged = tokened(g[0].json, "install-cors-1");
     const std::string claim = "\"score\":" + std::to_string(g[0].total);
     forged.replace(forged.find(claim), claim.size(), "\"score\":" + std::to_string(g[0].total + 1));
     const httplib::Headers page = {{"Origin", "http://page.test"}};
     for (const auto& [body, status] : std::vector<std::pair<std::string, int>>{
-             {envelope("Player", "install-cors-1", g[0].json), 201},
+             {envelope("Player", "install-cors-1", tokened(g[0].json, "install-cors-1")), 201},
              {envelope("Player", "install-cors-1", forged), 422},
              {"{\"name\":1}", 400}}) {
         auto res = c.Post("/rating/v1/games", page, body, "application/json");
@@ -298,7 +352,10 @@ TEST_F(RatingServer, AJsonPostFromThePagesOriginPassesThePreflightAndEveryAnswer
 TEST_F(RatingServer, TheTopListSaysTheAskingInstallsOwnPlace) {
     const auto& g = games();
     start();
-    for (size_t i = 0; i < g.size(); ++i) ASSERT_EQ(post(envelope("P", "install-own-" + std::to_string(i), g[i].json))->status, 201);
+    for (size_t i = 0; i < g.size(); ++i) {
+        const std::string id = "install-own-" + std::to_string(i);
+        ASSERT_EQ(post(envelope("P", id, tokened(g[i].json, id)))->status, 201);
+    }
     size_t worst = 0;
     for (size_t i = 0; i < g.size(); ++i)
         if (g[i].total < g[worst].total) worst = i;
@@ -314,6 +371,309 @@ TEST_F(RatingServer, TheTopListSaysTheAskingInstallsOwnPlace) {
     EXPECT_NE(top("difficulty=1&installId=install-own-0")->body.find("\"player\":null"), std::string::npos);
     EXPECT_EQ(top("difficulty=0&installId=bad")->status, 400);
     EXPECT_EQ(top("difficulty=0&installId=a%22b%3Bcdefgh")->status, 400);
+}
+
+// The whole way of a rated game: seeds dealt to an install, a game played on
+// one of them with its token, ranked, listed with its id and watched; a game
+// on a seed the client chose is refused before it is played.
+TEST_F(RatingServer, AGameOnADealtSeedIsRankedAndWatchedAndOneOnAChosenSeedIsRefused) {
+    start();
+    const std::string install = "install-dealt-1";
+    auto d = deal(install);
+    ASSERT_EQ(d.status, 200) << d.body;
+    ASSERT_EQ(d.seeds.size(), 5u) << d.body;
+    for (size_t i = 0; i < d.seeds.size(); ++i) {
+        EXPECT_LE(d.seeds[i].token.size(), replay::kMaxTokenBytes);
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(d.seeds[i].seed, d.seeds[j].seed);
+    }
+    auto game = support::recordGame(0, 0, 1, {}, d.seeds[0]);
+    ASSERT_FALSE(game.json.empty());
+    auto res = post(envelope("Dealt", install, game.json));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 201) << res->body;
+
+    auto list = rating::readTop(top("difficulty=0")->body);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->entries.size(), 1u);
+    EXPECT_EQ(list->entries[0].score, game.total);
+    ASSERT_GT(list->entries[0].id, 0);
+    const std::string watch = "/rating/v1/games/" + std::to_string(list->entries[0].id) + "/replay";
+    auto replayed = get(watch);
+    ASSERT_TRUE(replayed);
+    EXPECT_EQ(replayed->status, 200);
+    EXPECT_EQ(replayed->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(replayed->body, game.json) << "the replay exactly as it was sent";
+    for (const auto& [path, status] : std::vector<std::pair<std::string, int>>{
+             {"/rating/v1/games/999/replay", 404},
+             {"/rating/v1/games/0/replay", 400},
+             {"/rating/v1/games/01/replay", 400},
+             {"/rating/v1/games/abc/replay", 400},
+             {"/rating/v1/games/9007199254740992/replay", 400},
+             {"/rating/v1/games/-1/replay", 400}}) {
+        auto r = get(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, status) << path << " " << r->body;
+        EXPECT_NE(r->body.find("\"error\":"), std::string::npos) << path;
+    }
+
+    // Seeds of the client's own choosing: without a token, or with a token of another seed.
+    const std::string chosen = games()[0].json;
+    auto other = *replay::read(chosen).replay;
+    other.token = d.seeds[1].token;
+    struct Case {
+        const char* what;
+        std::string replay;
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no token", chosen, 400, "no token"},
+        {"another seed's token", replay::write(other), 403, "seed is not its token's"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = post(envelope("Chosen", install, c.replay));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << r->body;
+        EXPECT_NE(r->body.find(c.reason), std::string::npos) << r->body;
+    }
+    EXPECT_EQ(plays(server_->log()), 1) << "only the dealt game was played\n" << server_->log();
+    EXPECT_EQ(stored(), 1);
+}
+
+// A game counts once, from the install it was dealt to, within 14 days of the
+// deal; every other token is refused before its replay is played.
+TEST_F(RatingServer, CopiesReusedForgedAndExpiredTokensAreRefusedBeforeTheReplayIsPlayed) {
+    // A seed dealt 15 days ago (the server's clock set back), played now.
+    start({"--test-clock-offset", std::to_string(-15 * 24 * 3600)});
+    auto old = deal("install-old-1");
+    ASSERT_EQ(old.status, 200) << old.body;
+    stop();
+    start({"--per-address", "1000", "--per-install", "1000"});
+    auto fresh = deal("install-own-1");
+    auto early = deal("install-early");
+    ASSERT_EQ(fresh.status, 200);
+    ASSERT_EQ(early.status, 200);
+    const auto expired = support::recordGame(0, 0, 1, {}, old.seeds[0]);
+    const auto mine = support::recordGame(0, 0, 2, {}, fresh.seeds[0]);
+    const auto theirs = support::recordGame(0, 0, 3, {}, early.seeds[0]);
+
+    auto first = post(envelope("Mine", "install-own-1", mine.json));
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 201) << first->body;
+
+    auto theirsWith = [&](const std::string& token) {
+        auto r = *replay::read(theirs.json).replay;
+        r.token = token;
+        return replay::write(r);
+    };
+    std::string flipped = early.seeds[0].token;
+    flipped.back() = flipped.back() == 'A' ? 'B' : 'A';
+    const rating::TokenSigner otherKey(std::string(32, 'k'));
+    struct Case {
+        const char* what;
+        std::string install, replay;
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the same game again", "install-own-1", mine.json, 409, "sent before"},
+        {"the same game from another install", "install-copycat", mine.json, 409, "sent before"},
+        {"another install's game, before it sent it", "install-copycat", theirs.json, 403, "another install"},
+        {"a token with one letter changed", "install-early", theirsWith(flipped), 403, "not made by this server"},
+        {"a token made with another key", "install-early",
+         theirsWith(otherKey.make("install-early", early.seeds[0].seed, std::time(nullptr), false)), 403,
+         "not made by this server"},
+        {"a token of no shape", "install-early", theirsWith("forged.token"), 403, "not made by this server"},
+        {"a daily flag the token has not", "install-early",
+         [&] {
+             auto r = *replay::read(theirs.json).replay;
+             r.daily = true;
+             return replay::write(r);
+         }(),
+         403, "daily flag"},
+        {"a token dealt 15 days ago", "install-old-1", expired.json, 403, "older than 14 days"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = post(envelope("Cheat", c.install, c.replay));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << r->body;
+        EXPECT_NE(r->body.find(c.reason), std::string::npos) << r->body;
+    }
+    const std::string log = server_->log();
+    EXPECT_EQ(plays(log), 1) << "none of the refused was played\n" << log;
+    EXPECT_EQ(support::occurrences(log, "rating-server: refused before playing"), 8) << log;
+    EXPECT_EQ(stored(), 1);
+    // The install it was dealt to still gets its game ranked.
+    auto theirsSent = post(envelope("Theirs", "install-early", theirs.json));
+    ASSERT_TRUE(theirsSent);
+    EXPECT_EQ(theirsSent->status, 201) << theirsSent->body;
+}
+
+// The day's table: one seed per UTC day and difficulty for everyone, a token
+// of its own per install, and only that day's daily games in it.
+TEST_F(RatingServer, TheDailyTableRanksTheDaysDailyGamesOnly) {
+    const int day = 24 * 3600;
+    const std::string yesterday = rating::utcDay(std::time(nullptr) - day);
+    start({"--test-clock-offset", std::to_string(-day)});
+    auto past = deal("install-daily-1", 0);
+    ASSERT_EQ(past.status, 200) << past.body;
+    ASSERT_EQ(past.seeds.size(), 1u);
+    EXPECT_EQ(past.day, yesterday);
+    past.seeds[0].daily = true;
+    const auto pastGame = support::recordGame(0, 0, 1, {}, past.seeds[0]);
+    ASSERT_EQ(post(envelope("Yesterday", "install-daily-1", pastGame.json))->status, 201);
+    stop();
+
+    start();
+    const std::string today = rating::utcDay(std::time(nullptr));
+    auto mine = deal("install-daily-1", 0);
+    auto again = deal("install-daily-1", 0);
+    auto theirs = deal("install-daily-2", 0);
+    auto harder = deal("install-daily-1", 2);
+    ASSERT_EQ(mine.seeds.size(), 1u) << mine.body;
+    ASSERT_EQ(theirs.seeds.size(), 1u) << theirs.body;
+    ASSERT_EQ(harder.seeds.size(), 1u) << harder.body;
+    EXPECT_EQ(mine.day, today);
+    EXPECT_NE(mine.seeds[0].seed, past.seeds[0].seed) << "a seed of its own each day";
+    EXPECT_EQ(theirs.seeds[0].seed, mine.seeds[0].seed) << "the same seed for everyone";
+    EXPECT_NE(theirs.seeds[0].token, mine.seeds[0].token) << "a token of its own per install";
+    EXPECT_EQ(again.seeds[0].token, mine.seeds[0].token) << "asked again: the same token";
+    EXPECT_NE(harder.seeds[0].seed, mine.seeds[0].seed) << "a seed of its own per difficulty";
+    mine.seeds[0].daily = true;
+    const auto todays = support::recordGame(0, 0, 2, {}, mine.seeds[0]);
+    ASSERT_EQ(post(envelope("Today", "install-daily-1", todays.json))->status, 201);
+    // A game that is not the day's, ranked today all the same.
+    ASSERT_EQ(post(envelope("Everyday", "install-daily-3", tokened(games()[0].json, "install-daily-3")))->status, 201);
+    // The day's seed and another install's token on Normal: not that day's seed for Normal.
+    auto normal = *replay::read(todays.json).replay;
+    normal.difficulty = 1;
+    normal.token = theirs.seeds[0].token;
+    auto refused = post(envelope("Normal", "install-daily-2", replay::write(normal)));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403) << refused->body;
+    EXPECT_NE(refused->body.find("day's seed"), std::string::npos) << refused->body;
+
+    auto names = [&](const std::string& query) {
+        std::vector<std::string> out;
+        auto res = top(query);
+        auto list = res ? rating::readTop(res->body) : std::nullopt;
+        EXPECT_TRUE(list) << (res ? res->body : "no answer");
+        if (list)
+            for (const auto& e : list->entries) out.push_back(e.name);
+        return out;
+    };
+    EXPECT_EQ(names("difficulty=0&day=" + today), std::vector<std::string>{"Today"});
+    EXPECT_EQ(names("difficulty=0&day=" + yesterday), std::vector<std::string>{"Yesterday"});
+    EXPECT_EQ(names("difficulty=2&day=" + today), std::vector<std::string>{});
+    EXPECT_EQ(names("difficulty=0&day=2020-01-01"), std::vector<std::string>{});
+    EXPECT_EQ(names("difficulty=0").size(), 2u) << "all time: each install's best, daily games among them";
+    auto own = rating::readTop(top("difficulty=0&day=" + today + "&installId=install-daily-1")->body);
+    ASSERT_TRUE(own && own->player);
+    EXPECT_EQ(own->player->rank, 1);
+    EXPECT_EQ(own->player->score, todays.total);
+    EXPECT_NE(top("difficulty=0&day=" + today + "&installId=install-daily-3")->body.find("\"player\":null"),
+              std::string::npos);
+}
+
+TEST_F(RatingServer, SeedsGoToSoManyNewInstallsPerAddressAndSoManyUnusedPerInstall) {
+    start({"--new-installs-per-address", "3", "--unused-seeds-per-install", "7"});
+    std::vector<int> statuses;
+    for (const char* id : {"install-new-1", "install-new-2", "install-new-3", "install-new-4"})
+        statuses.push_back(deal(id).status);
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429})) << "the address's fourth new install today";
+    auto fourth = deal("install-new-4", 0);
+    EXPECT_EQ(fourth.status, 429) << "not the day's seed either";
+    EXPECT_FALSE(fourth.retryAfter.empty());
+    EXPECT_NE(fourth.body.find("\"error\":"), std::string::npos);
+
+    auto more = deal("install-new-1");
+    EXPECT_EQ(more.status, 200) << "a known install is no new one";
+    EXPECT_EQ(more.seeds.size(), 2u) << "up to 7 unused";
+    auto full = deal("install-new-1");
+    EXPECT_EQ(full.status, 429) << full.body;
+    EXPECT_FALSE(full.retryAfter.empty());
+    EXPECT_EQ(deal("install-new-1", 1).status, 200) << "the day's seed is not held back by unused ones";
+
+    httplib::Client c("127.0.0.1", port_);
+    for (const char* body : {"", "{}", "[]", "{\"installId\":\"short\"}", "{\"installId\":\"install-new-1\",\"daily\":true}",
+                             "{\"installId\":\"install-new-1\",\"daily\":true,\"difficulty\":3}",
+                             "{\"installId\":\"install-new-1\",\"daily\":true,\"difficulty\":10}",
+                             "{\"installId\":\"install-new-1\",\"extra\":1}",
+                             "{\"installId\":\"install-new-1\",\"installId\":\"install-new-2\"}",
+                             "{\"installId\":\"install-new-1\"} {}", "{\"installId\":\"install\\u002dnew-1\"}"}) {
+        auto r = c.Post("/rating/v1/seeds", body, "application/json");
+        ASSERT_TRUE(r) << body;
+        EXPECT_EQ(r->status, 400) << body << " " << r->body;
+        EXPECT_NE(r->body.find("\"error\":"), std::string::npos) << body;
+    }
+}
+
+// The key is made once, readable by its owner only, kept across restarts
+// and never written to the log; a key file others can read is refused.
+TEST_F(RatingServer, TheSecretFileIsMadeOnceForItsOwnerAloneAndNeverLogged) {
+    start();
+    const fs::path file = server_->secretFile();
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::string key = readAll(file);
+    while (!key.empty() && key.back() == '\n') key.pop_back();
+    EXPECT_EQ(key.size(), 64u);
+    auto dealt = deal("install-key-1");
+    stop();
+    start();
+    EXPECT_EQ(readAll(file).substr(0, 64), key) << "the same key after a restart";
+    // A token dealt before the restart is good after it.
+    const auto game = support::recordGame(0, 0, 1, {}, dealt.seeds[0]);
+    EXPECT_EQ(post(envelope("Kept", "install-key-1", game.json))->status, 201);
+    EXPECT_EQ(server_->log().find(key), std::string::npos);
+    stop();
+
+    fs::permissions(file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    support::RatingServerProcess refused(dir_);
+    EXPECT_FALSE(refused.start());
+    EXPECT_NE(refused.log().find("can be read by others"), std::string::npos) << refused.log();
+    EXPECT_EQ(refused.log().find(key), std::string::npos);
+}
+
+TEST(RatingSecret, OnlyARegularFileOfEnoughKeyIsTaken) {
+    char tmpl[] = "/tmp/rating-key-XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    std::string error;
+    auto made = rating::loadOrMakeSecret((dir / "made.key").string(), error);
+    ASSERT_TRUE(made) << error;
+    EXPECT_EQ(made->size(), rating::kSecretBytes);
+    EXPECT_EQ(rating::loadOrMakeSecret((dir / "made.key").string(), error), made) << "read back, not made again";
+    auto other = rating::loadOrMakeSecret((dir / "other.key").string(), error);
+    ASSERT_TRUE(other);
+    EXPECT_NE(*other, *made) << "each from the random source";
+
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        fs::permissions(dir / name, fs::perms::owner_read | fs::perms::owner_write);
+        return (dir / name).string();
+    };
+    fs::create_symlink(dir / "made.key", dir / "link.key");
+    fs::create_directory(dir / "folder.key");
+    fs::permissions(dir / "folder.key", fs::perms::owner_all);
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"too short", write("short.key", std::string(62, 'a')), "fewer than"},
+        {"not hex", write("text.key", std::string(64, 'z')), "not hex"},
+        {"a symbolic link", (dir / "link.key").string(), "cannot read"},
+        {"a folder", (dir / "folder.key").string(), "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        error.clear();
+        EXPECT_FALSE(rating::loadOrMakeSecret(c.path, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    fs::remove_all(dir);
 }
 
 // A PostgreSQL of its own in a temporary folder, on a free port of
@@ -353,6 +713,7 @@ public:
             why_ = "pg_ctl start failed: " + readAll(log);
             return;
         }
+        startCommand_ = run;
         stopCommand_ = as + (bin_ / "pg_ctl").string() + " -D " + data + " -m immediate stop >/dev/null 2>&1";
         url_ = "postgresql://rating@127.0.0.1:" + std::to_string(port_) + "/postgres";
     }
@@ -361,6 +722,9 @@ public:
         fs::remove_all(dir_, ec_);
     }
     bool up() const { return !url_.empty(); }
+    // Stopped at once, as a crash or a cut network would; started again on the same port.
+    bool stop() { return std::system(stopCommand_.c_str()) == 0; }
+    bool start() { return std::system(startCommand_.c_str()) == 0; }
     const std::string& why() const { return why_; }
     const std::string& url() const { return url_; }
 
@@ -379,7 +743,7 @@ private:
     fs::path dir_, bin_;
     std::error_code ec_;
     int port_ = 0;
-    std::string url_, why_, stopCommand_;
+    std::string url_, why_, startCommand_, stopCommand_;
 };
 
 TEST_F(RatingServer, OnPostgresqlAutoplayGamesAreRankedAndForgedOnesLeaveNothing) {
@@ -387,15 +751,18 @@ TEST_F(RatingServer, OnPostgresqlAutoplayGamesAreRankedAndForgedOnesLeaveNothing
     if (!pg.up()) GTEST_SKIP() << "PostgreSQL cannot start here, so this test is skipped: " << pg.why();
     const auto& g = games();
     start({"--db", pg.url()});
+    rating::PostgresStore store(pg.url());
+    ASSERT_TRUE(store.ok()) << store.error();
     for (size_t i = 0; i < 2; ++i) {
-        auto res = post(envelope("Pg " + std::to_string(i), "install-pg-" + std::to_string(i), g[i].json));
+        const std::string id = "install-pg-" + std::to_string(i);
+        auto res = post(envelope("Pg " + std::to_string(i), id, support::tokened(store, server_->secretFile(), g[i].json, id)));
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 201) << res->body;
         EXPECT_NE(res->body.find("\"score\":" + std::to_string(g[i].total) + ","), std::string::npos) << res->body;
         const int rank = i == 0 || g[1].total >= g[0].total ? 1 : 2;
         EXPECT_NE(res->body.find("\"rank\":" + std::to_string(rank) + "}"), std::string::npos) << res->body;
     }
-    auto r = *replay::read(g[2].json).replay;
+    auto r = *replay::read(support::tokened(store, server_->secretFile(), g[2].json, "install-pg-cheat")).replay;
     r.score += 1;
     auto forged = post(envelope("Cheat", "install-pg-cheat", replay::write(r)));
     ASSERT_TRUE(forged);
@@ -404,45 +771,188 @@ TEST_F(RatingServer, OnPostgresqlAutoplayGamesAreRankedAndForgedOnesLeaveNothing
     auto t = top("difficulty=0");
     ASSERT_TRUE(t);
     size_t first = g[0].total >= g[1].total ? 0 : 1;
-    EXPECT_EQ(t->body.find("{\"entries\":[{\"rank\":1,\"name\":\"Pg " + std::to_string(first) + "\",\"score\":" +
-                           std::to_string(g[first].total)),
+    EXPECT_EQ(t->body.find("{\"entries\":[{\"rank\":1,\"id\":" + std::to_string(first + 1) + ",\"name\":\"Pg " +
+                           std::to_string(first) + "\",\"score\":" + std::to_string(g[first].total)),
               0u)
         << t->body;
     EXPECT_EQ(t->body.find("Cheat"), std::string::npos);
-    rating::PostgresStore store(pg.url());
-    ASSERT_TRUE(store.ok()) << store.error();
     EXPECT_EQ(store.gameCount(), 2);
+    // Dealt seeds and the day's seed come from the same tables there.
+    auto dealt = deal("install-pg-deal");
+    EXPECT_EQ(dealt.status, 200) << dealt.body;
+    EXPECT_EQ(dealt.seeds.size(), 5u);
+    auto daily = deal("install-pg-deal", 1);
+    ASSERT_EQ(daily.seeds.size(), 1u) << daily.body;
+    EXPECT_EQ(deal("install-pg-deal", 1).seeds[0].token, daily.seeds[0].token) << "asked again: the same token";
 }
 
-TEST(RatingStore, EqualScoresShareARankAndAnInstallKeepsItsBest) {
+// A database that stops answering is an outage, not an empty world: every
+// route answers 503 with Retry-After and says why in the log, and the server
+// answers again once the database is back.
+TEST_F(RatingServer, APostgresqlMadeUnreachableMidRunAnswers503AndRecovers) {
+    Postgres pg;
+    if (!pg.up()) GTEST_SKIP() << "PostgreSQL cannot start here, so this test is skipped: " << pg.why();
+    start({"--db", pg.url()});
+    rating::PostgresStore store(pg.url());
+    ASSERT_TRUE(store.ok()) << store.error();
+    const auto& g = games();
+    const std::string waiting = support::tokened(store, server_->secretFile(), g[0].json, "install-pg-down");
+    ASSERT_EQ(top("difficulty=0")->status, 200);
+
+    ASSERT_TRUE(pg.stop());
+    auto expect503 = [](const httplib::Result& res, const char* what) {
+        ASSERT_TRUE(res) << what;
+        EXPECT_EQ(res->status, 503) << what << ": " << res->body;
+        EXPECT_FALSE(res->get_header_value("Retry-After").empty()) << what;
+        EXPECT_NE(res->body.find("\"error\":"), std::string::npos) << what << ": " << res->body;
+        EXPECT_EQ(res->body.find("entries"), std::string::npos) << what << ": never an empty list";
+    };
+    expect503(top("difficulty=0"), "top");
+    expect503(top("difficulty=0&day=" + rating::utcDay(std::time(nullptr))), "the day's top");
+    expect503(get("/rating/v1/games/1/replay"), "a replay");
+    {
+        httplib::Client c("127.0.0.1", port_);
+        expect503(c.Post("/rating/v1/seeds", "{\"installId\":\"install-pg-down\"}", "application/json"), "seeds");
+    }
+    expect503(post(envelope("Down", "install-pg-down", waiting)), "a game");
+    EXPECT_NE(server_->log().find("rating-server: database error"), std::string::npos) << server_->log();
+    EXPECT_EQ(plays(server_->log()), 0) << "a token that cannot be checked is not played";
+
+    ASSERT_TRUE(pg.start());
+    auto back = top("difficulty=0");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->status, 200) << back->body;
+    auto sent = post(envelope("Back", "install-pg-down", waiting));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 201) << sent->body;
+}
+
+// The store on either database: ties, each install's best, game ids, a token
+// used once, a daily game once per install, day and difficulty.
+void checkStore(rating::RatingStore& store) {
+    int digest = 0;
+    auto game = [&](const char* id, long long score, const char* date, const char* day = "") {
+        rating::Game g;
+        g.installId = id;
+        g.name = std::string("name-") + id;
+        g.score = score;
+        g.date = date;
+        g.day = day;
+        g.tokenDigest = "digest-" + std::to_string(++digest);
+        rating::DealtToken t;
+        t.digest = g.tokenDigest;
+        t.seed = 5;
+        t.dealtAt = 1000;
+        EXPECT_EQ(store.keepDealt(id, "127.0.0.1", "2026-01-01", {t}), "");
+        g.replayJson = "{\"game\":" + std::to_string(digest) + "}";
+        return g;
+    };
+    auto rankOf = [&](const rating::Game& g) {
+        auto a = store.add(g);
+        EXPECT_EQ(a.outcome, rating::Added::Ranked) << a.error;
+        return a.rank;
+    };
+    EXPECT_EQ(rankOf(game("a", 100, "2026-01-01")), 1);
+    EXPECT_EQ(rankOf(game("b", 100, "2026-01-02")), 1) << "a tie shares the rank";
+    EXPECT_EQ(rankOf(game("c", 50, "2026-01-03")), 3);
+    EXPECT_EQ(rankOf(game("c", 20, "2026-01-04")), 3) << "a weaker game keeps the install's best";
+    EXPECT_EQ(rankOf(game("c", 150, "2026-01-05")), 1);
+    auto top = store.top(0, 2);
+    ASSERT_FALSE(top.failed()) << top.error;
+    ASSERT_EQ(top.value.size(), 2u);
+    EXPECT_EQ(top.value[0].name, "name-c");
+    EXPECT_EQ(top.value[0].id, 5) << "the best's own game";
+    EXPECT_EQ(top.value[1].name, "name-a") << "of equal scores the earlier first";
+    EXPECT_EQ(top.value[1].rank, 2);
+    EXPECT_EQ(top.value[1].id, 1);
+    auto all = store.top(0, 100);
+    ASSERT_EQ(all.value.size(), 3u);
+    EXPECT_EQ(all.value[2].rank, 2);
+    EXPECT_EQ(store.gameCount(), 5);
+    EXPECT_TRUE(store.top(1, 10).value.empty());
+    EXPECT_EQ(store.replay(4).value, std::optional<std::string>("{\"game\":4}")) << "a weaker game is kept to watch";
+    EXPECT_FALSE(store.replay(99).value);
+    EXPECT_FALSE(store.replay(99).failed());
+
+    // The same token again stores nothing.
+    auto again = game("d", 500, "2026-01-06");
+    ASSERT_EQ(store.add(again).outcome, rating::Added::Ranked);
+    EXPECT_EQ(store.add(again).outcome, rating::Added::TokenUsed);
+    EXPECT_EQ(store.gameCount(), 6);
+
+    // The daily table: the first daily game of the install, day and difficulty only.
+    // The rank said is the all-time one, where d, c, a and b stand higher.
+    EXPECT_EQ(rankOf(game("e", 70, "2026-01-07T10:00:00Z", "2026-01-07")), 5);
+    EXPECT_EQ(rankOf(game("f", 80, "2026-01-07T11:00:00Z", "2026-01-07")), 5);
+    EXPECT_EQ(store.add(game("e", 900, "2026-01-07T12:00:00Z", "2026-01-07")).outcome, rating::Added::DailyPlayed);
+    EXPECT_EQ(rankOf(game("e", 60, "2026-01-08T10:00:00Z", "2026-01-08")), 6) << "e's best is still its 70";
+    auto day = store.dailyTop("2026-01-07", 0, 10);
+    ASSERT_FALSE(day.failed()) << day.error;
+    ASSERT_EQ(day.value.size(), 2u) << "daily games of the day only";
+    EXPECT_EQ(day.value[0].name, "name-f");
+    EXPECT_EQ(day.value[1].name, "name-e");
+    EXPECT_EQ(day.value[1].score, 70);
+    EXPECT_EQ(day.value[1].rank, 2);
+    EXPECT_EQ(day.value[1].id, 7);
+    auto own = store.dailyStanding("e", "2026-01-07", 0);
+    ASSERT_TRUE(own.value);
+    EXPECT_EQ(own.value->rank, 2);
+    EXPECT_FALSE(store.dailyStanding("a", "2026-01-07", 0).value) << "no daily game that day";
+    EXPECT_TRUE(store.dailyPlayed("e", "2026-01-07", 0).value);
+    EXPECT_FALSE(store.dailyPlayed("e", "2026-01-07", 1).value);
+    EXPECT_EQ(store.dailyTop("2026-01-08", 0, 10).value.size(), 1u);
+    EXPECT_EQ(store.gameCount(), 9);
+    auto used = store.dealt("digest-1");
+    ASSERT_TRUE(used.value);
+    EXPECT_TRUE(used.value->used);
+    EXPECT_EQ(used.value->installId, "a");
+}
+
+TEST(RatingStore, OnSqliteRanksKeepsBestsAndUsesEachTokenOnce) {
     char tmpl[] = "/tmp/rating-store-XXXXXX";
     fs::path dir = mkdtemp(tmpl);
     {
         rating::SqliteStore store((dir / "r.sqlite").string());
         ASSERT_TRUE(store.ok()) << store.error();
-        auto game = [](const char* id, long long score, const char* date) {
-            rating::Game g;
-            g.installId = id;
-            g.name = std::string("name-") + id;
-            g.score = score;
-            g.date = date;
-            return g;
-        };
-        EXPECT_EQ(store.add(game("a", 100, "2026-01-01")), 1);
-        EXPECT_EQ(store.add(game("b", 100, "2026-01-02")), 1) << "a tie shares the rank";
-        EXPECT_EQ(store.add(game("c", 50, "2026-01-03")), 3);
-        EXPECT_EQ(store.add(game("c", 20, "2026-01-04")), 3) << "a weaker game keeps the install's best";
-        EXPECT_EQ(store.add(game("c", 150, "2026-01-05")), 1);
-        auto top = store.top(0, 2);
-        ASSERT_EQ(top.size(), 2u);
-        EXPECT_EQ(top[0].name, "name-c");
-        EXPECT_EQ(top[1].name, "name-a") << "of equal scores the earlier first";
-        EXPECT_EQ(top[1].rank, 2);
-        auto all = store.top(0, 100);
-        ASSERT_EQ(all.size(), 3u);
-        EXPECT_EQ(all[2].rank, 2);
-        EXPECT_EQ(store.gameCount(), 5);
-        EXPECT_TRUE(store.top(1, 10).empty());
+        checkStore(store);
+    }
+    fs::remove_all(dir);
+}
+
+TEST(RatingStore, OnPostgresqlRanksKeepsBestsAndUsesEachTokenOnce) {
+    Postgres pg;
+    if (!pg.up()) GTEST_SKIP() << "PostgreSQL cannot start here, so this test is skipped: " << pg.why();
+    rating::PostgresStore store(pg.url());
+    ASSERT_TRUE(store.ok()) << store.error();
+    checkStore(store);
+}
+
+// A database an older server made, without game ids in its best table: the
+// server opens it, and its bests get the ids of their games.
+TEST(RatingStore, AnOlderSqliteDatabaseGetsGameIds) {
+    char tmpl[] = "/tmp/rating-store-XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    const std::string path = (dir / "old.sqlite").string();
+    const char* old =
+        "CREATE TABLE games (id INTEGER PRIMARY KEY, install_id TEXT NOT NULL, name TEXT NOT NULL,"
+        " difficulty INTEGER NOT NULL, score INTEGER NOT NULL, created TEXT NOT NULL, address TEXT NOT NULL,"
+        " replay TEXT NOT NULL);"
+        " CREATE TABLE best (install_id TEXT NOT NULL, difficulty INTEGER NOT NULL, name TEXT NOT NULL,"
+        " score INTEGER NOT NULL, created TEXT NOT NULL, PRIMARY KEY (install_id, difficulty));"
+        " INSERT INTO games VALUES (1,'old-install','Old',0,40,'2026-01-01','a','{}'),"
+        " (2,'old-install','Old',0,90,'2026-01-02','a','{}');"
+        " INSERT INTO best VALUES ('old-install',0,'Old',90,'2026-01-02');";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    {
+        rating::SqliteStore store(path);
+        ASSERT_TRUE(store.ok()) << store.error();
+        auto top = store.top(0, 10);
+        ASSERT_EQ(top.value.size(), 1u) << top.error;
+        EXPECT_EQ(top.value[0].id, 2);
+        EXPECT_EQ(top.value[0].score, 90);
     }
     fs::remove_all(dir);
 }

@@ -132,6 +132,13 @@ protected:
         return pred();
     }
 
+    // The next game plays on a seed the rating server dealt this install, with its token.
+    void nextGameOnADealtSeed() {
+        auto dealt = server.dealtSeed(worldRating::installId(), 0x5eed);
+        replayRecorder::useSeed(dealt.seed);
+        replayRecorder::useToken(dealt.token, false);
+    }
+
     httplib::Result top(int difficulty, const std::string& extra = "") {
         httplib::Client c("127.0.0.1", server.port());
         return c.Get("/rating/v1/top?difficulty=" + std::to_string(difficulty) + extra);
@@ -145,6 +152,7 @@ protected:
 TEST_F(WorldRating, AutoplayGamesAreSentFromTheEndScreenAndRankedWithTheScoreTheServerComputed) {
     ASSERT_TRUE(server.start());
     boot(server.url());
+    nextGameOnADealtSeed();
     autoplay();
     // What the end screen says once the answer is in.
     std::string said;
@@ -183,6 +191,7 @@ TEST_F(WorldRating, AutoplayGamesAreSentFromTheEndScreenAndRankedWithTheScoreThe
 // goes on to the menu; the next start of the game (the real binary) sends it.
 TEST_F(WorldRating, ServerDownKeepsTheGameWaitingAndTheNextStartSendsIt) {
     boot("http://127.0.0.1:" + std::to_string(support::closedPort()));
+    nextGameOnADealtSeed();
     autoplay();
     std::string said;
     bool queued = runPaced([&] {
@@ -218,7 +227,9 @@ TEST_F(WorldRating, ServerDownKeepsTheGameWaitingAndTheNextStartSendsIt) {
 TEST_F(WorldRating, ARefusedGameLeavesTheWaitingFileAndIsNotSentAgain) {
     auto game = support::recordGame(0, 0, 41);
     afterRecording();
-    std::string forged = game.json;
+    h.writeFile(ratingPlayerFile::kFileName, "install-refused-1\nPlayer\n");
+    game.json = server.tokened(game.json, "install-refused-1");
+    std::string forged = server.tokened(game.json, "install-refused-1");
     const std::string claim = "\"score\":" + std::to_string(game.total);
     ASSERT_NE(forged.find(claim), std::string::npos);
     forged.replace(forged.find(claim), claim.size(), "\"score\":" + std::to_string(game.total + 100));
@@ -464,7 +475,8 @@ protected:
     // Other installs' games, posted straight to the server.
     void postAs(const std::string& name, const std::string& id, const support::RecordedGame& g) {
         httplib::Client c("127.0.0.1", server.port());
-        auto res = c.Post("/rating/v1/games", rating::writeSubmission({name, id, g.json}), "application/json");
+        auto res = c.Post("/rating/v1/games", rating::writeSubmission({name, id, server.tokened(g.json, id)}),
+                          "application/json");
         ASSERT_TRUE(res);
         ASSERT_EQ(res->status, 201) << res->body;
     }
@@ -505,7 +517,7 @@ TEST_F(WorldTopWindow, ShowsTheWorldTopOfThePlayersDifficultyAndTheirOwnPlaceInB
         if (lang == 0) {
             // This install's own game, in the middle, sent by the game.
             worldRating::setPlayerName("Ольга");
-            int ticket = worldRating::submit(byScore[1]->json);
+            int ticket = worldRating::submit(server.tokened(byScore[1]->json, worldRating::installId()));
             ASSERT_TRUE(runPaced([&] { return worldRating::status(ticket).state == worldRating::Send::Ranked; }, 30));
             EXPECT_EQ(worldRating::status(ticket).ranked.rank, 2);
         }
@@ -644,6 +656,7 @@ TEST_F(WorldTopWindow, WithoutARatingHostTheOnlineButtonStaysOff) {
 TEST_F(WorldRating, TheNameIsAskedAtTheFirstSendAndKept) {
     ASSERT_TRUE(server.start());
     boot(server.url());
+    nextGameOnADealtSeed();
     autoplay();
     int asked = 0;
     bool ranked = runPaced([&] {
