@@ -204,11 +204,13 @@ void RatingServer::postGame(Exchange& x) {
     AdmittedToken token;
     if (auto refused = dealer_.admit(submission.installId, r, now(), token); refused.status != 0)
         return send(res, refused);
+    if (!inPlay_.insert(token.digest).second) return refuse(res, 409, "this game was sent before");
 
     const front::HttpServer::Ticket ticket = http_.deferAnswer();
     const bool pageOrigin = x.pageOrigin;
     const std::string address = x.address;
     auto done = [this, ticket, pageOrigin, address, submission, r, token](const PlayResult& out) {
+        inPlay_.erase(token.digest);
         front::HttpResponse later;
         if (pageOrigin) allowOrigin(later, options_.origin);
         if (out.kind == PlayResult::Kind::Busy) {
@@ -250,9 +252,12 @@ void RatingServer::postGame(Exchange& x) {
         }
         http_.answerLater(ticket, std::move(later));
     };
-    logLine("rating-server: playing " + jsonString(submission.installId));
-    if (!players_.play(submission.replayJson, std::move(done))) {
+    const std::string playing = "rating-server: playing " + jsonString(submission.installId);
+    if (players_.play(submission.replayJson, std::move(done))) {
+        logLine(playing);
+    } else {
         // Not deferred after all: the answer is given now.
+        inPlay_.erase(token.digest);
         front::HttpResponse busy;
         refuse(busy, 503, "busy: try again later", 10);
         if (pageOrigin) allowOrigin(busy, options_.origin);

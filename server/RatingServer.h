@@ -13,6 +13,7 @@
 // A route is one member function; routes() lists them.
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ private:
     front::HttpServer http_;
     RateLimiter perAddress_;
     RateLimiter perInstall_;
+    // Tokens whose game a player has now: the same game sent again meanwhile is not played twice.
+    std::set<std::string> inPlay_;
 };
 
 // Answers in the rating's JSON: {"error":WHY} with STATUS; 429 and 503 carry

@@ -23,6 +23,7 @@
 #include "game/RatingWire.h"
 #include "game/Replay.h"
 #include "support/RawHttp.h"
+#include "support/GameProcess.h"
 #include "support/RatingServerProcess.h"
 #include "support/RecordedGames.h"
 
@@ -139,13 +140,16 @@ TEST_F(RatingFront, IdleAndSlowBodyConnectionsCannotStopTheTopList) {
 // ranked.
 TEST_F(RatingFront, AReplayThatCannotEndIsRefusedAtOnceAndAGameAmongThemIsRanked) {
     start({"--players", "1", "--per-address", "1000", "--per-install", "1000", "--queue", "64"});
-    const std::string endless = endlessReplay();
+    // Each on a token of its own install: the flood gets past the token check to the players.
+    std::vector<std::string> endless;
+    for (int i = 0; i < 12; ++i) endless.push_back(server_->tokened(endlessReplay(), "install-flood-" + std::to_string(i)));
+    const std::string honestGame = server_->tokened(game().json, "install-honest");
     std::vector<std::future<Answer>> flood;
     for (int i = 0; i < 12; ++i)
         flood.push_back(std::async(std::launch::async, [&, i] {
-            return ask(post(envelope("Flood", "install-flood-" + std::to_string(i), endless)));
+            return ask(post(envelope("Flood", "install-flood-" + std::to_string(i), endless[static_cast<size_t>(i)])));
         }));
-    Answer honest = ask(post(envelope("Honest", "install-honest", game().json)));
+    Answer honest = ask(post(envelope("Honest", "install-honest", honestGame)));
     EXPECT_EQ(honest.status, 201) << honest.raw;
     for (auto& f : flood) {
         Answer a = f.get();
@@ -164,11 +168,11 @@ TEST_F(RatingFront, AFullQueueAndADeadPlayerAnswer503AndTheNextPlayerRanks) {
     ASSERT_EQ(kill(players[0], SIGSTOP), 0);
     // Each post is sent whole before the top list is asked on another
     // connection: once the list is answered, the loop has taken the post.
-    const int inPlayer = sendOnly(port_, post(envelope("Queued", "install-queue-1", game().json)));
+    const int inPlayer = sendOnly(port_, post(envelope("Queued", "install-queue-1", server_->tokened(game().json, "install-queue-1"))));
     ASSERT_EQ(ask(kTop).status, 200);
-    const int waiting = sendOnly(port_, post(envelope("Queued", "install-queue-2", game().json)));
+    const int waiting = sendOnly(port_, post(envelope("Queued", "install-queue-2", server_->tokened(game().json, "install-queue-2"))));
     ASSERT_EQ(ask(kTop).status, 200);
-    Answer full = ask(post(envelope("Queued", "install-queue-3", game().json)));
+    Answer full = ask(post(envelope("Queued", "install-queue-3", server_->tokened(game().json, "install-queue-3"))));
     EXPECT_EQ(full.status, 503) << full.raw;
     EXPECT_NE(full.head.find("Retry-After: "), std::string::npos) << full.head;
 
@@ -191,14 +195,32 @@ TEST_F(RatingFront, AReplayThatWaitsTooLongForAPlayerIsAnswered503) {
     const std::vector<pid_t> players = childrenOf(server_->pid());
     ASSERT_EQ(players.size(), 1u);
     ASSERT_EQ(kill(players[0], SIGSTOP), 0);
-    const int held = sendOnly(port_, post(envelope("Held", "install-wait-1", game().json)));
+    const int held = sendOnly(port_, post(envelope("Held", "install-wait-1", server_->tokened(game().json, "install-wait-1"))));
     ASSERT_EQ(ask(kTop).status, 200);
-    Answer late = ask(post(envelope("Late", "install-wait-2", game().json)));
+    Answer late = ask(post(envelope("Late", "install-wait-2", server_->tokened(game().json, "install-wait-2"))));
     EXPECT_EQ(late.status, 503) << late.raw;
     EXPECT_NE(late.head.find("Retry-After: "), std::string::npos) << late.head;
     ASSERT_EQ(kill(players[0], SIGCONT), 0);
     Answer ranked = readAnswer(held, 30s);
     EXPECT_EQ(ranked.status, 201) << ranked.raw;
+}
+
+// The same game sent again while a player has it is refused at once, not
+// played a second time.
+TEST_F(RatingFront, AGameSentAgainWhileItIsPlayedIsNotPlayedTwice) {
+    start({"--players", "1", "--per-address", "1000", "--per-install", "1000"});
+    const std::vector<pid_t> players = childrenOf(server_->pid());
+    ASSERT_EQ(players.size(), 1u);
+    ASSERT_EQ(kill(players[0], SIGSTOP), 0);
+    const std::string body = post(envelope("Twice", "install-twice", server_->tokened(game().json, "install-twice")));
+    const int first = sendOnly(port_, body);
+    ASSERT_EQ(ask(kTop).status, 200);
+    Answer again = ask(body);
+    EXPECT_EQ(again.status, 409) << again.raw;
+    ASSERT_EQ(kill(players[0], SIGCONT), 0);
+    Answer ranked = readAnswer(first, 30s);
+    EXPECT_EQ(ranked.status, 201) << ranked.raw;
+    EXPECT_EQ(support::occurrences(server_->log(), "rating-server: playing "), 1) << server_->log();
 }
 
 // The per-address limit (one a minute here) counts the address a trusted

@@ -967,7 +967,8 @@ TEST_F(RatingServer, TheNameTableIsWhatTheServerTakes) {
     int n = 0;
     for (const auto& c : support::nameCases()) {
         SCOPED_TRACE(c.what);
-        auto res = post(envelope(c.name, "install-name-" + std::to_string(++n), game.json));
+        const std::string id = "install-name-" + std::to_string(++n);
+        auto res = post(envelope(c.name, id, tokened(game.json, id)));
         ASSERT_TRUE(res);
         if (c.fault == rating::NameFault::None) {
             EXPECT_EQ(res->status, 201) << res->body;
