@@ -204,13 +204,14 @@ void RatingServer::postGame(Exchange& x) {
     AdmittedToken token;
     if (auto refused = dealer_.admit(submission.installId, r, now(), token); refused.status != 0)
         return send(res, refused);
-    if (!inPlay_.insert(token.digest).second) return refuse(res, 409, "this game was sent before");
+    if (!token.digest.empty() && !inPlay_.insert(token.digest).second)
+        return refuse(res, 409, "this game was sent before");
 
     const front::HttpServer::Ticket ticket = http_.deferAnswer();
     const bool pageOrigin = x.pageOrigin;
     const std::string address = x.address;
     auto done = [this, ticket, pageOrigin, address, submission, r, token](const PlayResult& out) {
-        inPlay_.erase(token.digest);
+        if (!token.digest.empty()) inPlay_.erase(token.digest);
         front::HttpResponse later;
         if (pageOrigin) allowOrigin(later, options_.origin);
         if (out.kind == PlayResult::Kind::Busy) {
@@ -257,7 +258,7 @@ void RatingServer::postGame(Exchange& x) {
         logLine(playing);
     } else {
         // Not deferred after all: the answer is given now.
-        inPlay_.erase(token.digest);
+        if (!token.digest.empty()) inPlay_.erase(token.digest);
         front::HttpResponse busy;
         refuse(busy, 503, "busy: try again later", 10);
         if (pageOrigin) allowOrigin(busy, options_.origin);

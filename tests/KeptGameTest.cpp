@@ -205,7 +205,8 @@ TEST(KeptGameProcess, SigtermAfterAShotKeepsTheGameAndTheContinuedGameIsRanked) 
     // Hard, where a game is lost soon, with the sound off.
     h.writeFile("data/vardata_v3.svd", "2&0&False&False&0&0&False&0&0&0\n");
     support::RatingServerProcess server{h.dataDir() + "/server"};
-    ASSERT_TRUE(server.start());
+    // Until the game deals itself seeds, its games have no token.
+    ASSERT_TRUE(server.start({"--test-untokened-games"}));
     auto spawn = [&](const std::string& seed, const std::string& log) {
         support::Spawn s;
         s.args = {"--headless", "--fast", "--autoplay", "--verbose", "--seed", seed,

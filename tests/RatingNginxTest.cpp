@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -157,9 +158,13 @@ TEST(RatingBehindNginx, ThirtyClientsOnThirtyAddressesEachGetTheir201) {
         }
         ASSERT_TRUE(up) << nginx.errors();
 
+        // Each client's game on a token of its own install.
+        std::map<int, std::string> games;
+        for (int i : {100}) games[i] = server.tokened(game.json, "install-nginx-" + std::to_string(i));
+        for (int i = 0; i < 30; ++i) games[i] = server.tokened(game.json, "install-nginx-" + std::to_string(i));
         auto envelope = [&](int i) {
             return "{\"name\":\"Player " + std::to_string(i) + "\",\"installId\":\"install-nginx-" + std::to_string(i) +
-                   "\",\"replay\":" + game.json + "}";
+                   "\",\"replay\":" + games.at(i) + "}";
         };
         std::vector<std::future<support::rawhttp::Answer>> answers;
         for (int i = 0; i < 30; ++i) {

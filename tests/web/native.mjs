@@ -21,7 +21,10 @@ export function recordReplays(dir, cases, { jitter = false } = {}) {
 // A rating server on a free port of 127.0.0.1 with its own SQLite file;
 // `args` add to its command line (e.g. ['--origin', url]).
 export function startRatingServer(db, args = []) {
-  const child = spawn(RATING_SERVER, ['--port', '0', '--db', `sqlite:${db}`, ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
+  // Its key beside its database; games the page could not get dealt seeds for
+  // yet are ranked as before tokens (a hidden test flag).
+  const child = spawn(RATING_SERVER, ['--port', '0', '--db', `sqlite:${db}`, '--secret-file', `${db}.key`,
+    '--test-untokened-games', ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   child.stderr.on('data', (d) => { output += d; });
   return new Promise((resolvePort, reject) => {
