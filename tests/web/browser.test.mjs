@@ -678,7 +678,10 @@ test('a failed save is told once, and cleared site data is written afresh', { ti
     const page = await phonePage(browser);
     await page.goto(`http://127.0.0.1:${port}/`);
     await sceneDrawn(page, 1);
-    await page.waitForFunction(() => Module.sixpocketsSyncs > 0, { timeout: 20000 });
+    // The menu writes the top list after its first frame: clearing before it
+    // is saved would race the game's own write and its sync.
+    await page.waitForFunction(() => FS.analyzePath('/data/topdata_v3.svd').exists, { timeout: 20000 });
+    await page.evaluate(() => new Promise((done) => Module.sixpocketsSync(done)));
     const cdp = await page.createCDPSession();
     await cdp.send('Storage.clearDataForOrigin', { origin: `http://127.0.0.1:${port}`, storageTypes: 'indexeddb' });
     assert.deepEqual(await storedFiles(page), {});
