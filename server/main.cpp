@@ -41,7 +41,7 @@ void usage() {
                  "  --max-play-seconds S  real time one replay may take to play (default 10)\n"
                  "  --request-timeout S   time to send a request, to take an answer, or for a\n"
                  "                        replay to wait for a player (default 10)\n"
-                 "  --players N         replay player processes (default: the machine's cores)\n"
+                 "  --players N         replay player processes (default: the cores it may run on)\n"
                  "  --queue N           replays waiting for a player before 503 (default 4 per player)\n"
                  "  --max-connections N connections open at once (default 1000); the one that has\n"
                  "                      waited longest for its request is dropped for a new one\n"
