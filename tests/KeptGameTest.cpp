@@ -181,8 +181,8 @@ TEST_F(KeptGame, MainMenuAsksBeforeAGameIsGivenUp) {
 
 namespace {
 
-// Waits for a line in a game's log, as the game writes it; false if the game
-// ended first or it never came.
+// Waits for a text in a file the game writes (its log, a data file); false if
+// the game ended first or it never came.
 bool waitForLog(pid_t pid, const std::string& logFile, const std::string& what) {
     for (int i = 0; i < 12000; ++i) {
         if (support::readWhole(logFile).find(what) != std::string::npos) return true;
@@ -193,10 +193,11 @@ bool waitForLog(pid_t pid, const std::string& logFile, const std::string& what) 
     return false;
 }
 
-// A desktop session ends (SIGTERM) after a shot of a new game: the game is
-// kept, the next start continues it with the balls where they rested, and the
-// continued game, played to its end, is sent and ranked by the real rating
-// server as one game.
+// A desktop session ends (SIGTERM) after a shot of a new game on a seed the
+// server dealt: the game is kept with its replay and token, the next start
+// continues it with the balls where they rested, and the continued game,
+// played to its end, is sent and ranked by the real rating server (which
+// takes only its own tokens) as one game.
 TEST(KeptGameProcess, SigtermAfterAShotKeepsTheGameAndTheContinuedGameIsRanked) {
     support::Harness h;
     const std::string data = h.dataDir() + "/data";
@@ -205,8 +206,7 @@ TEST(KeptGameProcess, SigtermAfterAShotKeepsTheGameAndTheContinuedGameIsRanked) 
     // Hard, where a game is lost soon, with the sound off.
     h.writeFile("data/vardata_v3.svd", "2&0&False&False&0&0&False&0&0&0\n");
     support::RatingServerProcess server{h.dataDir() + "/server"};
-    // Until the game deals itself seeds, its games have no token.
-    ASSERT_TRUE(server.start({"--test-untokened-games"}));
+    ASSERT_TRUE(server.start());
     auto spawn = [&](const std::string& seed, const std::string& log) {
         support::Spawn s;
         s.args = {"--headless", "--fast", "--autoplay", "--verbose", "--seed", seed,
@@ -214,6 +214,18 @@ TEST(KeptGameProcess, SigtermAfterAShotKeepsTheGameAndTheContinuedGameIsRanked) 
         s.outputFile = log;
         return support::spawnGame(s);
     };
+
+    // A visit of the menu, ended once the server has dealt seeds into the data folder.
+    {
+        support::Spawn s;
+        s.args = {"--headless", "--data-dir", data, "--rating-host", server.url()};
+        s.outputFile = h.dataDir() + "/deal.log";
+        pid_t deal = support::spawnGame(s);
+        ASSERT_GT(deal, 0);
+        ASSERT_TRUE(waitForLog(deal, data + "/rating-seeds.txt", "\n")) << support::readWhole(s.outputFile);
+        ::kill(deal, SIGTERM);
+        support::waitGame(deal);
+    }
 
     const std::string firstLog = h.dataDir() + "/first.log";
     pid_t first = spawn("5", firstLog);
@@ -232,6 +244,7 @@ TEST(KeptGameProcess, SigtermAfterAShotKeepsTheGameAndTheContinuedGameIsRanked) 
     ASSERT_TRUE(kept.replay) << kept.error;
     EXPECT_GE(kept.replay->moves.size(), static_cast<size_t>(shots));
     EXPECT_EQ(std::to_string(kept.replay->score), save[24]) << "the replay is the saved game's";
+    EXPECT_FALSE(kept.replay->token.empty()) << "the dealt seed's token is kept with it";
 
     // The next start: the built-in player continues the saved game and plays it to its end.
     const std::string nextLog = h.dataDir() + "/next.log";
