@@ -132,11 +132,12 @@ protected:
         return pred();
     }
 
-    // The next game plays on a seed the rating server dealt this install, with its token.
+    // The next game plays on a seed the rating server dealt this install, as
+    // the one seed the game keeps: the same table each run, whatever else is dealt.
     void nextGameOnADealtSeed() {
         auto dealt = server.dealtSeed(worldRating::installId(), 0x5eed);
-        replayRecorder::useSeed(dealt.seed);
-        replayRecorder::useToken(dealt.token, false);
+        h.writeFile(dealtSeeds::kFileName, std::to_string(dealt.seed) + " " + dealt.token + "\n");
+        dealtSeeds::start();
     }
 
     httplib::Result top(int difficulty, const std::string& extra = "") {
