@@ -157,7 +157,7 @@ protected:
     }
 
     // From the start-up screen to the world top with its rows in.
-    void openWorldTop() {
+    void openWorldTop(size_t rowsThere = 2) {
         h.engine().loadSceneNow(game::scene::kStartup);
         ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kMenu; }, 10));
         h.run(1.5f);
@@ -165,7 +165,7 @@ protected:
         h.run(1.0f);
         ASSERT_TRUE(h.tap("FBrating"));
         h.step(2);
-        ASSERT_TRUE(runPaced([&] { return rows().size() == 2; }, 10));
+        ASSERT_TRUE(runPaced([&] { return rows().size() == rowsThere; }, 10));
         h.run(1.0f);
         ASSERT_EQ(menu()->numZone, menuZone::kWorldRating);
     }
@@ -345,6 +345,43 @@ TEST_F(WatchGame, AGameThatDoesNotComeSaysWhyAndTheMenuStays) {
         EXPECT_EQ(menu()->numZone, menuZone::kRatingMenu);
         EXPECT_EQ(watchedGame::fetchState(), watchedGame::Fetch::None);
     }
+}
+
+// Against the real rating server: a game it ranked stands on its world top
+// with its id, and the game watched from there is the very game sent.
+TEST_F(WatchGame, AGameTheRealServerRankedIsWatchedAsItWasSent) {
+    const auto g = support::recordGame(2, 0, 45);
+    ASSERT_FALSE(g.json.empty());
+    platform::files::setDataDir(h.dataDir());
+    h.engine().useSimulatedWallClock(true);
+    platform::ui::install();
+    char tmpl[] = "/tmp/watch-rating-XXXXXX";
+    const std::string serverDir = mkdtemp(tmpl);
+    support::RatingServerProcess server{serverDir};
+    ASSERT_TRUE(server.start());
+    const std::string sent = server.tokened(g.json, "install-anna-1");
+    httplib::Client client("127.0.0.1", server.port());
+    auto res = client.Post("/rating/v1/games", rating::writeSubmission({"Anna", "install-anna-1", sent}),
+                           "application/json");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 201) << res->body;
+
+    h.writeFile("vardata_v3.svd", "2&0&False&False&3&9&False&0&0&0\n");  // the player's difficulty is Hard too
+    boot(server.url());
+    scenes::registerScenes();
+    openWorldTop(1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(h.tap("worldEntryPanel"));
+    ASSERT_TRUE(runPaced([&] { return h.engine().sceneIndex() == game::scene::kTable && find("watchBar"); }, 10));
+    EXPECT_EQ(textOf(find("watchWhose")), "Game of Anna");
+    ASSERT_TRUE(h.tap("watchSpeed4"));
+    ASSERT_TRUE(h.runUntil([] { return !replayRecorder::finished().empty(); }, 3600));
+    EXPECT_EQ(replayRecorder::finished(), sent) << "the game went as it was sent";
+    h.pressKey(platform::Key::Escape);
+    ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneIndex() == game::scene::kMenu && menu(); }, 10));
+    server.stop();
+    std::error_code ec;
+    fs::remove_all(serverDir, ec);
 }
 
 }  // namespace

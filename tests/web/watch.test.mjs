@@ -5,23 +5,24 @@
 // watch bar's button, back to the world top. The player's data folder
 // (IndexedDB's /data) is byte for byte what it was before the watch.
 //
-// The rating server is a loopback server of the test's own, answering the
-// world top and the replay as the real one does.
+// The rating server is the real one on a free port of 127.0.0.1 (another
+// origin), with a game sent to it as another install's.
 //
 //   WEB_BUILD_DIR (default build-web), SIXPOCKETS_BINARY (default
-//   build/sixpockets; record-replays is taken from beside it), CHROMIUM
+//   build/sixpockets; record-replays and rating-server are taken from beside
+//   it), CHROMIUM
 //   (default: chromium on PATH)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, existsSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startServer } from '../../scripts/web-server.mjs';
 import { publish } from '../../scripts/web-publish.mjs';
 import { launchChromium } from './chromium.mjs';
-import { RECORDER, recordReplays } from './native.mjs';
+import { RATING_SERVER, RECORDER, recordReplays, startRatingServer } from './native.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const WEB = resolve(process.env.WEB_BUILD_DIR || join(ROOT, 'build-web'));
@@ -30,7 +31,7 @@ const scratch = mkdtempSync(join(tmpdir(), 'sixpockets-watch-web-'));
 
 let browser, replay;
 before(async () => {
-  assert.ok(existsSync(RECORDER), `no ${RECORDER}: run scripts/build`);
+  for (const f of [RECORDER, RATING_SERVER]) assert.ok(existsSync(f), `no ${f}: run scripts/build`);
   assert.ok(existsSync(join(STAGE, 'sixpockets.wasm')), `no staged web build in ${STAGE}: run scripts/build-web`);
   const dir = join(scratch, 'replays');
   mkdirSync(dir);
@@ -44,30 +45,22 @@ after(async () => {
   rmSync(scratch, { recursive: true, force: true });
 });
 
-// The world top of Easy with game 41 first, its replay, and what the page asked for.
-function ratingServer(origin) {
-  const asked = [];
-  const server = createServer((req, res) => {
-    asked.push(`${req.method} ${req.url.replace(/\?.*/, '')}`);
-    const send = (status, body) => {
-      res.writeHead(status, { 'Content-Type': 'application/json', 'Access-Control-Allow-Origin': origin,
-        'Access-Control-Allow-Headers': 'Content-Type', Connection: 'close' });
-      res.end(body);
-    };
-    if (req.method === 'OPTIONS') return send(204, '');
-    if (req.method === 'GET' && req.url.startsWith('/rating/v1/top?')) {
-      const score = JSON.parse(replay).score;
-      return send(200, JSON.stringify({ entries: [{ rank: 1, id: 41, name: 'Anna', score, date: '2027-01-01T10:00:00Z' }],
-        player: null }));
-    }
-    if (req.method === 'GET' && req.url === '/rating/v1/games/41/replay') return send(200, replay);
-    return send(404, '{"error":"no such game"}');
+// The real rating server for the page's origin, with one game on its world
+// top of Easy: the recorded replay, sent by another install as "Anna".
+async function ratingServer(origin) {
+  const server = await startRatingServer(join(scratch, 'watch.sqlite'), ['--origin', origin]);
+  const body = `{"name":"Anna","installId":"browser-watch-anna","replay":${replay}}`;
+  const status = await new Promise((done, fail) => {
+    const req = request(`${server.url}/rating/v1/games`, { method: 'POST', agent: false,
+      headers: { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) } }, (res) => {
+      res.resume();
+      res.on('end', () => done(res.statusCode));
+    });
+    req.on('error', fail);
+    req.end(body);
   });
-  return new Promise((done) => server.listen(0, '127.0.0.1', () => done({
-    url: `http://127.0.0.1:${server.address().port}`,
-    asked,
-    stop: () => new Promise((closed) => { server.close(closed); server.closeAllConnections(); }),
-  })));
+  assert.equal(status, 201);
+  return server;
 }
 
 // From the page's first script: each scene as it is drawn, and the log.
@@ -114,6 +107,11 @@ test('on a phone a tapped world top row plays that game back on the table and le
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.on('pageerror', (e) => console.log('page error:', e.message));
+  // What the page asked the rating server for.
+  const asked = [];
+  page.on('request', (r) => {
+    if (r.url().startsWith(rating.url)) asked.push(`${r.method()} ${r.url().slice(rating.url.length).replace(/\?.*/, '')}`);
+  });
   // The game's 720 x 1280 canvas fitted to a 390 x 844 phone: a point of it on the page.
   const W = 390, H = 844, u = Math.min(W / 720, H / 1280);
   const at = (x, y) => [W / 2 + x * u, H / 2 - y * u];
@@ -136,9 +134,9 @@ test('on a phone a tapped world top row plays that game back on the table and le
           if (await done()) return;
         }
       }
-      assert.fail(`no ${what}: ${rating.asked.join(', ')}`);
+      assert.fail(`no ${what}: ${asked.join(', ')}`);
     };
-    const askedFor = (what, n = 1) => async () => rating.asked.filter((a) => a.startsWith(what)).length >= n;
+    const askedFor = (what, n = 1) => async () => asked.filter((a) => a.startsWith(what)).length >= n;
     const logged = (pattern) => async () => page.evaluate((p) => (window.sixpocketsLog || []).some((l) => new RegExp(p).test(l)), pattern);
     const drawn = (index, after = -1) => async () => page.evaluate((i, a) => window.watchSeen.scenes.lastIndexOf(i) > a, index, after);
 
@@ -148,7 +146,8 @@ test('on a phone a tapped world top row plays that game back on the table and le
     for (const f of ['vardata_v3.svd', 'rating-player.txt'])
       assert.ok(Object.keys(before).includes(`/data/${f}`), Object.keys(before).join(' '));
     // Its first row, once the list is in: the game's replay, then the table.
-    await until('watched game', askedFor('GET /rating/v1/games/41/replay'), [0, 240]);
+    await until('watched game', askedFor('GET /rating/v1/games/'), [0, 180]);
+    assert.ok(asked.some((a) => /^GET \/rating\/v1\/games\/\d+\/replay$/.test(a)), asked.join(', '));
     await until('table', drawn(2), []);
     assert.ok(await logged('^\\[info\\] watch: a game of the world top')());
     const tableAt = await page.evaluate(() => window.watchSeen.scenes.lastIndexOf(2));
