@@ -430,7 +430,15 @@ test('the page put away keeps the settings, the saved level\'s bonus type among 
 // while its balls roll plays the shot out at once and keeps the game (and its
 // replay) in the browser's storage; the next visit continues it from where
 // the balls came to rest, as the same game. The strike buzzed the phone.
-test('a page put away in the middle of a shot is continued in the next visit', { timeout: 180000 }, async () => {
+// Put away either way: the page left (pagehide) or its tab hidden.
+const PUT_AWAY = {
+  pagehide: () => window.dispatchEvent(new Event('pagehide')),
+  'a hidden tab': () => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  },
+};
+for (const [how, putAway] of Object.entries(PUT_AWAY)) test(`a page put away in the middle of a shot (${how}) is continued in the next visit`, { timeout: 180000 }, async () => {
   const browser = await launch();
   try {
     const page = await phonePage(browser);
@@ -442,7 +450,7 @@ test('a page put away in the middle of a shot is continued in the next visit', {
       '/in/page-left-mid-shot.script'], ['/tests/page-left-mid-shot.script']));
     await page.waitForFunction(() => (window.sixpocketsLog || []).some((l) => l.includes('strike ')),
       { timeout: 90000, polling: 20 });
-    await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    await page.evaluate(putAway);
     const log = await page.evaluate(() => window.sixpocketsLog);
     assert.ok(log.some((l) => l.includes('the game is kept for the next start')), log.join('\n'));
     // What the next visit will read, once the sync has landed.
