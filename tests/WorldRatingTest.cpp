@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -155,16 +156,25 @@ TEST_F(WorldRating, AutoplayGamesAreSentFromTheEndScreenAndRankedWithTheScoreThe
     boot(server.url());
     nextGameOnADealtSeed();
     autoplay();
-    // What the end screen says once the answer is in.
+    // What the end screen says once the answer is in: the game-over screen's
+    // or the winner's, whichever the game reaches (on a busy two-core machine
+    // the same test has seen both: the game played is not always the same).
+    struct EndScreen {
+        const char* busyText;
+        std::array<const char*, 2> buttons;
+    };
+    const EndScreen ends[] = {{"gameOverObjBusyText", {"Continue_S", "MainMenu_S"}},
+                              {"winnerBusyText", {"Continue", "winnerSend"}}};
     std::string said;
     bool clear = true;
     bool ranked = runPaced([&] {
-        if (auto t = h.scene().find("gameOverObjBusyText"))
-            if (t->activeInHierarchy()) {
-                said = t->get<platform::Text>()->text;
-                for (const char* button : {"Continue_S", "MainMenu_S"})
-                    clear = clear && !screenBox(t).overlaps(screenBox(h.scene().find(button)));
-            }
+        for (const auto& end : ends)
+            if (auto t = h.scene().find(end.busyText))
+                if (t->activeInHierarchy()) {
+                    said = t->get<platform::Text>()->text;
+                    for (const char* button : end.buttons)
+                        clear = clear && !screenBox(t).overlaps(screenBox(h.scene().find(button)));
+                }
         return platform::log::contains("rating: ranked") && h.engine().sceneIndex() == game::scene::kMenu;
     }, 1500);
     ASSERT_TRUE(ranked) << "games " << app::autoplayStats().gamesStarted << "\n" << server.log();
