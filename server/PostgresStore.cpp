@@ -56,8 +56,20 @@ PostgresStore::PostgresStore(const std::string& conninfo) {
     }
     // Several copies may start at once: the schema is made under a lock.
     const std::string schema = ratingSchema(SqlDialect::Postgres);
-    if (!exec("SET client_min_messages TO warning") || !exec("SELECT pg_advisory_lock(240024)") ||
-        !exec(schema.c_str()) || !exec("SELECT pg_advisory_unlock(240024)")) {
+    bool ok = exec("SET client_min_messages TO warning") && exec("SELECT pg_advisory_lock(240024)");
+    // A best table from before game ids gets the column and its ids, once.
+    bool older = false;
+    if (ok) {
+        auto had = run(conn_,
+                       "SELECT (to_regclass('best') IS NOT NULL AND NOT EXISTS (SELECT 1 FROM information_schema.columns "
+                       "WHERE table_name = 'best' AND column_name = 'game_id' AND table_schema = current_schema()))::integer",
+                       {});
+        ok = fine(had) && PQntuples(had.get()) == 1;
+        if (!ok) error_ = lastError();
+        older = ok && number(had, 0, 0) == 1;
+    }
+    if (!ok || !exec(schema.c_str()) || (older && !exec(gameIdsOfOldBests().c_str())) ||
+        !exec("SELECT pg_advisory_unlock(240024)")) {
         PQfinish(conn_);
         conn_ = nullptr;
     }

@@ -72,10 +72,12 @@ CREATE TABLE IF NOT EXISTS installs (
 CREATE INDEX IF NOT EXISTS installs_new ON installs (address, day);
 )";
 
-// A database from before game ids in the top list: its best rows get theirs.
+// One pass over games, not a search of games for each best.
 constexpr const char* kGameIdsOfOldBests = R"(
-UPDATE best SET game_id = COALESCE((SELECT MIN(g.id) FROM games g WHERE g.install_id = best.install_id
-  AND g.difficulty = best.difficulty AND g.score = best.score), 0) WHERE game_id = 0;
+UPDATE best SET game_id = g.id FROM (
+  SELECT install_id, difficulty, score, MIN(id) AS id FROM games GROUP BY install_id, difficulty, score) g
+WHERE best.game_id = 0 AND g.install_id = best.install_id AND g.difficulty = best.difficulty
+  AND g.score = best.score;
 )";
 
 }  // namespace
@@ -86,7 +88,9 @@ std::string ratingSchema(SqlDialect dialect) {
     sql.replace(sql.find("{ID}"), 4, id);
     // SQLite has no ADD COLUMN IF NOT EXISTS: SqliteStore adds the column itself before this runs.
     if (dialect == SqlDialect::Postgres) sql += "ALTER TABLE best ADD COLUMN IF NOT EXISTS game_id BIGINT NOT NULL DEFAULT 0;\n";
-    return sql + kGameIdsOfOldBests;
+    return sql;
 }
+
+std::string gameIdsOfOldBests() { return kGameIdsOfOldBests; }
 
 }  // namespace rating

@@ -7,9 +7,12 @@ namespace rating {
 
 enum class SqlDialect { Sqlite, Postgres };
 
-// Every statement that makes the tables and indexes, and the upgrades of a
-// database an older server made, in order; each may run again on a database
-// that has them.
+// Every statement that makes the tables and indexes (and, on PostgreSQL, adds
+// the game id column to an older best table), in order; each may run again on
+// a database that has them.
 std::string ratingSchema(SqlDialect dialect);
+// A database from before game ids in the top list: its best rows get the ids
+// of their games. Run once, when the column was added (both dialects).
+std::string gameIdsOfOldBests();
 
 }  // namespace rating

@@ -59,13 +59,14 @@ SqliteStore::SqliteStore(const std::string& path) {
     sqlite3_busy_timeout(db_, 2000);
     bool ok = exec("PRAGMA journal_mode=WAL;") && exec("PRAGMA synchronous=NORMAL;");
     // A database from before game ids: its best table gets the column the schema's upgrade fills.
+    bool older = false;
     if (ok) {
         Statement had(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'best'");
         Statement column(db_, "SELECT 1 FROM pragma_table_info('best') WHERE name = 'game_id'");
-        if (had.step() == SQLITE_ROW && column.step() != SQLITE_ROW)
-            ok = exec("ALTER TABLE best ADD COLUMN game_id BIGINT NOT NULL DEFAULT 0;");
+        older = had.step() == SQLITE_ROW && column.step() != SQLITE_ROW;
+        if (older) ok = exec("ALTER TABLE best ADD COLUMN game_id BIGINT NOT NULL DEFAULT 0;");
     }
-    if (!ok || !exec(ratingSchema(SqlDialect::Sqlite).c_str())) {
+    if (!ok || !exec(ratingSchema(SqlDialect::Sqlite).c_str()) || (older && !exec(gameIdsOfOldBests().c_str()))) {
         sqlite3_close(db_);
         db_ = nullptr;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <poll.h>
 #include <signal.h>
@@ -929,32 +930,52 @@ TEST(RatingStore, OnPostgresqlRanksKeepsBestsAndUsesEachTokenOnce) {
 
 // A database an older server made, without game ids in its best table: the
 // server opens it, and its bests get the ids of their games.
+constexpr const char* kOlderDatabase =
+    "CREATE TABLE games (id INTEGER PRIMARY KEY, install_id TEXT NOT NULL, name TEXT NOT NULL,"
+    " difficulty INTEGER NOT NULL, score INTEGER NOT NULL, created TEXT NOT NULL, address TEXT NOT NULL,"
+    " replay TEXT NOT NULL);"
+    " CREATE TABLE best (install_id TEXT NOT NULL, difficulty INTEGER NOT NULL, name TEXT NOT NULL,"
+    " score INTEGER NOT NULL, created TEXT NOT NULL, PRIMARY KEY (install_id, difficulty));"
+    " INSERT INTO games VALUES (1,'old-install','Old',0,40,'2026-01-01','a','{}'),"
+    " (2,'old-install','Old',0,90,'2026-01-02','a','{}'), (3,'old-other','Other',0,90,'2026-01-03','a','{}');"
+    " INSERT INTO best VALUES ('old-install',0,'Old',90,'2026-01-02'), ('old-other',0,'Other',90,'2026-01-03');";
+
+void expectOldBestsWithTheirGames(rating::RatingStore& store) {
+    auto top = store.top(0, 10);
+    ASSERT_EQ(top.value.size(), 2u) << top.error;
+    EXPECT_EQ(top.value[0].id, 2);
+    EXPECT_EQ(top.value[0].score, 90);
+    EXPECT_EQ(top.value[1].id, 3) << "the game of its own install";
+}
+
 TEST(RatingStore, AnOlderSqliteDatabaseGetsGameIds) {
     char tmpl[] = "/tmp/rating-store-XXXXXX";
     fs::path dir = mkdtemp(tmpl);
     const std::string path = (dir / "old.sqlite").string();
-    const char* old =
-        "CREATE TABLE games (id INTEGER PRIMARY KEY, install_id TEXT NOT NULL, name TEXT NOT NULL,"
-        " difficulty INTEGER NOT NULL, score INTEGER NOT NULL, created TEXT NOT NULL, address TEXT NOT NULL,"
-        " replay TEXT NOT NULL);"
-        " CREATE TABLE best (install_id TEXT NOT NULL, difficulty INTEGER NOT NULL, name TEXT NOT NULL,"
-        " score INTEGER NOT NULL, created TEXT NOT NULL, PRIMARY KEY (install_id, difficulty));"
-        " INSERT INTO games VALUES (1,'old-install','Old',0,40,'2026-01-01','a','{}'),"
-        " (2,'old-install','Old',0,90,'2026-01-02','a','{}');"
-        " INSERT INTO best VALUES ('old-install',0,'Old',90,'2026-01-02');";
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    ASSERT_EQ(sqlite3_exec(db, kOlderDatabase, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
     {
         rating::SqliteStore store(path);
         ASSERT_TRUE(store.ok()) << store.error();
-        auto top = store.top(0, 10);
-        ASSERT_EQ(top.value.size(), 1u) << top.error;
-        EXPECT_EQ(top.value[0].id, 2);
-        EXPECT_EQ(top.value[0].score, 90);
+        expectOldBestsWithTheirGames(store);
     }
     fs::remove_all(dir);
+}
+
+TEST(RatingStore, AnOlderPostgresqlDatabaseGetsGameIds) {
+    Postgres pg;
+    if (!pg.up()) GTEST_SKIP() << "PostgreSQL cannot start here, so this test is skipped: " << pg.why();
+    PGconn* c = PQconnectdb(pg.url().c_str());
+    ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+    PGresult* r = PQexec(c, kOlderDatabase);
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
+    PQclear(r);
+    PQfinish(c);
+    rating::PostgresStore store(pg.url());
+    ASSERT_TRUE(store.ok()) << store.error();
+    expectOldBestsWithTheirGames(store);
 }
 
 // The shared table of names, posted with a real game: the server takes what
