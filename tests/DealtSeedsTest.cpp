@@ -1,6 +1,7 @@
 // Seeds dealt by the world rating, as the game asks for them, keeps them and
 // plays them: the menu asks when none is kept, a new game takes the next one
-// (its seed, its token, a Random game's level types), and the world top window's "Today"
+// (its seed, its token, a Random game's level types), a game with none kept
+// is an offline one that is never sent, and the world top window's "Today"
 // shows the day's table and starts a game on the day's seed. A loopback
 // server plays the rating server's seeds and top routes here, so every
 // answer is one the test chose; WorldRatingTest plays against the real one.
@@ -224,6 +225,42 @@ TEST_F(DealtSeeds, AKeptFileKeepsOnlyWholeLinesAndSparesTheAsk) {
     }
 }
 
+// No seed kept and no server: the game plays as ever, goes to the local top
+// list, says on its end screen that it is not for the world TOP, and is
+// never sent.
+class OfflineGame : public DealtSeeds, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OfflineGame, WithNoSeedKeptTheGameIsPlayedOfflineAndNeverSent) {
+    const int lang = GetParam();
+    FakeRating fake;
+    fake.seedsStatus = 503;
+    boot(fake.url());
+    h.writeFile("vardata_v3.svd", "2&" + std::to_string(lang) + "&False&False&0&0&False&0&0&0\n");
+    app::installAutoplay();
+    h.engine().loadSceneNow(game::scene::kStartup);
+    std::string warning;
+    bool offered = true;
+    bool back = runPaced([&] {
+        if (auto w = h.scene().find("gameOverObjWarning"); w && w->activeInHierarchy()) {
+            warning = textOf(w);
+            offered = worldSend::offered();
+        }
+        return !warning.empty() && h.engine().sceneIndex() == game::scene::kMenu;
+    }, 1500);
+    ASSERT_TRUE(back) << "games " << app::autoplayStats().gamesStarted;
+    EXPECT_GE(fake.asks(), 1u) << "the menu asked";
+    EXPECT_EQ(warning, lang ? "Сыграно без сети: не для мирового ТОП" : "Played offline: not for the world TOP");
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(worldRating::waiting(), 0u);
+    platform::worker::finish();
+    EXPECT_FALSE(platform::files::exists(h.file(ratingQueueFile::kFileName))) << h.readFile(ratingQueueFile::kFileName);
+    EXPECT_EQ(fake.games.load(), 0);
+    EXPECT_FALSE(platform::log::contains("rating: ranked"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, OfflineGame, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? "Russian" : "English"; });
+
 // "Today" beside the all-time list: the day's table of the player's
 // difficulty, the rule, and a game on the day's seed.
 TEST_F(DealtSeeds, TheTodayTableShowsTheDaysGamesAndPlaysTheDaysSeedInBothLanguages) {
@@ -296,6 +333,155 @@ TEST_F(DealtSeeds, TheTodayTableShowsTheDaysGamesAndPlaysTheDaysSeedInBothLangua
         EXPECT_EQ(r.bonusType, 3) << "the day's table is a Random game: its levels are the seed's";
         EXPECT_EQ(seedsFile(), keptLines(0, 5)) << "the kept seeds stay for the next games";
         EXPECT_EQ(fake.asks(), asked);
+    }
+}
+
+// The same against the real rating server on a free loopback port.
+class DealtSeedsOnTheServer : public DealtSeeds {
+protected:
+    void TearDown() override {
+        DealtSeeds::TearDown();
+        server.stop();
+        std::error_code ec;
+        std::filesystem::remove_all(serverDir, ec);
+    }
+    static std::string tempDir() {
+        char tmpl[] = "/tmp/dealt-seeds-XXXXXX";
+        return mkdtemp(tmpl);
+    }
+    void autoplayHard(int lang = 0) {
+        h.writeFile("vardata_v3.svd", "2&" + std::to_string(lang) + "&False&False&0&0&False&0&0&0\n");
+        app::installAutoplay();
+        h.engine().loadSceneNow(game::scene::kStartup);
+    }
+    std::optional<rating::TopList> top(int difficulty, const std::string& extra = "") {
+        httplib::Client c("127.0.0.1", server.port());
+        auto res = c.Get("/rating/v1/top?difficulty=" + std::to_string(difficulty) + extra);
+        if (!res || res->status != 200) return std::nullopt;
+        return rating::readTop(res->body);
+    }
+
+    std::string serverDir = tempDir();
+    support::RatingServerProcess server{serverDir};
+};
+
+TEST_F(DealtSeedsOnTheServer, ASeedTheServerDealtIsPlayedByTheGameAndRanked) {
+    ASSERT_TRUE(server.start());
+    boot(server.url());
+    autoplayHard();
+    std::vector<rating::DealtSeed> dealt;
+    bool ranked = runPaced([&] {
+        if (dealt.empty() && dealtSeeds::kept().size() == dealtSeeds::kMaxKept) dealt = dealtSeeds::kept();
+        return platform::log::contains("rating: ranked") && h.engine().sceneIndex() == game::scene::kMenu;
+    }, 1500);
+    ASSERT_TRUE(ranked) << server.log();
+    ASSERT_EQ(dealt.size(), dealtSeeds::kMaxKept) << "the menu was dealt five before the first game";
+    auto played = replay::read(replayRecorder::finished());
+    ASSERT_TRUE(played.replay) << played.error;
+    EXPECT_EQ(played.replay->seed, dealt[0].seed);
+    EXPECT_EQ(played.replay->token, dealt[0].token);
+    auto list = top(2);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->entries.size(), 1u);
+    EXPECT_EQ(list->entries[0].score, played.replay->score);
+}
+
+// Seeds kept while the server answered are played while it does not: the
+// game waits in the data folder, its end screen says it will be sent, and
+// the next start of the real binary sends it and it is ranked.
+TEST_F(DealtSeedsOnTheServer, OfflinePlayWithKeptSeedsIsSentAtTheNextStart) {
+    ASSERT_TRUE(server.start());
+    boot(server.url());
+    openMenu(0);
+    ASSERT_TRUE(runPaced([] { return dealtSeeds::kept().size() == dealtSeeds::kMaxKept; }, 20));
+    const auto dealt = dealtSeeds::kept();
+    platform::worker::finish();
+
+    support::resetGameState();
+    boot("http://127.0.0.1:" + std::to_string(support::closedPort()));
+    ASSERT_EQ(dealtSeeds::kept(), dealt) << "kept in the data folder";
+    autoplayHard();
+    std::string said;
+    bool queued = runPaced([&] {
+        for (const char* busy : {"gameOverObjBusyText", "winnerBusyText"})
+            if (auto t = h.scene().find(busy); t && t->activeInHierarchy()) said = textOf(t);
+        return worldRating::waiting() == 1 && h.engine().sceneIndex() == game::scene::kMenu;
+    }, 1500);
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(said, "No connection: the result will be sent later");
+    platform::worker::finish();
+    const std::string waitingFile = h.readFile(ratingQueueFile::kFileName);
+    auto waiting = replay::read(waitingFile.substr(0, waitingFile.find('\n')));
+    ASSERT_TRUE(waiting.replay) << waiting.error;
+    EXPECT_EQ(waiting.replay->token, dealt[0].token);
+
+    support::Spawn next;
+    next.args = {"--headless", "--data-dir", h.dataDir(), "--rating-host", server.url(), "--quit-after", "4"};
+    next.outputFile = serverDir + "/game.log";
+    pid_t pid = support::spawnGame(next);
+    ASSERT_GT(pid, 0);
+    auto exit = support::waitGame(pid);
+    EXPECT_TRUE(exit.exited && exit.code == 0) << support::readWhole(next.outputFile);
+    EXPECT_EQ(support::readWhole(h.file(ratingQueueFile::kFileName)), "") << support::readWhole(next.outputFile);
+    EXPECT_EQ(support::occurrences(support::readWhole(next.outputFile), "rating: ranked"), 1)
+        << support::readWhole(next.outputFile) << server.log();
+    auto list = top(2);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->entries.size(), 1u);
+    EXPECT_EQ(list->entries[0].score, waiting.replay->score);
+}
+
+// Today's table from the window: the day's seed, a game on it sent by the
+// game, and the day's table holding it, read in both languages.
+TEST_F(DealtSeedsOnTheServer, ADailyGameStartedFromTheWindowIsRankedInTodaysTable) {
+    ASSERT_TRUE(server.start());
+    const int kHard = 2;
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang);
+        support::resetGameState();
+        // Without the built-in player of the game before: the frame's hooks afresh.
+        h.engine().afterInput.clear();
+        platform::ui::install();
+        boot(server.url());
+        openMenu(lang, kHard);
+        tapAndSettle("TOPRating");
+        tapAndSettle("FBrating");
+        tapAndSettle("worldToday");
+        ASSERT_TRUE(runPaced([] {
+            return worldRating::top().state == worldRating::Top::Loaded && dealtSeeds::daily().state == dealtSeeds::Daily::Ready;
+        }, 20)) << "top " << static_cast<int>(worldRating::top().state) << " daily "
+                  << static_cast<int>(dealtSeeds::daily().state) << " zone " << menu()->numZone << "\n"
+                  << server.log();
+        h.step();
+        EXPECT_EQ(dealtSeeds::daily().day, dealtSeeds::todayUtc());
+        auto rows = h.scene().find("worldScrollList")->children();
+        if (lang == 0) {
+            EXPECT_TRUE(rows.empty());
+            EXPECT_EQ(textOf(h.scene().find("worldStatus")), "No results yet: be the first!");
+            ASSERT_TRUE(h.scene().find("worldPlayToday")->get<platform::Button>()->interactable);
+            ASSERT_TRUE(h.tap("worldPlayToday"));
+            app::installAutoplay();
+            bool ranked = runPaced([&] {
+                return platform::log::contains("rating: ranked") && h.engine().sceneIndex() == game::scene::kMenu;
+            }, 1500);
+            ASSERT_TRUE(ranked) << server.log();
+            auto played = replay::read(replayRecorder::finished());
+            ASSERT_TRUE(played.replay);
+            EXPECT_TRUE(played.replay->daily);
+            EXPECT_EQ(played.replay->seed, dealtSeeds::daily().seed.seed);
+            auto today = top(kHard, "&day=" + dealtSeeds::todayUtc());
+            ASSERT_TRUE(today);
+            ASSERT_EQ(today->entries.size(), 1u);
+            EXPECT_EQ(today->entries[0].score, played.replay->score);
+            continue;
+        }
+        // The next start, in Russian: the day's table holds the game, the player's own row marked.
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(textOf(rows[0]->findChild("worldName")), "Player");
+        EXPECT_EQ(rows[0]->get<platform::Image>()->color, TopListRow::kWhite);
+        EXPECT_EQ(textOf(h.scene().find("worldTitle")), "ТОП дня");
+        EXPECT_EQ(textOf(h.scene().find("worldTodayRule")), "Засчитывается только первая игра за день");
+        EXPECT_TRUE(platform::view::visible(*h.scene().find("worldPlayToday")));
     }
 }
 

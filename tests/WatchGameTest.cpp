@@ -190,7 +190,8 @@ protected:
 TEST_F(WatchGame, ATappedRowPlaysThatGameBackAndLeavingChangesNothing) {
     // Hard: a game lost soon, whose game-over screen clears the saved game of its folder.
     const auto g = support::recordGame(2, 0, 43);
-    const auto other = support::recordGame(0, 0, 44);
+    // The player's own game waiting to be sent: one on a seed the server dealt.
+    const auto other = support::recordGame(0, 0, 44, {}, support::DealtSeed{44, "dealt-token", false});
     ASSERT_FALSE(g.json.empty());
     platform::files::setDataDir(h.dataDir());
     h.engine().useSimulatedWallClock(true);

@@ -369,6 +369,8 @@ TEST(RatingWaitingFile, KeepsOnlyWholeReplaysOfGamesFromLevelOne) {
     const std::string good = replay::write(r);
     replay::Replay continued = r;
     continued.continued = true;
+    replay::Replay offline = r;
+    offline.token.clear();
     std::string many;
     for (int i = 0; i < 14; ++i) {
         r.score = i;
@@ -384,6 +386,7 @@ TEST(RatingWaitingFile, KeepsOnlyWholeReplaysOfGamesFromLevelOne) {
         {"crlf and blank lines", "\r\n" + good + "\r\n\r\n" + good, 2},
         {"cut short", good.substr(0, good.size() / 2) + "\n" + good + "\n", 1},
         {"continued", replay::write(continued) + "\n", 0},
+        {"offline: on a seed no server dealt", replay::write(offline) + "\n" + good + "\n", 1},
         {"binary", std::string("\x00\xff\x1b[2J\n", 7), 0},
         {"fourteen", many, ratingQueueFile::kMaxGames},
         {"larger than ten whole replays", std::string(ratingQueueFile::kMaxGames * (replay::kMaxBytes + 2) + 1, '{'), 0},
@@ -960,6 +963,7 @@ TEST_F(WorldRating, TheBuiltInPlayerWaitsForTheWinnersSendAndUsesItWhereOneShows
         auto& b = GameRecord::get();
         b.settings.isSound = true;
         b.run.blockTopSend = c.continued;
+        replayRecorder::useToken("dealt-token", false);  // a seed the server dealt, as the menu gives it
         app::installAutoplay();
         h.engine().loadSceneNow(game::scene::kTable);
         h.step();

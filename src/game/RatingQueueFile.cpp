@@ -19,7 +19,7 @@ std::vector<std::string> load() {
     for (auto& line : *lines) {
         if (line.empty()) continue;
         auto r = replay::read(line);
-        if (!r.replay || r.replay->continued) {
+        if (!r.replay || r.replay->continued || r.replay->token.empty()) {
             ++dropped;
             continue;
         }

@@ -12,8 +12,8 @@ namespace ratingQueueFile {
 inline constexpr const char* kFileName = "rating-queue.txt";
 inline constexpr std::size_t kMaxGames = 10;
 
-// The replays of the file; a line that is not a whole replay of a game from
-// level 1 is dropped (and logged), a file that cannot be read counts as
+// The replays of the file; a line that is not a whole replay of a dealt game
+// from level 1 is dropped (and logged), a file that cannot be read counts as
 // empty. Never more than kMaxGames, the newest.
 std::vector<std::string> load();
 bool save(const std::vector<std::string>& replays);

@@ -9,6 +9,7 @@
 #include "game/DealtSeeds.h"
 #include "game/RatingPlayerFile.h"
 #include "game/RatingQueueFile.h"
+#include "game/Replay.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -178,6 +179,8 @@ std::string nameToSend() { return nameAsked() ? playerName() : ratingPlayerFile:
 int submit(const std::string& replayJson) {
     auto& s = state();
     if (!s.started || s.held || replayJson.empty()) return 0;
+    // A game on a seed no server dealt is offline: never sent, never kept waiting.
+    if (auto r = replay::read(replayJson); !r.replay || r.replay->token.empty()) return 0;
     const int ticket = s.nextTicket++;
     s.queue.push_back({replayJson, ticket});
     // Full: the oldest game that is not on its way goes.

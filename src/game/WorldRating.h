@@ -45,7 +45,8 @@ struct SendStatus {
     rating::Ranked ranked;  // for Ranked: the score the server computed and the place
 };
 // Queues a finished game's replay and sends it; answers a ticket to follow it
-// with (0 when there is nothing to send: no host, or no replay).
+// with (0 when there is nothing to send: no host, no replay, or an offline
+// game's, whose seed no server dealt).
 int submit(const std::string& replayJson);
 SendStatus status(int ticket);
 // Games in the waiting file (what has not been answered for).

@@ -119,8 +119,8 @@ test('a server without the page\'s origin (none, or another) is refused by the b
 });
 
 // Watches the page from its first script: the first send's outcome as the
-// game logs it, with the waiting file just after; then the menu and the
-// next game. The game is stopped at `stopAt` ('sent': once the outcome is
+// game logs it (or that no seeds were dealt), with the waiting file just
+// after; then the menu and the next game, with the waiting file then. The game is stopped at `stopAt` ('sent': once the outcome is
 // in; 'menu': at the next game after it), since a --fast autoplay plays on,
 // game after game.
 function watchTheSend(stopAt) {
@@ -138,7 +138,7 @@ function watchTheSend(stopAt) {
       log = v;
       const push = v.push.bind(v);
       v.push = (line) => {
-        if (!watch.sent && /^\[info\] rating: (ranked|refused|not sent)/.test(line)) {
+        if (!watch.sent && /^\[info\] rating: (ranked|refused|not sent|no seeds dealt)/.test(line)) {
           watch.sent = { line, at: performance.now() };
           // After the frames under way: the game has done what the answer asks.
           setTimeout(() => {
@@ -162,7 +162,7 @@ function watchTheSend(stopAt) {
         if (!watch.sent) return;
         if (index === 1 && !watch.menu) watch.menu = { at: performance.now() };
         if (index === 2 && watch.menu && !watch.next) {
-          watch.next = { at: performance.now() };
+          watch.next = { at: performance.now(), queue: queue() };
           if (stopAt === 'menu') module.pauseMainLoop();
         }
       };
@@ -234,15 +234,13 @@ test('the web build sends an autoplay game to a rating server of another origin,
   }
 });
 
-test('against a rating server that does not name the page\'s origin the game keeps the game for later and goes on', { timeout: 240000 }, async () => {
+test('against a rating server that does not name the page\'s origin the game gets no seeds, plays offline, keeps nothing and goes on', { timeout: 240000 }, async () => {
   const game = await gameAgainst(() => startRatingServer(join(scratch, 'game-refused.sqlite')), 'menu');
   try {
-    assert.match(game.sent.line, /^\[info\] rating: not sent, the game waits for the next start: the server answered, but not to this page: CORS/);
-    const waiting = game.sent.queue.trim().split('\n');
-    assert.equal(waiting.length, 1, `the waiting file: ${game.sent.queue.slice(0, 300)}`);
-    assert.match(waiting[0], /^\{"format":2,.*"continued":false,/, 'the waiting game is its replay');
-    // On to the menu and the next game: nothing waited for the network.
-    assert.ok(game.next.at - game.sent.at < 10000, `the next game began ${game.next.at - game.sent.at} ms after the refusal`);
+    // The menu's ask for seeds is refused by the browser at once: every game is an offline one.
+    assert.match(game.sent.line, /^\[info\] rating: no seeds dealt/);
+    // A whole offline game later, on to the menu and the next game: nothing waits to be sent.
+    assert.equal(game.next.queue, '', `the waiting file: ${game.next.queue.slice(0, 300)}`);
     assert.deepEqual(await Promise.all([0, 1, 2].map((d) => topOf(game.rating, d))), [[], [], []]);
   } finally {
     await game.close();

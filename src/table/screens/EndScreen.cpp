@@ -10,6 +10,8 @@
 #include "game/SavedGame.h"
 #include "game/TopListFile.h"
 #include "game/ScoreText.h"
+#include "game/TextTables.h"
+#include "table/screens/WorldSend.h"
 
 using platform::show;
 using platform::setInteractable;
@@ -31,8 +33,11 @@ void showScore(GameObject* infoText, int score) {
 
 void warningPause(GameObject* warningText) {
     if (!warningText) return;
-    if (auto t = warningText->get<platform::Text>()) t->text = generalText(text::ContinuedNotRated);
-    warningText->setActive(GameRecord::get().run.blockTopSend);
+    const bool offline = worldSend::playedOffline();
+    if (auto t = warningText->get<platform::Text>())
+        t->text = offline ? textTables::rating(textTables::ratingText::Offline, GameRecord::get().settings.isLang)
+                          : generalText(text::ContinuedNotRated);
+    warningText->setActive(GameRecord::get().run.blockTopSend || offline);
 }
 
 void markRecord(GameObject* busyOverlay) {
@@ -43,6 +48,10 @@ void markRecord(GameObject* busyOverlay) {
     b.game.onContinue = false;
     // The menu opens on the top list only for a result the list will keep.
     if (topListFile::wouldKeep(b)) b.game.onSave = true;
+}
+
+void offlineNote(GameObject* warningText) {
+    if (worldSend::playedOffline()) warningPause(warningText);
 }
 
 bool startEnds(bool& isSave, std::string& fileCont) {

@@ -14,8 +14,10 @@ namespace endScreen {
 // Only the way back is open: the continue and online rating buttons lead nowhere.
 void onlyBackOpen(platform::GameObject* continueBut, platform::GameObject* backBut, platform::GameObject* gPlay);
 void showScore(platform::GameObject* infoText, int score);
-// A continued game's result is not sent: the warning says so.
+// A continued game's result is not sent, nor an offline game's: the warning says so.
 void warningPause(platform::GameObject* warningText);
+// An offline game's end screen says at once that it is not for the world TOP.
+void offlineNote(platform::GameObject* warningText);
 // Marks the result for the menu's record keeper, which writes the top list.
 void markRecord(platform::GameObject* busyOverlay);
 // The first call of a trip back clears an existing saved game and answers

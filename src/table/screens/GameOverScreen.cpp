@@ -29,6 +29,7 @@ void GameOverScreen::showGameOver() {
     // or the world's when it is there); without it its shadow stays, the look
     // of a button that is not there to press.
     show(backBut, topListFile::wouldKeep(GameRecord::get()) || worldSend::offered());
+    endScreen::offlineNote(warningText);
     platform::invoke(*this, "setContBut", 0.5f);
 }
 

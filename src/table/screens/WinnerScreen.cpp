@@ -93,6 +93,7 @@ void WinnerScreen::setPlus() {
 
 void WinnerScreen::setContBut() {
     setInteractable(backBut, true);
+    endScreen::offlineNote(warningText);
     if (worldSend::offered() && sendBut) {
         show(sendBut, true);
         setInteractable(sendBut, true);

@@ -27,9 +27,15 @@ std::string line(textTables::ratingText::Line l) { return textTables::rating(l, 
 
 }  // namespace
 
-bool offered() {
+namespace {
+bool hasReplay() {
     return worldRating::enabled() && !GameRecord::get().run.blockTopSend && !replayRecorder::finished().empty();
 }
+}  // namespace
+
+bool offered() { return hasReplay() && !replayRecorder::current().token.empty(); }
+
+bool playedOffline() { return hasReplay() && replayRecorder::current().token.empty(); }
 
 bool nameWanted() { return !worldRating::nameAsked(); }
 

@@ -20,8 +20,12 @@ inline constexpr float kAnswerWaitSeconds = 6.0f;
 inline constexpr float kShowSeconds = 2.5f;
 
 // A rating host is set and this game has a replay (it started at level 1 and
-// was not continued): the send button sends it to the world rating.
+// was not continued) on a seed the server dealt: the send button sends it
+// to the world rating.
 bool offered();
+// A rating host is set and this game has a replay, but on a seed no server
+// dealt (none was kept): it is for the local top list only.
+bool playedOffline();
 // The player has not chosen a name yet: the first send asks for it.
 bool nameWanted();
 // Sends the game and shows on the busy overlay what became of it, then runs `then`.
