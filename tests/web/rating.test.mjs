@@ -258,6 +258,13 @@ function startRedirectingHost(origin) {
       'Access-Control-Allow-Headers': 'Content-Type' };
     if (req.method === 'OPTIONS') { res.writeHead(204, cors); res.end(); return; }
     if (req.url.startsWith('/elsewhere')) heard.push(`${req.method} ${req.url}`);
+    if (req.method === 'POST' && req.url === '/rating/v1/seeds') {
+      // Seeds are dealt as the rating server deals them, so the games are ones to send.
+      const seeds = [1, 2, 3, 4, 5].map((i) => ({ seed: String(1000 + i), token: `dealt-${i}` }));
+      res.writeHead(200, { ...cors, 'Content-Type': 'application/json' });
+      res.end(JSON.stringify({ seeds }));
+      return;
+    }
     if (req.method === 'POST' && req.url === '/rating/v1/games') {
       res.writeHead(307, { ...cors, Location: '/elsewhere/rating/v1/games' });
       res.end();
