@@ -122,25 +122,55 @@ TEST_F(AimGuideTable, TheStruckLineIsTheDirectionTheShotGives) {
 }
 
 // The power keys choose what Space strikes: the guide shows that power from
-// the key on, so the struck line is where the keyed shot sends the ball.
+// the key on, so the struck line is where the keyed shot sends the ball. A
+// ruler strike in between shows its own power only while the ruler is held:
+// let go, the guide is back on what Space strikes (5 before any key).
 TEST_F(AimGuideTable, APowerKeySetsThePowerTheGuideShowsUntilTheStrike) {
+    b.game.numBlackBall = 9;  // a ruler strike here may cost a black ball
     struct Case {
-        std::vector<platform::Key> keys;  // pressed in turn, then Space
+        const char* what;
+        std::vector<platform::Key> keys;  // pressed in turn
+        float rulerPx;                    // then a ruler strike dragged this far (0: none), then Space
         float power;
     } cases[] = {
-        {{platform::Key::Keypad5}, 5},
-        {{platform::Key::Keypad9, platform::Key::Keypad2}, 2},
-        {{platform::Key::Keypad8}, 8},
+        // First: no key has been pressed in this game yet.
+        {"a ruler strike, no key", {}, 170, 5},
+        {"one key", {platform::Key::Keypad5}, 0, 5},
+        {"two keys", {platform::Key::Keypad9, platform::Key::Keypad2}, 0, 2},
+        {"a key, then a ruler strike", {platform::Key::Keypad8}, 120, 8},
+    };
+    auto putBack = [&] {
+        for (int i = 0; i <= 6; ++i) {
+            ball(i).setActive(true);
+            if (auto bd = ball(i).get<platform::Body>()) bd->setVelocity({});
+        }
+        logic().setStop();
+        h.step();
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(c.power);
+        SCOPED_TRACE(c.what);
         // A 35-unit cut: the struck ball's line turns with the power.
         place({-20, -100}, {40, 120}, 35);
-        guide().restPower = 3.7f;
+        // A power no key gives, so the key is seen to change it.
+        if (!c.keys.empty()) guide().restPower = 3.7f;
         h.step();
         for (auto k : c.keys) {
             h.pressKey(k);
             h.step(2);
+        }
+        if (c.rulerPx > 0) {
+            Vec2 grip = platform::view::worldToScreen(h.scene().find("powerPoint")->position().xy());
+            h.touchDown(grip.x, grip.y);
+            h.step();
+            h.touchMove(grip.x + c.rulerPx, grip.y);
+            h.step(2);
+            ASSERT_NE(guide().power, c.power) << "while held the guide shows the ruler's power";
+            h.touchUp(grip.x + c.rulerPx, grip.y);
+            h.step(2);
+            ASSERT_TRUE(b.holds.onShoot) << "the ruler struck";
+            ASSERT_TRUE(h.runUntil([&] { return logic().myCue->activeSelf() && !b.holds.onShoot; }, 30));
+            putBack();
+            place({-20, -100}, {40, 120}, 35);
         }
         EXPECT_FLOAT_EQ(guide().power, c.power);
         ASSERT_EQ(guide().contact.ball, 1);
@@ -153,13 +183,8 @@ TEST_F(AimGuideTable, APowerKeySetsThePowerTheGuideShowsUntilTheStrike) {
             real = body->velocity();
         }
         ASSERT_GT(real.length(), 0) << "the white ball never moved";
-        EXPECT_LT(angleBetween(shown, real), 0.05f);
-        for (int i = 0; i <= 6; ++i) {
-            ball(i).setActive(true);
-            if (auto bd = ball(i).get<platform::Body>()) bd->setVelocity({});
-        }
-        logic().setStop();
-        h.step();
+        EXPECT_LT(angleBetween(shown, real), 0.05f) << "the guide showed another power than Space struck";
+        putBack();
     }
 }
 
@@ -381,7 +406,8 @@ TEST_F(AimGuideTable, ThePowerTickMarksWhereTheBlackBallStops) {
         EXPECT_NEAR(platform::distance(from, ball(0).position().xy()), tickAt, 1.0f) << "the real roll";
         ASSERT_TRUE(h.runUntil([&] { return logic().myCue->activeSelf() && !b.holds.onShoot; }, 20));
         h.step();
-        EXPECT_FLOAT_EQ(guide().power, held) << "the guide shows the last strike's power from now on";
+        EXPECT_FLOAT_EQ(guide().power, static_cast<float>(logic().shootPower))
+            << "let go, the guide shows what Space strikes, not the ruler's " << held;
         ball(0).setPosition(Vec3{0, -420, 0});
         logic().myCue->setPosition(Vec3{0, -420, 0});
         logic().myCue->setAngle(90);

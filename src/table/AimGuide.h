@@ -59,11 +59,12 @@ struct AimGuide {
     float ballRadius = 19.5f;
     platform::Vec2 feltHalf{240, 480};
 
-    // The power the guide shows when the ruler is not held: the last one
-    // chosen, by a ruler strike or a power key (a firm shot before any).
+    // The power the guide shows when the ruler is not held: what Space
+    // would strike, the last power key's (the table controller's own at
+    // its start). A ruler strike does not change it.
     static constexpr float kDefaultPower = 3;
     float restPower = kDefaultPower;
-    // A strike the ruler gave or a power key: shown from now on (0 keeps the last).
+    // A power key: shown from now on (0 keeps the last).
     void choosePower(float p);
 
     void start();

@@ -77,6 +77,8 @@ void TableController::start() {
     if (auto cb = cueBody()) cb->setKinematic(true);
 
     balls[0] = blackBall;
+    // The guide forecasts what Space strikes until a power key says otherwise.
+    if (auto g = aimGuide ? aimGuide->get<AimGuide>() : nullptr) g->choosePower(static_cast<float>(shootPower));
 
     // The zoom first: the label's collider and the power marker are placed
     // through the camera, and a later zoom would leave them beside their marks.

@@ -237,9 +237,9 @@ void TouchAiming::releasePower() {
     }
     deltaP = (ruler ? ruler->position().x : moveCue) - moveCue;
     float power = powerAt(moveCue + deltaP);
+    // The guide goes back to the keys' power once the ruler is let go: that is what Space strikes next.
     if (power > 0) {
         lastStrike = power;
-        if (aimGuide) aimGuide->choosePower(power);
     } else if (deltaP > kSoftPull) {
         ++softReleases;  // pulled, but not far enough: the ruler's looks say so
     }
