@@ -88,6 +88,8 @@ protected:
 
     void SetUp() override {
         platform::random::seed(7);
+        // A later game: the first game's coach would turn the cue these tests aim.
+        b.settings.contPlay = 1;
         scenes::registerScenes();
         h.engine().loadSceneNow(game::scene::kTable);
         ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3.0; }, 5));

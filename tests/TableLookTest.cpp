@@ -51,6 +51,8 @@ protected:
         h.engine().app.screenHeight = hgt;
         renderer = std::make_unique<sdl::Renderer>(sdlRenderer);
         platform::random::seed(7);
+        // A later game: the first game's coach would turn the cue these tests aim.
+        b.settings.contPlay = 1;
         scenes::registerScenes();
         h.engine().loadSceneNow(game::scene::kTable);
         ASSERT_TRUE(h.runUntil([&] { return !b.holds.onPause && h.engine().time() > 3.0; }, 5));

@@ -8,6 +8,7 @@
 #include "scenes/Palette.h"
 #include "scenes/UiKit.h"
 #include "table/FirstGameCoach.h"
+#include "table/TableController.h"
 
 using platform::Color;
 using platform::GameObject;
@@ -33,12 +34,17 @@ void sprite(GameObject& o, platform::PictureRef pic, float w, float h, int order
 }
 }  // namespace
 
-void buildTableCoach(platform::Scene& scene, TableController& logic, AimGuide& guide, GameObject* grip,
-                     GameObject* popupHolder, GameObject* popup, GameObject* infoPanel) {
+void buildTableCoach(platform::Scene& scene, TableController& logic, AimGuide& guide, TouchAiming& touch,
+                     PowerRuler& rulerLook, AimClearance& clearance, GameObject* grip, GameObject* popupHolder,
+                     GameObject* popup, GameObject* infoPanel) {
     auto& carrier = scene.create("firstGameCoach");
     auto& coach = carrier.add<FirstGameCoach>();
     coach.logic = &logic;
     coach.aimGuide = &guide;
+    coach.touch = &touch;
+    coach.rulerLook = &rulerLook;
+    coach.clearance = &clearance;
+    logic.beforeAim = [&coach](bool strike) { coach.handBack(strike); };
     coach.grip = grip;
     coach.popup = popup;
     coach.infoPanel = infoPanel;
@@ -68,7 +74,11 @@ void buildTableCoach(platform::Scene& scene, TableController& logic, AimGuide& g
 
     if (popupHolder) {
         UiKit k{scene};
-        auto& panel = k.box(popupHolder, "coachCaption", 0, 0, 560, 112);
+        // Beside the popup's holder, on its canvas: the coach places it, the popups keep theirs.
+        auto& holder = scene.create("coachCaptionHolder", popupHolder->parent());
+        holder.setLocalPosition(popupHolder->localPosition());
+        coach.captionHolder = &holder;
+        auto& panel = k.box(&holder, "coachCaption", 0, 0, 560, 112);
         panel.add<platform::Image>().picture = rounded("hud.coachCaption", 560, 112, 40, kPanel);
         auto& text = k.label(&panel, "coachText", 0, 0, 520, 100, 30, kInk, true);
         text.get<platform::Text>()->wrap = true;

@@ -568,7 +568,8 @@ void TableBuilder::popupPlacement() {
         clearance->faders.push_back(display->myEffect_5);
     }
     // The coach's caption rides on the popup's holder: where the table is free.
-    buildTableCoach(scene, *logic, *ml, grip, hud.popupHolder, hud.myPopup, hud.levelInfo);
+    buildTableCoach(scene, *logic, *ml, *touchPart, *rulerLook, *clearance, grip, hud.popupHolder, hud.myPopup,
+                    hud.levelInfo);
 }
 
 void TableBuilder::layoutAndLabels() {

@@ -62,6 +62,8 @@ void PowerRuler::show(float power) {
     float travel = 0;
     if (touch && touch->ruler && b.holds.onPower && touch->ownPower)
         travel = std::max(0.0f, (touch->ruler->position().x - touch->moveCue) / strike::kRulerPerFinger) / ppu_;
+    else if (demoPixels_ >= 0)
+        travel = demoPixels_ / ppu_;
     float knobX = std::min(restX_ + travel, endX_ - kKnobW * 0.5f);
     setLocalX(knob, knobX);
     float left = restX_ - kKnobW * 0.5f;
@@ -89,9 +91,17 @@ void PowerRuler::show(float power) {
     setLocalX(cueStick, stickRestX - back);
 }
 
+void PowerRuler::showDemo(float fingerPixels) {
+    demoPixels_ = fingerPixels;
+    float width = touch ? touch->scW : 0;
+    demoPower_ = fingerPixels >= 0 && width > 0 ? strike::powerOf(strike::rulerTravel(fingerPixels), width) : 0;
+    show(demoPower_);
+}
+
 void PowerRuler::update() {
     auto& b = GameRecord::get();
     float power = touch ? touch->comingPower() : 0;
+    if (demoPixels_ >= 0 && !(touch && b.holds.onPower)) power = demoPower_;
     // Also the frame after a hold ends: a pull too weak to strike has moved the knob
     // without changing the power, and it must spring back.
     bool held = touch && b.holds.onPower;

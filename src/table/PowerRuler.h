@@ -45,6 +45,12 @@ struct PowerRuler {
     float stickRestX = 0;  // the stick's local x at rest
     float shownPower = -1;
 
+    // The first game's coach shows a pull of the grip by this many window
+    // pixels (<0: none): the knob, the power and the cue's draw-back as a
+    // finger would give them. Looks only: the ruler and the strike never see it.
+    void showDemo(float fingerPixels);
+    float pixelsPerUnit() const { return ppu_; }
+
 private:
     void show(float power);
     float restX_ = 0, endX_ = 0, ppu_ = 1;
@@ -56,4 +62,5 @@ private:
     bool wasHeld_ = false;
     int softSeen_ = 0;
     float tooSoftLeft_ = 0;
+    float demoPixels_ = -1, demoPower_ = 0;
 };

@@ -320,6 +320,8 @@ void TableController::setShoot(float power) {
         setStop();
         return;
     }
+    // A demonstration on the cue goes: the shot goes where the player aimed.
+    if (beforeAim) beforeAim(true);
     send(scoreDisplay, "placeDueStars");
     if (blackBall) soundPlace(blackBall->position().x);
     send(effects, "sndShoot");
@@ -606,6 +608,7 @@ void TableController::closeAd() {
 
 void TableController::update() {
     auto& b = GameRecord::get();
+    if (beforeAim) beforeAim(false);
     auto& in = Engine::get().input;
     if (in.keyDown(Key::Escape) && pauseAllowed()) setPaused(Engine::get().timeScale == 1);
     if (b.holds.onPause) return;

@@ -78,6 +78,9 @@ struct TableController {
     // This is a new game and the settings counted none before it: the first
     // game ever on this device (the coach shows the gestures).
     bool firstGameEver = false;
+    // Called first each frame (false) and before a strike (true): the first
+    // game's coach hands the aim back before anyone acts on it.
+    std::function<void(bool strike)> beforeAim;
     std::string fileCont;
     bool onAds = false;
 
