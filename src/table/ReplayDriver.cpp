@@ -25,9 +25,15 @@ T* findComponent() {
     return nullptr;
 }
 
-// A button in view, as a player's finger would find it.
-GameObject* tappable(const char* name) {
-    GameObject* o = Engine::get().scene().findActive(name);
+// A button in view, as a player's finger would find it: the first of
+// those objects that is active.
+GameObject* tappable(const std::vector<GameObject*>& named) {
+    GameObject* o = nullptr;
+    for (auto c : named)
+        if (c->activeInHierarchy()) {
+            o = c;
+            break;
+        }
     if (!o || !platform::view::visible(*o)) return nullptr;
     if (auto b = o->get<platform::Button>(); b && !b->interactable) return nullptr;
     platform::Vec2 p = platform::view::screenPositionOf(*o);
@@ -49,6 +55,22 @@ enum Waiting { kNothing, kClose, kStrike };
 
 TableController* table() { return findComponent<TableController>(); }
 
+void Driver::SceneLookups::refresh() {
+    const auto& scene = Engine::get().scene();
+    if (scene.structure() == structure) return;
+    structure = scene.structure();
+    table = nullptr;
+    chart = nullptr;
+    closeStat.clear();
+    closeBut.clear();
+    for (auto& o : scene.objects()) {
+        if (!table) table = o->get<TableController>();
+        if (!chart) chart = o->get<LevelChart>();
+        if (o->name == "closeStat") closeStat.push_back(o.get());
+        if (o->name == "closeBut") closeBut.push_back(o.get());
+    }
+}
+
 bool readyToStrike(TableController& table) {
     auto& b = GameRecord::get();
     if (b.holds.onPause || b.holds.onShoot || b.holds.onPower || table.pauseChanged || table.loading ||
@@ -69,12 +91,15 @@ bool Driver::waited(int what, float seconds) {
 }
 
 Step Driver::afterFrame() {
-    auto table = replayDriver::table();
+    // Looked up again only when the scene's make-up changes: a replay runs
+    // this after each of its tens of thousands of frames.
+    lookups_.refresh();
+    auto table = lookups_.table;
     if (!table) return Step::Busy;
     // The screens between levels, as a player closes them.
     GameObject* close = nullptr;
-    if (auto chart = findComponent<LevelChart>(); chart && !chart->setPause) close = tappable("closeStat");
-    if (!close) close = tappable("closeBut");
+    if (auto chart = lookups_.chart; chart && !chart->setPause) close = tappable(lookups_.closeStat);
+    if (!close) close = tappable(lookups_.closeBut);
     if (close) {
         if (waited(kClose, pace_.beforeClose)) tap(*close);
         return Step::Busy;

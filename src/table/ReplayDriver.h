@@ -8,12 +8,17 @@
 // pause for the eye before each strike and each screen closed (game time,
 // so the speed scales them).
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "game/Replay.h"
 
 struct TableController;
+struct LevelChart;
+namespace platform {
+class GameObject;
+}
 
 namespace replayDriver {
 
@@ -51,8 +56,18 @@ private:
     // to do; true when it has waited `seconds`.
     bool waited(int what, float seconds);
 
+    // What afterFrame looks up in the scene, kept while its make-up stands.
+    struct SceneLookups {
+        std::uint64_t structure = 0;
+        TableController* table = nullptr;
+        LevelChart* chart = nullptr;
+        std::vector<platform::GameObject*> closeStat, closeBut;  // in the scene's order
+        void refresh();
+    };
+
     std::vector<replay::Move> moves_;
     Pace pace_;
+    SceneLookups lookups_;
     std::size_t next_ = 0;
     int strikes_ = 0;
     int waitingFor_ = 0;
