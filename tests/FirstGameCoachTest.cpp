@@ -146,7 +146,7 @@ TEST_F(Coach, TheFingerWorksTheRealGhostBallCueAndGripAndHandsTheAimBack) {
         EXPECT_EQ(ruler->position().x, rulerRest) << "nor moves what a release would strike";
         return coach().step == Step::Resting;
     }, 30);
-    EXPECT_GT(widestTurn, 20) << "the cue turned with the finger";
+    EXPECT_GT(widestTurn, 10) << "the cue turned with the finger";
     EXPECT_GT(ghostTravel, 40) << "the ghost ball went with it";
     EXPECT_LT(worstPointing, 0.5f) << "the cue points at the finger";
     EXPECT_NEAR(tapTurn, 2 * logic().deltaAngsmall, 1e-3f) << "two taps, two steps";
@@ -177,7 +177,7 @@ TEST_F(Coach, ThePlayerActsOnTheirOwnAimInTheMiddleOfADemonstration) {
         b.reinit();
         firstGame();
         const float aim = cueAngle();
-        ASSERT_TRUE(h.runUntil([&] { return std::fabs(cueAngle() - aim) > 10; }, 3)) << "the drag has turned the cue";
+        ASSERT_TRUE(h.runUntil([&] { return std::fabs(cueAngle() - aim) > 8; }, 3)) << "the drag has turned the cue";
         Vec2 left = platform::view::worldToScreen(Vec2{-150, 0});
         switch (c.act) {
             case Act::TapLeft:

@@ -22,13 +22,15 @@ using platform::Vec2;
 using platform::Vec3;
 
 namespace {
-// The drag carries the ghost ball this far round the black ball and back.
-constexpr float kDragTurn = 28;
+// The drag carries the ghost ball this far each way round the black ball.
+constexpr float kDragTurn = 14;
 // The ruler's demonstration pulls the grip this many window pixels right.
 constexpr float kRulerPull = 150;
 // Where the side tap lands: left of the black ball's line, up the table.
 constexpr Vec2 kTapOffset{-150, 170};
 constexpr float kDegToRad = 0.017453293f;
+// How far behind the black ball the cue's stick reaches, drawn back.
+constexpr float kStickReach = 480;
 
 // 0..1 within [a, b] of x.
 float within(float x, float a, float b) { return std::clamp((x - a) / (b - a), 0.0f, 1.0f); }
@@ -223,9 +225,9 @@ void FirstGameCoach::place(float share) {
     bool pressing = false;
     switch (step) {
         case Step::Drag: {
-            // Out and back: the aim ends where the player had it.
-            float k = platform::easing::outCubic(within(share, 0.2f, 0.5f)) -
-                      platform::easing::outCubic(within(share, 0.58f, 0.8f));
+            // To one side, to the other and back over the ghost ball's first
+            // place: the struck line swings, and the aim ends where the player had it.
+            float k = std::sin(6.2831853f * within(share, 0.2f, 0.8f));
             float a = playerAngle_ + kDragTurn * k;
             turnCue(a);
             Vec2 dir{std::cos(a * kDegToRad), std::sin(a * kDegToRad)};
@@ -264,7 +266,7 @@ void FirstGameCoach::place(float share) {
     if (finger) finger->setLocalScale(pressing ? 0.94f : 1.0f);
 }
 
-bool FirstGameCoach::captionFree(float worldY, const AimKeepOut& a, const AimKeepOut& b) const {
+bool FirstGameCoach::captionFree(float worldY, const AimKeepOut& a, const AimKeepOut& b, const AimKeepOut& c) const {
     auto r = caption ? caption->get<platform::Rect>() : nullptr;
     if (!r || !captionHolder) return true;
     float cx = captionHolder->position().x;
@@ -272,7 +274,7 @@ bool FirstGameCoach::captionFree(float worldY, const AimKeepOut& a, const AimKee
     Vec2 p = platform::view::canvasToWorld(Vec2{cx - r->width * 0.5f, cy - r->height * 0.5f});
     Vec2 q = platform::view::canvasToWorld(Vec2{cx + r->width * 0.5f, cy + r->height * 0.5f});
     Vec2 lo{std::min(p.x, q.x), std::min(p.y, q.y)}, hi{std::max(p.x, q.x), std::max(p.y, q.y)};
-    return !a.meets(lo, hi) && !b.meets(lo, hi);
+    return !a.meets(lo, hi) && !b.meets(lo, hi) && !c.meets(lo, hi);
 }
 
 // The caption where the aim (the player's and the demonstration's as it
@@ -285,12 +287,18 @@ void FirstGameCoach::placeCaption(bool wanted) {
     }
     AimKeepOut now = clearance ? clearance->keepOut() : AimKeepOut{};
     AimKeepOut player = demo_ ? playerAim_ : now;
+    // The pull's draw-back shows on the stick behind the black ball: that too stays in view.
+    AimKeepOut stick;
+    if (step == Step::Ruler && logic && logic->myCue) {
+        Vec2 at = logic->myCue->position().xy();
+        stick.add(at, at - logic->myCue->right() * kStickReach, AimClearance::kMargin + 6);
+    }
     int n = static_cast<int>(captionPlaces.size());
     captionPlace = std::clamp(captionPlace, 0, n - 1);
     int free = -1;
-    if (captionFree(captionPlaces[static_cast<size_t>(captionPlace)], now, player)) free = captionPlace;
+    if (captionFree(captionPlaces[static_cast<size_t>(captionPlace)], now, player, stick)) free = captionPlace;
     for (int i = 0; free < 0 && i < n; ++i)
-        if (captionFree(captionPlaces[static_cast<size_t>(i)], now, player)) free = i;
+        if (captionFree(captionPlaces[static_cast<size_t>(i)], now, player, stick)) free = i;
     platform::show(caption, free >= 0);
     if (free < 0) return;
     captionPlace = free;

@@ -79,7 +79,7 @@ private:
     void watchPlayer();
     void place(float share);
     void placeCaption(bool wanted);
-    bool captionFree(float worldY, const AimKeepOut& a, const AimKeepOut& b) const;
+    bool captionFree(float worldY, const AimKeepOut& a, const AimKeepOut& b, const AimKeepOut& c) const;
     void turnCue(float angle);
     bool demo_ = false;        // the cue or the ruler shows the demonstration
     float playerAngle_ = 0;    // the aim the player had
