@@ -22,7 +22,7 @@ import { deflateSync, inflateSync, gzipSync, brotliCompressSync, constants } fro
 
 // What the game itself loads, in the order the page counts their bytes.
 const GAME = ['sixpockets.js', 'sixpockets.wasm', 'DejaVuSans.ttf', 'DejaVuSans-Bold.ttf'];
-const ICONS = ['icon-192.png', 'icon-512.png'];
+const ICONS = ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
 const SHELL = ['page.css', 'boot.js'];
 
 const hash = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 16);
@@ -100,8 +100,8 @@ export function publish({ stage, out, bannerServer = '', ratingServer = '', quic
     if (key === 'BANNER_SERVER') return bannerServer;
     if (key === 'RATING_SERVER') return ratingServer;
     if (key === 'POLICY') return policyFor(bannerServer, ratingServer);
-    // The large icon is only for a home screen, which asks for it itself.
-    if (key === 'FILES') return JSON.stringify(files.filter((f) => f !== names['icon-512.png']));
+    // The large icons are only for a home screen, which asks for them itself.
+    if (key === 'FILES') return JSON.stringify(files.filter((f) => f !== names['icon-512.png'] && f !== names['icon-maskable-512.png']));
     throw new Error(`web-publish: nothing to fill in for ${whole}`);
   });
   bytes['index.html'] = Buffer.from(fill(read('index.html').toString('utf8')));

@@ -280,6 +280,36 @@ TEST(Pictures, IconsFitTheirSquareAndOnDiffersFromOff) {
     EXPECT_EQ(alphaAt(art::cross(48), 24, 24), 255);
 }
 
+// A home screen cuts a maskable icon to a circle, a squircle or a rounded
+// square, all of which keep the middle circle of 80 % of the side: the cloth
+// must reach every edge (no see-through corner shows as a ring), and nothing
+// but cloth may lie outside that circle. The desktop's icon keeps its cut corners.
+TEST(Pictures, MaskableIconIsClothToTheEdgesWithTheBallsInsideTheKeptCircle) {
+    for (int size : {192, 512}) {
+        const Image im = art::maskableAppIcon(size);
+        ASSERT_EQ(im.w, size);
+        ASSERT_EQ(im.h, size);
+        const float mid = size / 2.0f, kept = 0.4f * size;
+        int white = 0, dark = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const uint32_t p = im.pixel(x, y);
+                ASSERT_EQ(Image::alpha(p), 255) << x << "," << y;
+                const int r = p >> 24, g = (p >> 16) & 0xFF, b = (p >> 8) & 0xFF;
+                const bool cloth = g > r + 40 && g > b;
+                if (std::hypot(x + 0.5f - mid, y + 0.5f - mid) > kept) {
+                    ASSERT_TRUE(cloth) << "not cloth outside the kept circle at " << x << "," << y << " of " << size;
+                }
+                if (r > 200 && g > 200 && b > 200) ++white;
+                if (r < 40 && g < 40 && b < 40) ++dark;
+            }
+        }
+        EXPECT_GT(white, size * size / 50) << "the white balls";
+        EXPECT_GT(dark, size * size / 200) << "the black ball";
+    }
+    EXPECT_EQ(alphaAt(art::appIcon(192), 0, 0), 0);
+}
+
 TEST(Pictures, ArrowPointsRight) {
     const Image im = art::arrow(60, 40);
     EXPECT_EQ(alphaAt(im, 54, 20), 255) << "the head reaches the right";

@@ -313,29 +313,41 @@ Image cue(int length, int thickness) {
     return c.image();
 }
 
-Image appIcon(int size) {
+namespace {
+// The cloth as a rounded square or from edge to edge, and the rack over the
+// black ball drawn at `rack` of its size.
+Image rackIcon(int size, bool fullBleed, float rack) {
     size = side(size);
     Canvas c(size, size);
     const float s = static_cast<float>(size);
     const Vec mid{s / 2, s / 2};
     const Rgba felt = rgba(0x1C7348FF);
-    const float corner = s * 0.18f;
-    c.paint([=](Vec p) { return sdf::box(p, mid, {s / 2 - 0.5f, s / 2 - 0.5f}, corner); },
+    const float corner = fullBleed ? 0.0f : s * 0.18f;
+    const float edge = fullBleed ? s : s / 2 - 0.5f;
+    c.paint([=](Vec p) { return sdf::box(p, mid, {edge, edge}, corner); },
             [=](Vec p) {
                 // A light from above, so the cloth reads as a surface at every size.
                 return scaled(felt, 1.15f - 0.35f * (p.y / s));
             });
     // Three white balls of the rack over the black ball, as at the break.
-    const float r = s * 0.135f;
+    const float r = s * 0.135f * rack;
     const float dx = r * 1.02f, dy = r * 1.76f;
-    const Vec top{mid.x, s * 0.30f};
+    // The rack's middle sits a little below the square's; full bleed centres it.
+    const float rackMid = s * 0.54f, drawnMid = fullBleed ? mid.y : rackMid;
+    auto at = [&](float x, float y) { return Vec{mid.x + (x - mid.x) * rack, drawnMid + (y - rackMid) * rack}; };
+    const Vec top = at(mid.x, s * 0.30f);
     const Rgba white = rgba(kWhiteBallColor);
     paintBall(c, top, r, white);
     paintBall(c, {top.x - dx, top.y + dy}, r, white);
     paintBall(c, {top.x + dx, top.y + dy}, r, white);
-    paintBall(c, {mid.x, s * 0.78f}, r, rgba(kBlackBallColor));
+    paintBall(c, at(mid.x, s * 0.78f), r, rgba(kBlackBallColor));
     return c.image();
 }
+}  // namespace
+
+Image appIcon(int size) { return rackIcon(size, false, 1.0f); }
+
+Image maskableAppIcon(int size) { return rackIcon(size, true, 0.9f); }
 
 Image feltTile(int size) {
     size = side(size);

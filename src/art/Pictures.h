@@ -91,5 +91,9 @@ void helpPictureSize(float scale, int& width, int& height);
 // A rounded square of cloth with the rack's white balls and the black ball,
 // readable from 16 to 512 pixels (desktop entry, home-screen icon).
 Image appIcon(int size);
+// The same for a home screen that cuts its own shape: cloth to every edge,
+// the balls inside the middle circle of 80 % of the side that every such
+// shape keeps.
+Image maskableAppIcon(int size);
 
 }  // namespace art

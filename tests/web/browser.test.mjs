@@ -214,6 +214,24 @@ test('first visit: the menu draws, on a phone-shaped page that fills the screen 
     const manifest = await page.evaluate(() => fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()));
     assert.equal(manifest.orientation, 'portrait');
     assert.ok(manifest.icons.some((i) => i.sizes === '512x512'));
+    // A home screen's own shape cuts the maskable icon: cloth to its corners.
+    const maskable = manifest.icons.find((i) => i.purpose === 'maskable');
+    assert.ok(maskable, 'a maskable icon');
+    const corners = await page.evaluate(async (src) => {
+      const bmp = await createImageBitmap(await (await fetch(src)).blob());
+      const g = new OffscreenCanvas(bmp.width, bmp.height).getContext('2d');
+      g.drawImage(bmp, 0, 0);
+      return [[0, 0], [bmp.width - 1, 0], [0, bmp.height - 1], [bmp.width - 1, bmp.height - 1]]
+        .map(([x, y]) => g.getImageData(x, y, 1, 1).data[3]);
+    }, maskable.src);
+    assert.deepEqual(corners, [255, 255, 255, 255]);
+    // The page's icons wait for the game's bytes: asked for after the wasm had arrived.
+    const order = await page.evaluate(() => {
+      const entries = performance.getEntriesByType('resource');
+      const wasm = entries.find((r) => /\.wasm$/.test(r.name));
+      return { wasmEnd: wasm.responseEnd, icons: entries.filter((r) => /icon-192\.[0-9a-f]+\.png$/.test(r.name)).map((r) => r.startTime) };
+    });
+    assert.ok(order.icons.length > 0 && order.icons.every((t) => t >= order.wasmEnd), JSON.stringify(order));
     // Nothing inline, nothing blocked, and the page cannot be framed.
     assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
     const html = readFileSync(join(WEB, 'index.html'), 'utf8');
@@ -822,6 +840,26 @@ test('behind a host that caches for ten minutes a visit never runs two builds at
   }
 });
 
+// Total blocking time on a DevTools trace, as audits count it: the part
+// beyond 50 ms of each task of the page's main thread from its first
+// contentful paint to the end of the trace (the menu usable), in ms.
+function traceBlocking({ traceEvents }) {
+  const mains = new Set(traceEvents.filter((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
+    .map((e) => `${e.pid}:${e.tid}`));
+  const paint = traceEvents.find((e) => e.name === 'firstContentfulPaint');
+  const tasks = traceEvents.filter((e) => e.name === 'RunTask' && e.ph === 'X' && mains.has(`${e.pid}:${e.tid}`));
+  // The page's own renderer: the main thread that painted (else the busiest).
+  const busiest = (list) => {
+    const by = {};
+    for (const t of list) by[`${t.pid}:${t.tid}`] = (by[`${t.pid}:${t.tid}`] || 0) + t.dur;
+    return Object.entries(by).sort((a, b) => b[1] - a[1])[0]?.[0];
+  };
+  const main = paint ? `${paint.pid}:${paint.tid}` : busiest(tasks);
+  const from = paint ? paint.ts : 0;
+  return Math.round(tasks.filter((t) => `${t.pid}:${t.tid}` === main && t.ts + t.dur > from)
+    .reduce((sum, t) => sum + Math.max(0, (t.ts + t.dur - Math.max(t.ts, from)) / 1000 - 50), 0));
+}
+
 // A mid-range phone as phone-page audits take it: 4x CPU slow-down, about
 // 1.6 Mbit/s down, 150 ms round trip, 750 kbit/s up, 412 x 915 at 2.6.
 async function phoneProfile(page) {
@@ -841,13 +879,17 @@ test('measures: cold and warm visits on a mid-range phone, and the frame rate wh
     await phoneProfile(page);
     const visit = async (kind, go) => {
       const before = own.stats.bytes;
+      await page.tracing.start({ categories: ['toplevel', 'loading', 'devtools.timeline'] });
       await go();
       await sceneDrawn(page, 1, 1, 120000);
+      await page.waitForFunction(() => Module.sixpocketsMenuUsableAt > 0, { timeout: 60000, polling: 50 });
+      const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8'));
       // The start-up screen is first drawn by the page (its first contentful
       // paint), then by the game itself.
       const at = await page.evaluate(() => ({
         first: performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint').startTime,
-        game: Module.sixpocketsScenes[0].at, menu: Module.sixpocketsScenes.find((s) => s.scene === 1).at }));
+        game: Module.sixpocketsScenes[0].at, menu: Module.sixpocketsScenes.find((s) => s.scene === 1).at,
+        usable: Module.sixpocketsMenuUsableAt }));
       if (kind === 'cold') {
         // Everything a first visit downloads, the worker's share included.
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
@@ -857,6 +899,8 @@ test('measures: cold and warm visits on a mid-range phone, and the frame rate wh
       measures[`${kind}FirstFrameMs`] = Math.round(at.first);
       measures[`${kind}GameFirstFrameMs`] = Math.round(at.game);
       measures[`${kind}MenuMs`] = Math.round(at.menu);
+      measures[`${kind}UsableMs`] = Math.round(at.usable);
+      measures[`${kind}TraceBlockingMs`] = traceBlocking(trace);
       measures[`${kind}Bytes`] = own.stats.bytes - before;
       measures[`${kind}BlockingMs`] = b.tbt;
       measures[`${kind}LongestTaskMs`] = b.longest;

@@ -154,6 +154,7 @@
     sixpocketsSceneDrawn: function (index) {
       Module.sixpocketsScenes.push({ scene: index, at: performance.now() });
       if (!Module.sixpocketsStopped) note.hidden = true;
+      if (index === 1) menuDrawn();
       if (index === 1) afterStart();
     },
     // The game has quit ("Exit"): no frozen page, a way back in instead.
@@ -273,11 +274,37 @@
     if (Module._sixpockets_back && again.hidden && !Module.sixpocketsStopped) Module._sixpockets_back();
   });
 
+  // The menu is usable when a tap on it is read: the frame after its first
+  // one begins, once the task that drew it (and any queued behind) is over.
+  // The page's own start-up screen is only a picture of the game's and
+  // counts for nothing here. Marked for traces too.
+  function menuDrawn() {
+    if (Module.sixpocketsMenuAsked) return;
+    Module.sixpocketsMenuAsked = true;
+    requestAnimationFrame(function () {
+      Module.sixpocketsMenuUsableAt = performance.now();
+      if (performance.mark) performance.mark('sixpockets-menu-usable');
+    });
+  }
+
+  // The page's icon and its manifest (whose icon the browser fetches at
+  // once) come after the game's bytes, which they would share the network
+  // with: a phone's first visit waits for every byte of those.
+  function addIcons() {
+    [['manifest', boot.dataset.manifest], ['icon', boot.dataset.icon], ['apple-touch-icon', boot.dataset.icon]].forEach(function (pair) {
+      var link = document.createElement('link');
+      link.rel = pair[0];
+      link.href = pair[1];
+      document.head.appendChild(link);
+    });
+  }
+
   // Offline after the first visit: once the menu is on screen, the files
   // this page fetched go into the cache of this build, and the worker (which
   // takes them from there) is registered. Nothing is downloaded twice.
   var handedOver = false;
   function afterStart() {
+    if (!document.querySelector('link[rel=icon]')) addIcons();
     if (handedOver || !('serviceWorker' in navigator) || !window.caches || location.protocol === 'file:') return;
     handedOver = true;
     var cacheName = 'sixpockets-' + BUILD;
