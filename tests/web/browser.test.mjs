@@ -879,7 +879,7 @@ test('measures: cold and warm visits on a mid-range phone, and the frame rate wh
     await phoneProfile(page);
     const visit = async (kind, go) => {
       const before = own.stats.bytes;
-      await page.tracing.start({ categories: ['toplevel', 'loading', 'devtools.timeline'] });
+      await page.tracing.start({ categories: ['loading', 'devtools.timeline', 'disabled-by-default-devtools.timeline'] });
       await go();
       await sceneDrawn(page, 1, 1, 120000);
       await page.waitForFunction(() => Module.sixpocketsMenuUsableAt > 0, { timeout: 60000, polling: 50 });
