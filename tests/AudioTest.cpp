@@ -10,7 +10,10 @@
 #include "audio/EffectsPlayer.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
+#include "game/BuildSettings.h"
 #include "game/GameRecord.h"
+#include "game/SceneIds.h"
+#include "scenes/Scenes.h"
 #include "support/Harness.h"
 
 namespace {
@@ -105,17 +108,24 @@ TEST_F(Music, StartsTheLoopWithAShortFadeIn) {
     EXPECT_FLOAT_EQ(src->volume(), 1.0f);
 }
 
-TEST_F(Music, OffAndOnAgainResumesAtFullVolumeWithoutRestarting) {
+// Music off holds nothing of the loop; on again makes it anew and starts it
+// from the top with the fade-in.
+TEST_F(Music, OffStopsAndLetsGoOfTheLoopAndOnAgainStartsItAfresh) {
     music->startMusic();
     h.step(5);
+    ASSERT_EQ(plays(), 1u);
     GameRecord::get().settings.isMusic = false;
     h.step();
-    EXPECT_FLOAT_EQ(src->volume(), 0.0f);
     EXPECT_FALSE(music->isMusic);
+    EXPECT_EQ(src->clip, nullptr);
+    EXPECT_FALSE(art::musicHeld());
     GameRecord::get().settings.isMusic = true;
-    h.step();
+    ASSERT_TRUE(h.runUntil([&] { return plays() == 2u; }, 5.0f));
+    EXPECT_EQ(lastPlay().clip, &art::music());
+    EXPECT_TRUE(lastPlay().loop);
+    EXPECT_FLOAT_EQ(lastPlay().volume, 0.0f);
+    h.step(MusicPlayer::kFadeInFrames);
     EXPECT_FLOAT_EQ(src->volume(), 1.0f);
-    EXPECT_EQ(plays(), 1u);  // the loop ran on silently
 }
 
 TEST_F(Music, VolumeStepsOnlyWhileMusicIsOn) {
@@ -130,12 +140,54 @@ TEST_F(Music, VolumeStepsOnlyWhileMusicIsOn) {
     EXPECT_FLOAT_EQ(src->volume(), 0.0f);
 }
 
-TEST_F(Music, MusicOffBeforeTheStartKeepsTheLoopSilent) {
+TEST_F(Music, MusicOffBeforeTheStartPlaysAndHoldsNothingUntilSwitchedOn) {
     GameRecord::get().settings.isMusic = false;
     h.step();
     music->startMusic();
     h.step(MusicPlayer::kFadeInFrames + 2);
-    EXPECT_FLOAT_EQ(src->volume(), 0.0f);
+    EXPECT_EQ(plays(), 0u);
+    EXPECT_FALSE(art::musicHeld());
+    GameRecord::get().settings.isMusic = true;
+    ASSERT_TRUE(h.runUntil([&] { return plays() == 1u; }, 5.0f));
+    EXPECT_EQ(lastPlay().clip, &art::music());
+}
+
+// The whole game from its start with music off in the settings file: neither
+// the start-up's warm-up nor the menu makes or keeps a music buffer.
+class MusicFromTheStart : public Audio {
+protected:
+    void SetUp() override {
+        game::BuildSettings::get().serverHost.clear();
+        scenes::registerScenes();
+        art::forgetMusic();  // as in a fresh process
+    }
+};
+
+// With music on the menu starts the loop; with music off no music buffer is
+// made at all.
+TEST_F(MusicFromTheStart, TheSettingsDecideWhetherAMusicBufferIsMade) {
+    struct Case {
+        const char* line;
+        bool on;
+    };
+    for (const Case& c : {Case{"0&0&True&False&0&0&False&0&0&0\n", false}, Case{"0&0&True&True&0&0&False&0&0&0\n", true}}) {
+        SCOPED_TRACE(c.line);
+        art::forgetMusic();
+        h.engine().audio.history.clear();
+        h.writeFile("vardata_v3.svd", c.line);
+        h.engine().loadSceneNow(game::scene::kStartup);
+        bool held = false;
+        ASSERT_TRUE(h.runUntil([&] {
+            held = held || art::musicHeld();
+            return h.engine().sceneIndex() == game::scene::kMenu;
+        }, 10.0f));
+        h.run(3.0f);  // past the menu's "startMusic"
+        held = held || art::musicHeld();
+        EXPECT_EQ(held, c.on);
+        int loops = 0;
+        for (const auto& p : h.engine().audio.history) loops += p.loop && p.clip == &art::music();
+        EXPECT_EQ(loops, c.on ? 1 : 0);
+    }
 }
 
 class Toggle : public Audio {

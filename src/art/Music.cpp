@@ -255,9 +255,16 @@ void MusicBuilder::mixDown(int part) {
 }
 
 namespace {
-MusicBuilder& builder() {
-    static MusicBuilder b;
+// Held only while music may play: about 4 MiB once whole, more while it is made.
+std::unique_ptr<MusicBuilder>& held() {
+    static std::unique_ptr<MusicBuilder> b;
     return b;
+}
+
+MusicBuilder& builder() {
+    auto& b = held();
+    if (!b) b = std::make_unique<MusicBuilder>();
+    return *b;
 }
 
 }  // namespace
@@ -274,7 +281,11 @@ bool warmMusic() {
     return b.done();
 }
 
-bool musicMade() { return builder().done(); }
+bool musicMade() { return held() && held()->done(); }
+
+bool musicHeld() { return held() != nullptr; }
+
+void forgetMusic() { held().reset(); }
 
 const Clip& music() {
     auto& b = builder();

@@ -12,7 +12,8 @@
 
 namespace art {
 
-// Stereo, 44.1 kHz, about 23 s. Made on the first call and kept (about 90 ms).
+// Stereo, 44.1 kHz, about 23 s. Made on the first call (about 90 ms) and
+// kept until forgetMusic().
 const Clip& music();
 // Makes the next slice of the loop (a few ms); true once it is whole. Start-up
 // and the menu call it between frames, so music() has nothing left to do
@@ -20,6 +21,11 @@ const Clip& music();
 bool warmMusic();
 // Whether the loop is whole, so that music() returns at once.
 bool musicMade();
+// Whether any of the loop, whole or in the making, is held.
+bool musicHeld();
+// Lets go of the loop and of what its making holds; the next call makes it
+// afresh. Nothing may be playing it.
+void forgetMusic();
 
 // Synthesizes the loop afresh; always the same samples.
 Clip makeMusic();

@@ -5,6 +5,7 @@
 
 #include "art/Music.h"
 #include "art/Sounds.h"
+#include "game/GameRecord.h"
 #include "platform/Engine.h"
 #include "scenes/Scenes.h"
 
@@ -15,16 +16,25 @@ void ArtWarmup::start() { platform::invoke(*this, "warm", 0.2f); }
 
 void ArtWarmup::warm() { platform::startSequence(*gameObject, warmUp()); }
 
+namespace {
+// Music waits for the settings: with music off none of it is made (the music
+// player makes it when it is switched on).
+bool warmMusicIfOn() {
+    const auto& settings = GameRecord::get().settings;
+    return settings.settingsRead && (!settings.isMusic || art::warmMusic());
+}
+}  // namespace
+
 platform::Task ArtWarmup::warmUp() {
-    // In the order they are needed: the menu's pictures by the menu's build
-    // (they were most of the frame in which the start-up screen handed over
-    // to the menu), the music a second after the menu opens, the sounds by
-    // the table. Each step is one picture, or one slice of the music or the
-    // sounds, or a band of a large picture, and says whether that part is
-    // done; made parts pass at once.
+    // The menu's pictures first, by the menu's build (they were most of the
+    // frame in which the start-up screen handed over to the menu), then the
+    // sounds (the table's), then the music (a second after the menu opens),
+    // which waits until the settings say whether it is on. Each step is one
+    // picture, or one slice of the music or the sounds, or a band of a large
+    // picture, and says whether that part is done; made parts pass at once.
     std::vector<std::function<bool()>> steps = menuPictureMakers();
-    steps.push_back(art::warmMusic);
     steps.push_back(art::warmSounds);
+    steps.push_back(warmMusicIfOn);
     size_t next = 0;
     while (next < steps.size()) {
         // The frame that builds the next scene has enough to do.
@@ -36,6 +46,7 @@ platform::Task ArtWarmup::warmUp() {
         const auto began = std::chrono::steady_clock::now();
         do {
             if (steps[next]()) ++next;
+            else if (next + 1 == steps.size() && !GameRecord::get().settings.settingsRead) break;  // the music waits
         } while (next < steps.size() && std::chrono::steady_clock::now() - began < kShareOfAFrame);
         co_await platform::nextFrame();
     }

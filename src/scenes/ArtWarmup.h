@@ -1,9 +1,9 @@
 #pragma once
-// Makes the menu's pictures, the music loop and the synthesized sounds while
-// the start-up screen waits for the settings, and goes on in the menu with
-// what a slow phone has not made by then, so neither the menu nor the music
-// nor the table stalls for them: a few milliseconds of it a frame, so no
-// frame stalls either.
+// Makes the menu's pictures, the synthesized sounds and (with music on) the
+// music loop while the start-up screen waits for the settings, and goes on
+// in the menu with what a slow phone has not made by then, so neither the
+// menu nor the music nor the table stalls for them: a few milliseconds of it
+// a frame, so no frame stalls either.
 #include <chrono>
 
 #include "platform/Ops.h"
