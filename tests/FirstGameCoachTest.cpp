@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -248,9 +249,11 @@ TEST_F(Coach, TheCaptionKeepsOffTheAimAndHidesUnderAFinger) {
         b.reinit();
         firstGame(90 + turn);
         int shownFrames = 0;
+        std::set<int> dragPlaces;
         h.runUntil([&] {
             if (captionShown()) {
                 ++shownFrames;
+                if (coach().step == Step::Drag) dragPlaces.insert(coach().captionPlace);
                 Vec2 lo, hi;
                 captionBox(lo, hi);
                 EXPECT_FALSE(clearance().keepOut().meets(lo, hi)) << "at " << h.engine().time();
@@ -258,6 +261,7 @@ TEST_F(Coach, TheCaptionKeepsOffTheAimAndHidesUnderAFinger) {
             return coach().step == Step::Resting;
         }, 20);
         EXPECT_GT(shownFrames, 60) << "the caption is shown somewhere";
+        EXPECT_EQ(dragPlaces.size(), 1u) << "it stands clear of the whole swing: no jump while it is read";
     }
     ASSERT_TRUE(untilStep(Step::Drag, 10));
     h.step(10);

@@ -118,6 +118,16 @@ void FirstGameCoach::begin(Step s) {
                     : aimGuide->handleShown() ? aimGuide->handleAt()
                                               : dragCentre_ + logic->myCue->right() * AimGuide::kHandleReach;
         dragReach_ = std::max(platform::distance(hold, dragCentre_), aimGuide->ballRadius * 2);
+        // Where the swing will take the aim, so the caption need not jump out of its way.
+        for (size_t i = 0; i < swingAim_.size(); ++i) {
+            logic->myCue->setAngle(playerAngle_ + (i ? -kDragTurn : kDragTurn));
+            aimGuide->update();
+            swingAim_[i] = clearance ? clearance->keepOut() : AimKeepOut{};
+        }
+        logic->myCue->setAngle(playerAngle_);
+        aimGuide->update();
+    } else {
+        swingAim_ = {};
     }
     platform::show(finger, true);
 }
@@ -266,7 +276,7 @@ void FirstGameCoach::place(float share) {
     if (finger) finger->setLocalScale(pressing ? 0.94f : 1.0f);
 }
 
-bool FirstGameCoach::captionFree(float worldY, const AimKeepOut& a, const AimKeepOut& b, const AimKeepOut& c) const {
+bool FirstGameCoach::captionFree(float worldY, std::initializer_list<const AimKeepOut*> aims) const {
     auto r = caption ? caption->get<platform::Rect>() : nullptr;
     if (!r || !captionHolder) return true;
     float cx = captionHolder->position().x;
@@ -274,7 +284,9 @@ bool FirstGameCoach::captionFree(float worldY, const AimKeepOut& a, const AimKee
     Vec2 p = platform::view::canvasToWorld(Vec2{cx - r->width * 0.5f, cy - r->height * 0.5f});
     Vec2 q = platform::view::canvasToWorld(Vec2{cx + r->width * 0.5f, cy + r->height * 0.5f});
     Vec2 lo{std::min(p.x, q.x), std::min(p.y, q.y)}, hi{std::max(p.x, q.x), std::max(p.y, q.y)};
-    return !a.meets(lo, hi) && !b.meets(lo, hi) && !c.meets(lo, hi);
+    for (auto a : aims)
+        if (a->meets(lo, hi)) return false;
+    return true;
 }
 
 // The caption where the aim (the player's and the demonstration's as it
@@ -293,12 +305,15 @@ void FirstGameCoach::placeCaption(bool wanted) {
         Vec2 at = logic->myCue->position().xy();
         stick.add(at, at - logic->myCue->right() * kStickReach, AimClearance::kMargin + 6);
     }
+    auto freeAt = [&](int i) {
+        return captionFree(captionPlaces[static_cast<size_t>(i)], {&now, &player, &stick, &swingAim_[0], &swingAim_[1]});
+    };
     int n = static_cast<int>(captionPlaces.size());
     captionPlace = std::clamp(captionPlace, 0, n - 1);
     int free = -1;
-    if (captionFree(captionPlaces[static_cast<size_t>(captionPlace)], now, player, stick)) free = captionPlace;
+    if (freeAt(captionPlace)) free = captionPlace;
     for (int i = 0; free < 0 && i < n; ++i)
-        if (captionFree(captionPlaces[static_cast<size_t>(i)], now, player, stick)) free = i;
+        if (freeAt(i)) free = i;
     platform::show(caption, free >= 0);
     if (free < 0) return;
     captionPlace = free;

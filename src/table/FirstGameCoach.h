@@ -18,6 +18,7 @@
 // ball, the ghost ball, the guide's lines): hidden where no place is free.
 // It keeps the game awake while it animates or waits to repeat.
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/Math.h"
@@ -79,7 +80,7 @@ private:
     void watchPlayer();
     void place(float share);
     void placeCaption(bool wanted);
-    bool captionFree(float worldY, const AimKeepOut& a, const AimKeepOut& b, const AimKeepOut& c) const;
+    bool captionFree(float worldY, std::initializer_list<const AimKeepOut*> aims) const;
     void turnCue(float angle);
     bool demo_ = false;        // the cue or the ruler shows the demonstration
     float playerAngle_ = 0;    // the aim the player had
@@ -88,4 +89,5 @@ private:
     float dragReach_ = 0;
     bool dragBehind_ = false;
     AimKeepOut playerAim_;     // the player's aim, kept clear while the demonstration moves it
+    std::array<AimKeepOut, 2> swingAim_{};  // the drag's aim at each end of its swing
 };
