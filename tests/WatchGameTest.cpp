@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -75,11 +77,24 @@ protected:
     void SetUp() override {
         platform::random::seed(7);
         scenes::registerScenes();
+        // The watch's scratch folders go into a temporary folder of this
+        // test's own, so tests running beside it cannot add or take one.
+        char tmpl[] = "/tmp/watch-test-XXXXXX";
+        ownTmp = mkdtemp(tmpl);
+        const char* old = std::getenv("TMPDIR");
+        oldTmp = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("TMPDIR", ownTmp.c_str(), 1);
     }
     void TearDown() override {
         game::BuildSettings::get().ratingHost.clear();
         support::resetGameState();
+        if (oldTmp) setenv("TMPDIR", oldTmp->c_str(), 1);
+        else unsetenv("TMPDIR");
+        std::error_code ec;
+        fs::remove_all(ownTmp, ec);
     }
+    std::string ownTmp;
+    std::optional<std::string> oldTmp;
 
     // The rating server as the game sees it: a top list of two games, their
     // replays by id, and no room for the player's own waiting game.
