@@ -147,7 +147,8 @@ TEST_F(Clearance, TheMessagePopupTakesTheHalfTheAimLeavesFree) {
         auto& panel = obj("myPopup");
         EXPECT_NEAR(panel.localPosition().x, -2, 1);
         if (c.faded) {
-            EXPECT_LE(opacity(panel), AimClearance::kFaded + 1e-4f) << "no free half: faded over the aim";
+            EXPECT_FLOAT_EQ(opacity(panel), AimClearance::kTextFaded)
+                << "no free half: faded over the aim, only as far as its text still reads";
         } else {
             EXPECT_FALSE(overAim(panel)) << "placed off the aim";
             EXPECT_FLOAT_EQ(opacity(panel), 1.0f);
@@ -174,7 +175,7 @@ TEST_F(Clearance, NothingCoversTheGrabHandle) {
     Vec2 a = platform::view::canvasToWorld(c - half), z = platform::view::canvasToWorld(c + half);
     bool covers = handle.x > std::min(a.x, z.x) - 20 && handle.x < std::max(a.x, z.x) + 20 &&
                   handle.y > std::min(a.y, z.y) - 20 && handle.y < std::max(a.y, z.y) + 20;
-    EXPECT_TRUE(!covers || opacity(panel) <= AimClearance::kFaded + 1e-4f) << "the popup over the handle";
+    EXPECT_TRUE(!covers || opacity(panel) <= AimClearance::kTextFaded + 1e-4f) << "the popup over the handle";
     EXPECT_TRUE(overAimAt(handle)) << "the handle keeps its room";
 }
 
@@ -188,7 +189,8 @@ TEST_F(Clearance, APanelInViewStaysPutAndFadesWhenTheAimTurnsUnderIt) {
     aim({0, 250}, {-120, 380});
     h.run(0.5f);
     EXPECT_EQ(holder.localPosition().y, y) << "no jump while it is read";
-    EXPECT_LE(opacity(obj("myPopup")), AimClearance::kFaded + 1e-4f);
+    EXPECT_FLOAT_EQ(opacity(obj("myPopup")), AimClearance::kTextFaded);
+    EXPECT_FLOAT_EQ(platform::opacityOf(obj("popupText")), AimClearance::kTextFaded) << "its text drawn as faded";
     aim({0, -250}, {120, -380});
     h.run(0.5f);
     EXPECT_FLOAT_EQ(opacity(obj("myPopup")), 1.0f) << "back once the aim has left it";
@@ -209,7 +211,7 @@ TEST_F(Clearance, ACaptionOnThePopupsHolderPinsItWhileItIsRead) {
     aim({0, 250}, {-120, 380});  // now the upper half is the aim's
     h.run(0.5f);
     EXPECT_EQ(holder.localPosition().y, y) << "no jump under a line being read";
-    EXPECT_LE(note.get<platform::Opacity>()->value, AimClearance::kFaded + 1e-4f);
+    EXPECT_LE(note.get<platform::Opacity>()->value, AimClearance::kFaded + 1e-4f) << "no text: faded all the way";
     note.setActive(false);
     h.step(2);
     EXPECT_NE(holder.localPosition().y, y) << "hidden, it lets the holder go where the table is free";
@@ -222,7 +224,7 @@ TEST_F(Clearance, ThePointsOverThePocketTheGuideRunsToFadeAndComeBack) {
     auto& text = *display().textScore[1];
     h.run(1.8f);  // popped to full size
     EXPECT_TRUE(overAim(text));
-    EXPECT_LE(opacity(text), AimClearance::kFaded + 1e-4f);
+    EXPECT_FLOAT_EQ(opacity(text), AimClearance::kTextFaded) << "faded only as far as the points still read";
     EXPECT_EQ(text.get<platform::Text>()->color.a, 255) << "its own fade is untouched";
 
     aim({0, -250}, {120, -380});

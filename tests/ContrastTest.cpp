@@ -9,6 +9,7 @@
 #include "platform/Math.h"
 #include "scenes/Palette.h"
 #include "table/AimGuide.h"
+#include "table/screens/AimClearance.h"
 
 namespace {
 
@@ -68,6 +69,22 @@ TEST(Contrast, EveryTextReadsAgainstWhatIsBehindIt) {
         {"an end screen over the scrim", kInk, over(kPanel, over(kScrim, kTableFelt))},
     };
     for (auto& c : cases) EXPECT_GE(contrast(c.text, c.back), 4.5) << c.where;
+}
+
+// A popup or the points left over the aim fade, text and panel alike, to
+// AimClearance::kTextFaded: the faded text over its faded panel over each felt.
+TEST(Contrast, TextsFadedOverTheAimStillRead) {
+    constexpr Color kTargetFelt{28, 115, 72, 255};
+    const float a = AimClearance::kTextFaded;
+    auto faded = [a](Color c) {
+        c.a = static_cast<std::uint8_t>(std::lround(c.a * a));
+        return c;
+    };
+    for (Color felt : {kTableFelt, kTargetFelt, kFelt}) {
+        Color popup = over(faded(kPanel), felt), pill = over(faded(Color{0, 0, 0, 178}), felt);
+        EXPECT_GE(contrast(over(faded(kInk), popup), popup), 4.5) << "the table's popup, felt " << int(felt.g);
+        EXPECT_GE(contrast(over(faded(kGoldFill), pill), pill), 4.5) << "points on their pill, felt " << int(felt.g);
+    }
 }
 
 // The aim guide's lines after the contact (the struck ball's, the black

@@ -109,6 +109,13 @@ int freePlace(const AimKeepOut& aim, float x, const std::vector<float>& ys, Vec2
     return current;
 }
 
+static bool drawsText(const platform::GameObject& o) {
+    if (o.get<platform::Text>()) return true;
+    for (auto kid : o.children())
+        if (drawsText(*kid)) return true;
+    return false;
+}
+
 // ---- The component ----------------------------------------------------------
 
 void AimClearance::start() {
@@ -186,7 +193,7 @@ void AimClearance::fade(platform::GameObject* o, bool over, float dt) {
     if (!o) return;
     auto op = o->get<platform::Opacity>();
     if (!op) return;
-    float target = over ? kFaded : 1.0f;
+    float target = over ? (drawsText(*o) ? kTextFaded : kFaded) : 1.0f;
     if (op->value == target) return;
     float step = dt > 0 ? dt / kFadeSeconds * (1 - kFaded) : 0.0f;
     op->value = op->value > target ? std::max(target, op->value - step) : std::min(target, op->value + step);

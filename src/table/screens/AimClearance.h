@@ -5,8 +5,10 @@
 // points at. The panels that slide in (the message popup, the level
 // information) are placed, while they are out of view, in the half of the
 // table the aim leaves free (with no aim, at their first place); whatever is in view and still over the aim (a
-// points text over its pocket, a popup the aim has turned under) fades to
-// kFaded and comes back when the aim leaves it or the shot is played. The
+// points text over its pocket, a popup the aim has turned under) fades and
+// comes back when the aim leaves it or the shot is played: a picture to
+// kFaded, a part that draws text only to kTextFaded, where its text still
+// reads against the felt through its faded panel. The
 // level panel, which the player opened to read, keeps its full strength.
 // The one owner of that rule; the table scene hands it the parts.
 //
@@ -56,8 +58,10 @@ struct AimClearance {
     // Room kept around each part of the aim (world units): a glance, not a squint.
     static constexpr float kMargin = 10;
     static constexpr float kPocketRadius = 30;
-    // Opacity of a popup left over the aim, and how fast it gets there.
+    // Opacity of a picture left over the aim, of a part that draws text
+    // (at 0.3 a popup's text measured 2:1 on the felt), and how fast they get there.
     static constexpr float kFaded = 0.3f;
+    static constexpr float kTextFaded = 0.8f;
     static constexpr float kFadeSeconds = 0.2f;
 
     AimGuide* guide = nullptr;  // and the pocket holes it knows
