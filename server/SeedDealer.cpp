@@ -186,12 +186,6 @@ Answer SeedDealer::dealDaily(const std::string& installId, int difficulty, const
 
 Answer SeedDealer::admit(const std::string& installId, const replay::Replay& r, std::int64_t now, AdmittedToken& out) {
     auto refuse = [&](int status, const std::string& why) { return refusedBeforePlay(status, installId, why); };
-    if (r.token.empty() && limits_.untokenedGamesForTests && !r.daily) {
-        out = AdmittedToken{};
-        Answer ok;
-        ok.status = 0;
-        return ok;
-    }
     if (r.token.empty()) return refuse(400, "no token: only a game on a seed this server dealt is ranked");
     const auto fields = TokenSigner::parse(r.token);
     const std::string notOurs = "the token was not made by this server";

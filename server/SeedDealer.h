@@ -31,10 +31,6 @@ struct DealerLimits {
     int unusedPerInstall = 50;
     int perRequest = 5;  // seeds dealt at a time
     int tokenDays = 14;  // a token is good this long after it was dealt
-    // Tests of a game that cannot be dealt seeds yet: a game without a token is
-    // played and ranked as before tokens (never in the daily table, never twice
-    // by its token, since it has none). Off unless a hidden test flag says so.
-    bool untokenedGamesForTests = false;
 };
 
 // What a sent game's token, once admitted, gives its store.

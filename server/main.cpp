@@ -152,8 +152,6 @@ int main(int argc, char** argv) {
             need(v && wholeNumber(v, 1, 1000000, o.dealer.newInstallsPerAddressPerDay));
         else if (a == "--unused-seeds-per-install") need(v && wholeNumber(v, 1, 100000, o.dealer.unusedPerInstall));
         // The tests' clock: deals and checks tokens as if it were this many seconds later (or earlier).
-        // The tests' way to rank a game the game could not get a dealt seed for yet.
-        else if (a == "--test-untokened-games") o.dealer.untokenedGamesForTests = true;
         else if (a == "--test-clock-offset")
             need(v && wholeNumber(v, -100000000, 100000000, n) && (o.clockOffsetSeconds = n, true));
         else {

@@ -442,6 +442,13 @@ TEST_F(RatingServer, AGameOnADealtSeedIsRankedAndWatchedAndOneOnAChosenSeedIsRef
     EXPECT_EQ(stored(), 1);
 }
 
+// No switch of the command line lets a game without a dealt token be ranked:
+// the server does not start with one it does not know.
+TEST_F(RatingServer, NoSwitchLetsAGameWithoutADealtTokenBeRanked) {
+    support::RatingServerProcess server(dir_);
+    EXPECT_FALSE(server.start({"--test-untokened-games"})) << server.log();
+}
+
 // A game counts once, from the install it was dealt to, within 14 days of the
 // deal; every other token is refused before its replay is played.
 TEST_F(RatingServer, CopiesReusedForgedAndExpiredTokensAreRefusedBeforeTheReplayIsPlayed) {

@@ -77,7 +77,8 @@ async function fromPage(url, body) {
   }
 }
 
-const submission = (installId) => `{"name":"Player","installId":"${installId}","replay":${replay}}`;
+const submission = (server, installId) =>
+  `{"name":"Player","installId":"${installId}","replay":${server.tokened(replay, installId)}}`;
 // The server's top list of a difficulty as seen from here, on a connection that closes after it.
 const topOf = (server, difficulty = 1) => new Promise((resolveTop, reject) => {
   get(`${server.url}/rating/v1/top?difficulty=${difficulty}`, { agent: false }, (res) => {
@@ -90,7 +91,7 @@ const topOf = (server, difficulty = 1) => new Promise((resolveTop, reject) => {
 test('a page of another origin posts a replay to a server that names its origin: 201 with the computed score', { timeout: 60000 }, async () => {
   const server = await startRatingServer(join(scratch, 'allowed.sqlite'), ['--origin', pageOrigin]);
   try {
-    const sent = await fromPage(`${server.url}/rating/v1/games`, submission('browser-install-1'));
+    const sent = await fromPage(`${server.url}/rating/v1/games`, submission(server, 'browser-install-1'));
     assert.equal(sent.status, 201, JSON.stringify(sent));
     const score = JSON.parse(replay).score;
     assert.deepEqual(JSON.parse(sent.body), { score, rank: 1 });
@@ -106,7 +107,7 @@ test('a server without the page\'s origin (none, or another) is refused by the b
   for (const args of [[], ['--origin', 'http://127.0.0.1:1']]) {
     const server = await startRatingServer(join(scratch, `refused-${args.length}.sqlite`), args);
     try {
-      const sent = await fromPage(`${server.url}/rating/v1/games`, submission('browser-install-2'));
+      const sent = await fromPage(`${server.url}/rating/v1/games`, submission(server, 'browser-install-2'));
       assert.match(sent.error ?? '', /^TypeError/, `${args}: ${JSON.stringify(sent)}`);
       assert.ok(sent.ms < 5000, `${args}: the refusal took ${sent.ms} ms`);
       const top = await fromPage(`${server.url}/rating/v1/top?difficulty=1`);

@@ -49,7 +49,7 @@ after(async () => {
 // top of Easy: the recorded replay, sent by another install as "Anna".
 async function ratingServer(origin) {
   const server = await startRatingServer(join(scratch, 'watch.sqlite'), ['--origin', origin]);
-  const body = `{"name":"Anna","installId":"browser-watch-anna","replay":${replay}}`;
+  const body = `{"name":"Anna","installId":"browser-watch-anna","replay":${server.tokened(replay, 'browser-watch-anna')}}`;
   const status = await new Promise((done, fail) => {
     const req = request(`${server.url}/rating/v1/games`, { method: 'POST', agent: false,
       headers: { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) } }, (res) => {
