@@ -150,7 +150,8 @@ TEST_P(TableLook, PointsOverThePocketTheGuideRunsToLeaveThePocketInView) {
     int px = static_cast<int>(pocket.x), py = hgt - static_cast<int>(pocket.y);
     int change = largestChange(shown, bare, px - r, py - r, px + r, py + r);
     EXPECT_GT(change, 10) << "the points are there";
-    EXPECT_LE(change, static_cast<int>(255 * AimClearance::kFaded) + 2) << "at most a 30 % veil over the pocket";
+    // Faded only as far as the points still read: the pocket shows through the rest.
+    EXPECT_LE(change, static_cast<int>(255 * AimClearance::kTextFaded) + 2) << "at most an 80 % veil over the pocket";
 }
 
 TEST_P(TableLook, TheMessageAtAShotsEndLeavesTheAimInView) {
