@@ -268,6 +268,11 @@ Stored<DealRoom> PostgresStore::dealRoom(const std::string& installId, const std
                                          const std::string& day, std::int64_t unusedSince) {
     std::lock_guard lock(mutex_);
     if (!connected()) return failed<DealRoom>(lastError());
+    return readRoom(installId, address, day, unusedSince);
+}
+
+Stored<DealRoom> PostgresStore::readRoom(const std::string& installId, const std::string& address,
+                                         const std::string& day, std::int64_t unusedSince) {
     auto r = run(conn_,
                  "SELECT EXISTS (SELECT 1 FROM installs WHERE install_id = $1)::integer, "
                  "(SELECT COUNT(*) FROM installs WHERE address = $2 AND day = $3), "
@@ -283,26 +288,63 @@ Stored<DealRoom> PostgresStore::dealRoom(const std::string& installId, const std
     return out;
 }
 
-std::string PostgresStore::keepDealt(const std::string& installId, const std::string& address, const std::string& day,
-                                     const std::vector<DealtToken>& tokens) {
+KeptDeal PostgresStore::keepDealtWithin(const std::string& installId, const std::string& address,
+                                        const std::string& day, const std::vector<DealtToken>& tokens,
+                                        const DealCaps& caps) {
     std::lock_guard lock(mutex_);
-    if (!connected() || !exec("BEGIN")) return lastError();
+    KeptDeal out;
+    if (!connected() || !exec("BEGIN")) {
+        out.error = lastError();
+        return out;
+    }
     auto fail = [&] {
-        std::string e = lastError();
+        out.error = lastError();
+        out.kept = 0;
         exec("ROLLBACK");
-        return e;
+        return out;
     };
+    auto stop = [&] {
+        exec("ROLLBACK");
+        return out;
+    };
+    // Deals from the same address, then to the same install, one at a time
+    // across every copy of the server (always in that order: no deadlock),
+    // until this transaction ends; the room is read inside them.
+    if (!fine(run(conn_, "SELECT pg_advisory_xact_lock(7301, hashtext($1))", {address})) ||
+        !fine(run(conn_, "SELECT pg_advisory_xact_lock(7302, hashtext($1))", {installId})))
+        return fail();
+    auto room = readRoom(installId, address, day, caps.unusedSince);
+    if (room.failed()) {
+        out.error = room.error;
+        return stop();
+    }
+    out.room = room.value;
+    if (caps.newInstallsPerAddressPerDay > 0 && !room.value.installKnown &&
+        room.value.newInstallsToday >= caps.newInstallsPerAddressPerDay)
+        return stop();
+    long long unused = room.value.unused;
+    std::vector<const DealtToken*> keep;
+    for (const auto& t : tokens) {
+        if (!t.daily && caps.unusedPerInstall > 0 && unused >= caps.unusedPerInstall) continue;
+        if (!t.daily) ++unused;
+        keep.push_back(&t);
+    }
+    if (keep.empty()) return stop();
     if (!fine(run(conn_, "INSERT INTO installs (install_id, address, day) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
                   {installId, address, day})))
         return fail();
-    for (const auto& t : tokens)
+    for (const DealtToken* k : keep) {
+        const DealtToken& t = *k;
         if (!fine(run(conn_,
                       "INSERT INTO tokens (digest, install_id, seed, dealt_at, daily, day, difficulty, used) "
                       "VALUES ($1, $2, $3, $4::bigint, $5::integer, $6, $7::integer, 0)",
                       {t.digest, installId, std::to_string(t.seed), std::to_string(t.dealtAt), t.daily ? "1" : "0",
                        t.day, std::to_string(t.difficulty)})))
             return fail();
-    return exec("COMMIT") ? std::string() : fail();
+    }
+    if (!exec("COMMIT")) return fail();
+    out.kept = keep.size();
+    return out;
 }
 
 Stored<std::optional<DealtToken>> PostgresStore::dealt(const std::string& digest) {

@@ -63,6 +63,23 @@ struct DealRoom {
     std::int64_t oldestUnused = 0;   // when the oldest of them was dealt
 };
 
+// The limits a deal is kept within, checked in the same step that keeps its
+// tokens, so that deals at once (copies of the server on one database) cannot
+// pass them. 0: no limit.
+struct DealCaps {
+    long long newInstallsPerAddressPerDay = 0;
+    long long unusedPerInstall = 0;  // daily tokens aside
+    std::int64_t unusedSince = 0;
+};
+
+// What a capped keep did: the room as it found it, and how many of the
+// tokens (the first ones) it kept. None kept and no error: a cap was reached.
+struct KeptDeal {
+    std::string error;
+    DealRoom room;
+    size_t kept = 0;
+};
+
 class RatingStore {
 public:
     virtual ~RatingStore() = default;
@@ -88,8 +105,15 @@ public:
     // Keeps the dealt tokens, and the install as first dealt to from the
     // address on the day when it is new. A daily token of an install, day and
     // difficulty that has one already is not kept: answers its error.
-    virtual std::string keepDealt(const std::string& installId, const std::string& address, const std::string& day,
-                                  const std::vector<DealtToken>& tokens) = 0;
+    std::string keepDealt(const std::string& installId, const std::string& address, const std::string& day,
+                          const std::vector<DealtToken>& tokens) {
+        return keepDealtWithin(installId, address, day, tokens, DealCaps{}).error;
+    }
+    // The same within `caps`: a new install past the address's day keeps
+    // nothing; of the other tokens, no more than leave the install
+    // caps.unusedPerInstall unused ones.
+    virtual KeptDeal keepDealtWithin(const std::string& installId, const std::string& address, const std::string& day,
+                                     const std::vector<DealtToken>& tokens, const DealCaps& caps) = 0;
     virtual Stored<std::optional<DealtToken>> dealt(const std::string& digest) = 0;
     // The install's daily token of the day and difficulty, if it was dealt one.
     virtual Stored<std::optional<DealtToken>> dealtDaily(const std::string& installId, const std::string& day,

@@ -120,23 +120,31 @@ Answer refusedBeforePlay(int status, const std::string& installId, const std::st
 
 }  // namespace
 
+std::optional<Answer> SeedDealer::overALimit(const DealRoom& room, const std::string& day, std::int64_t now,
+                                             bool daily) const {
+    if (!room.installKnown && room.newInstallsToday >= limits_.newInstallsPerAddressPerDay)
+        return tooMany("seeds are dealt to " + std::to_string(limits_.newInstallsPerAddressPerDay) +
+                           " new installs per address a day",
+                       *dayStart(day) + kDay - now);
+    if (!daily && room.unused >= limits_.unusedPerInstall)
+        return tooMany("this install holds " + std::to_string(limits_.unusedPerInstall) + " unused seeds",
+                       room.oldestUnused + limits_.tokenDays * kDay - now);
+    return std::nullopt;
+}
+
 Answer SeedDealer::deal(std::string_view body, const std::string& address, std::int64_t now) {
     std::string error;
     auto request = RequestReader(body).read(error);
     if (!request) return refusal(400, error);
     const std::string day = utcDay(now);
-    auto room = store_.dealRoom(request->installId, address, day, now - limits_.tokenDays * kDay);
+    const DealCaps caps{limits_.newInstallsPerAddressPerDay, limits_.unusedPerInstall, now - limits_.tokenDays * kDay};
+    // Read first for the answer's reason; the store checks again as it keeps the deal.
+    auto room = store_.dealRoom(request->installId, address, day, caps.unusedSince);
     if (room.failed()) return databaseDown("seeds", room.error);
-    if (!room.value.installKnown && room.value.newInstallsToday >= limits_.newInstallsPerAddressPerDay)
-        return tooMany("seeds are dealt to " + std::to_string(limits_.newInstallsPerAddressPerDay) +
-                           " new installs per address a day",
-                       *dayStart(day) + kDay - now);
+    if (auto refused = overALimit(room.value, day, now, request->daily)) return *refused;
     if (request->daily) return dealDaily(request->installId, request->difficulty, address, now);
 
     const long long room_left = limits_.unusedPerInstall - room.value.unused;
-    if (room_left <= 0)
-        return tooMany("this install holds " + std::to_string(limits_.unusedPerInstall) + " unused seeds",
-                       room.value.oldestUnused + limits_.tokenDays * kDay - now);
     const int n = static_cast<int>(std::min<long long>(limits_.perRequest, room_left));
     std::vector<DealtToken> kept;
     std::vector<std::pair<std::uint64_t, std::string>> seeds;
@@ -149,7 +157,11 @@ Answer SeedDealer::deal(std::string_view body, const std::string& address, std::
         kept.push_back(t);
         seeds.emplace_back(t.seed, token);
     }
-    if (auto e = store_.keepDealt(request->installId, address, day, kept); !e.empty()) return databaseDown("seeds", e);
+    auto done = store_.keepDealtWithin(request->installId, address, day, kept, caps);
+    if (!done.error.empty()) return databaseDown("seeds", done.error);
+    // Another deal was kept in between: only what the limits still left.
+    if (done.kept == 0) return overALimit(done.room, day, now, false).value_or(databaseDown("seeds", "nothing kept"));
+    seeds.resize(done.kept);
     Answer a;
     a.body = seedsJson(seeds) + "}";
     return a;
@@ -175,7 +187,11 @@ Answer SeedDealer::dealDaily(const std::string& installId, int difficulty, const
     t.day = day;
     t.difficulty = difficulty;
     t.digest = tokenDigest(signer_.make(installId, seed, now, true));
-    if (auto e = store_.keepDealt(installId, address, day, {t}); !e.empty()) {
+    const DealCaps caps{limits_.newInstallsPerAddressPerDay, 0, 0};
+    auto done = store_.keepDealtWithin(installId, address, day, {t}, caps);
+    if (done.error.empty() && done.kept == 0)
+        return overALimit(done.room, day, now, true).value_or(databaseDown("daily seed", "nothing kept"));
+    if (auto e = done.error; !e.empty()) {
         // Another copy of the server may have dealt it this very moment.
         auto again = store_.dealtDaily(installId, day, difficulty);
         if (!again.failed() && again.value) return answer(again.value->dealtAt);

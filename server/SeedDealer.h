@@ -16,6 +16,7 @@
 // Limits: seeds are dealt to only so many installs new to the server per
 // address per UTC day, and an install holds only so many unused ones.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,8 @@ public:
     Answer admit(const std::string& installId, const replay::Replay& r, std::int64_t now, AdmittedToken& out);
 
 private:
+    // The refusal a deal meets in `room`, if any (a daily seed is not held to the unused seeds).
+    std::optional<Answer> overALimit(const DealRoom& room, const std::string& day, std::int64_t now, bool daily) const;
     Answer dealDaily(const std::string& installId, int difficulty, const std::string& address, std::int64_t now);
     RatingStore& store_;
     const TokenSigner& signer_;

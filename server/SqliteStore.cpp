@@ -300,6 +300,11 @@ Stored<DealRoom> SqliteStore::dealRoom(const std::string& installId, const std::
                                        std::int64_t unusedSince) {
     std::lock_guard lock(mutex_);
     if (!db_) return closed<DealRoom>();
+    return readRoom(installId, address, day, unusedSince);
+}
+
+Stored<DealRoom> SqliteStore::readRoom(const std::string& installId, const std::string& address, const std::string& day,
+                                       std::int64_t unusedSince) {
     Stored<DealRoom> out;
     Statement known(db_, "SELECT 1 FROM installs WHERE install_id = ?1");
     known.text(1, installId);
@@ -323,22 +328,55 @@ Stored<DealRoom> SqliteStore::dealRoom(const std::string& installId, const std::
     return out;
 }
 
-std::string SqliteStore::keepDealt(const std::string& installId, const std::string& address, const std::string& day,
-                                   const std::vector<DealtToken>& tokens) {
+KeptDeal SqliteStore::keepDealtWithin(const std::string& installId, const std::string& address, const std::string& day,
+                                      const std::vector<DealtToken>& tokens, const DealCaps& caps) {
     std::lock_guard lock(mutex_);
-    if (!db_) return "the database is not open";
-    if (!exec("BEGIN IMMEDIATE;")) return error_;
+    KeptDeal out;
+    if (!db_) {
+        out.error = "the database is not open";
+        return out;
+    }
+    // The write lock first: another process on the file waits until this deal is kept.
+    if (!exec("BEGIN IMMEDIATE;")) {
+        out.error = error_;
+        return out;
+    }
     auto fail = [&] {
-        std::string e = lastError();
+        out.error = lastError();
+        out.kept = 0;
         exec("ROLLBACK;");
-        return e;
+        return out;
     };
+    auto room = readRoom(installId, address, day, caps.unusedSince);
+    if (room.failed()) {
+        out.error = room.error;
+        exec("ROLLBACK;");
+        return out;
+    }
+    out.room = room.value;
+    if (caps.newInstallsPerAddressPerDay > 0 && !room.value.installKnown &&
+        room.value.newInstallsToday >= caps.newInstallsPerAddressPerDay) {
+        exec("ROLLBACK;");
+        return out;
+    }
+    long long unused = room.value.unused;
+    std::vector<const DealtToken*> keep;
+    for (const auto& t : tokens) {
+        if (!t.daily && caps.unusedPerInstall > 0 && unused >= caps.unusedPerInstall) continue;
+        if (!t.daily) ++unused;
+        keep.push_back(&t);
+    }
+    if (keep.empty()) {
+        exec("ROLLBACK;");
+        return out;
+    }
     Statement install(db_, "INSERT INTO installs (install_id, address, day) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING");
     install.text(1, installId);
     install.text(2, address);
     install.text(3, day);
     if (install.step() != SQLITE_DONE) return fail();
-    for (const auto& t : tokens) {
+    for (const DealtToken* k : keep) {
+        const DealtToken& t = *k;
         Statement ins(db_,
                       "INSERT INTO tokens (digest, install_id, seed, dealt_at, daily, day, difficulty, used) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0)");
@@ -351,7 +389,9 @@ std::string SqliteStore::keepDealt(const std::string& installId, const std::stri
         ins.integer(7, t.difficulty);
         if (ins.step() != SQLITE_DONE) return fail();
     }
-    return exec("COMMIT;") ? std::string() : fail();
+    if (!exec("COMMIT;")) return fail();
+    out.kept = keep.size();
+    return out;
 }
 
 Stored<std::optional<DealtToken>> SqliteStore::dealt(const std::string& digest) {

@@ -27,8 +27,8 @@ public:
     Stored<std::optional<std::string>> replay(long long id) override;
     Stored<DealRoom> dealRoom(const std::string& installId, const std::string& address, const std::string& day,
                               std::int64_t unusedSince) override;
-    std::string keepDealt(const std::string& installId, const std::string& address, const std::string& day,
-                          const std::vector<DealtToken>& tokens) override;
+    KeptDeal keepDealtWithin(const std::string& installId, const std::string& address, const std::string& day,
+                             const std::vector<DealtToken>& tokens, const DealCaps& caps) override;
     Stored<std::optional<DealtToken>> dealt(const std::string& digest) override;
     Stored<std::optional<DealtToken>> dealtDaily(const std::string& installId, const std::string& day,
                                                  int difficulty) override;
@@ -36,6 +36,9 @@ public:
     long long gameCount() override;
 
 private:
+    // With the lock held.
+    Stored<DealRoom> readRoom(const std::string& installId, const std::string& address, const std::string& day,
+                              std::int64_t unusedSince);
     bool exec(const char* sql);
     std::string lastError();
     sqlite3* db_ = nullptr;

@@ -18,14 +18,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "PostgresStore.h"
+#include "SeedDealer.h"
 #include "SecretKey.h"
 #include "SqliteStore.h"
 #include "TokenSigner.h"
@@ -1038,6 +1041,113 @@ TEST(RatingNames, OneToSixteenPrintableCharactersInEitherLanguage) {
         {"quote\"and\\", true},
     };
     for (const auto& c : cases) EXPECT_EQ(rating::nameError(c.name).empty(), c.ok) << c.name;
+}
+
+// A store that lets another deal be kept between a deal's reading of its
+// room and its keeping (another copy of the server on the same database).
+class DealInBetween : public rating::RatingStore {
+public:
+    DealInBetween(rating::RatingStore& inner, std::function<void()> between)
+        : inner_(inner), between_(std::move(between)) {}
+    rating::Added add(const rating::Game& g) override { return inner_.add(g); }
+    rating::Stored<std::vector<rating::TopEntry>> top(int d, int l) override { return inner_.top(d, l); }
+    rating::Stored<std::optional<rating::Ranked>> standing(const std::string& i, int d) override {
+        return inner_.standing(i, d);
+    }
+    rating::Stored<std::vector<rating::TopEntry>> dailyTop(const std::string& day, int d, int l) override {
+        return inner_.dailyTop(day, d, l);
+    }
+    rating::Stored<std::optional<rating::Ranked>> dailyStanding(const std::string& i, const std::string& day,
+                                                               int d) override {
+        return inner_.dailyStanding(i, day, d);
+    }
+    rating::Stored<std::optional<std::string>> replay(long long id) override { return inner_.replay(id); }
+    rating::Stored<rating::DealRoom> dealRoom(const std::string& i, const std::string& a, const std::string& day,
+                                              std::int64_t since) override {
+        return inner_.dealRoom(i, a, day, since);
+    }
+    rating::KeptDeal keepDealtWithin(const std::string& i, const std::string& a, const std::string& day,
+                                     const std::vector<rating::DealtToken>& tokens,
+                                     const rating::DealCaps& caps) override {
+        if (auto b = std::exchange(between_, nullptr)) b();
+        return inner_.keepDealtWithin(i, a, day, tokens, caps);
+    }
+    rating::Stored<std::optional<rating::DealtToken>> dealt(const std::string& digest) override {
+        return inner_.dealt(digest);
+    }
+    rating::Stored<std::optional<rating::DealtToken>> dealtDaily(const std::string& i, const std::string& day,
+                                                                 int d) override {
+        return inner_.dealtDaily(i, day, d);
+    }
+    rating::Stored<bool> dailyPlayed(const std::string& i, const std::string& day, int d) override {
+        return inner_.dailyPlayed(i, day, d);
+    }
+    long long gameCount() override { return inner_.gameCount(); }
+
+private:
+    rating::RatingStore& inner_;
+    std::function<void()> between_;
+};
+
+// Two deals at once on one database: the second is kept after the first
+// read its room. Each limit holds; what is left of it is dealt.
+void checkDealsAtOnce(const std::function<std::unique_ptr<rating::RatingStore>()>& connect) {
+    const rating::TokenSigner signer(std::string(32, 's'));
+    const std::int64_t now = 1'800'000'000;
+    struct Case {
+        const char* what;
+        int newInstalls, unused;
+        const char *first, *second;  // installs, from one address
+        int firstStatus;
+        size_t firstSeeds;
+        const char* reason;
+    } cases[] = {
+        {"the address's last new install", 1, 50, "install-first-a", "install-second-a", 429, 0, "new installs"},
+        {"the install's last unused seeds", 20, 5, "install-both-b", "install-both-b", 429, 0, "unused seeds"},
+        {"what is left of them", 20, 7, "install-both-c", "install-both-c", 200, 2, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto mine = connect(), theirs = connect();
+        ASSERT_TRUE(mine && theirs);
+        rating::DealerLimits limits;
+        limits.newInstallsPerAddressPerDay = c.newInstalls;
+        limits.unusedPerInstall = c.unused;
+        const std::string address = "10.0.0." + std::to_string(++n);
+        rating::SeedDealer other(*theirs, signer, limits);
+        rating::Answer between;
+        DealInBetween store(*mine, [&] {
+            between = other.deal(std::string("{\"installId\":\"") + c.second + "\"}", address, now);
+        });
+        rating::SeedDealer dealer(store, signer, limits);
+        auto first = dealer.deal(std::string("{\"installId\":\"") + c.first + "\"}", address, now);
+        EXPECT_EQ(between.status, 200) << between.body;
+        EXPECT_EQ(first.status, c.firstStatus) << first.body;
+        EXPECT_NE(first.body.find(c.reason), std::string::npos) << first.body;
+        if (c.firstStatus == 200) {
+            auto seeds = rating::readSeeds(first.body);
+            ASSERT_TRUE(seeds) << first.body;
+            EXPECT_EQ(seeds->seeds.size(), c.firstSeeds) << first.body;
+        }
+        auto room = theirs->dealRoom(c.first, address, rating::utcDay(now), now - 14 * 86400);
+        ASSERT_FALSE(room.failed()) << room.error;
+        EXPECT_LE(room.value.unused, c.unused) << "kept past the limit";
+    }
+}
+
+TEST(SeedDealing, DealsAtOnceOnOneSqliteFileKeepToTheLimits) {
+    char tmpl[] = "/tmp/rating-deals-XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    const std::string path = (dir / "deals.sqlite").string();
+    checkDealsAtOnce([&] { return std::make_unique<rating::SqliteStore>(path); });
+    fs::remove_all(dir);
+}
+
+TEST(SeedDealing, DealsAtOnceOnOnePostgresqlKeepToTheLimits) {
+    Postgres pg;
+    if (!pg.up()) GTEST_SKIP() << "PostgreSQL cannot start here, so this test is skipped: " << pg.why();
+    checkDealsAtOnce([&] { return std::make_unique<rating::PostgresStore>(pg.url()); });
 }
 
 }  // namespace
