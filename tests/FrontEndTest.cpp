@@ -25,7 +25,7 @@
 #include "platform/View.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/AudioOut.h"
-#include "platform/sdl/CommandLine.h"
+#include "app/CommandLine.h"
 #include "platform/sdl/EventPump.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Screenshots.h"
@@ -35,7 +35,7 @@
 #include "game/Version.h"
 
 using namespace platform;
-using platform::sdl::CommandLine;
+using app::CommandLine;
 
 namespace {
 
@@ -722,8 +722,17 @@ TEST(CommandLineTest, ParsesEveryOptionAndRefusesBadOnes) {
     EXPECT_EQ(c.caFile, "ca.pem");
     EXPECT_EQ(c.windowWidth, 1080);
     EXPECT_EQ(c.windowHeight, 1920);
+    // What the front end is handed is what was asked for.
+    auto f = c.frontEnd();
+    EXPECT_TRUE(f.headless && f.fast && f.busy);
+    EXPECT_EQ(f.script, "s.txt");
+    EXPECT_EQ(f.screenshots, "shots");
+    EXPECT_DOUBLE_EQ(f.quitAfter, 2.5);
+    EXPECT_EQ(f.windowWidth, 1080);
+    EXPECT_EQ(f.windowHeight, 1920);
 
     ASSERT_TRUE(CommandLine::parse({}, c, err));
+    EXPECT_FALSE(c.frontEnd().busy);
     EXPECT_EQ(c.windowWidth, 540);
     EXPECT_LT(c.quitAfter, 0);
     EXPECT_FALSE(c.hasSeed);

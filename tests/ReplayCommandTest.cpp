@@ -9,7 +9,7 @@
 
 #include "app/ReplayPlayer.h"
 #include "game/Replay.h"
-#include "platform/sdl/CommandLine.h"
+#include "app/CommandLine.h"
 #include "support/GameProcess.h"
 #include "support/Harness.h"
 #include "support/RecordedGames.h"
@@ -54,11 +54,11 @@ void expectUntouched(const Folder& data) {
 }
 
 TEST(ReplayCommand, TheCommandLineNamesTheFile) {
-    platform::sdl::CommandLine c;
+    app::CommandLine c;
     std::string err;
-    ASSERT_TRUE(platform::sdl::CommandLine::parse({"--play-replay", "game.json"}, c, err)) << err;
+    ASSERT_TRUE(app::CommandLine::parse({"--play-replay", "game.json"}, c, err)) << err;
     EXPECT_EQ(c.playReplay, "game.json");
-    EXPECT_FALSE(platform::sdl::CommandLine::parse({"--play-replay"}, c, err));
+    EXPECT_FALSE(app::CommandLine::parse({"--play-replay"}, c, err));
     EXPECT_NE(err.find("--play-replay"), std::string::npos) << err;
 }
 

@@ -16,7 +16,7 @@
 #include "platform/Tween.h"
 #include "platform/View.h"
 #include "platform/Widgets.h"
-#include "platform/sdl/CommandLine.h"
+#include "app/CommandLine.h"
 #include "platform/sdl/FrontEnd.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Window.h"
@@ -350,15 +350,15 @@ TEST(RendererChoice, SoftwareRasterisersAndTheCommandLine) {
     for (auto name : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600", ""})
         EXPECT_FALSE(sdl::Window::softwareRasteriser(name)) << name;
 
-    sdl::CommandLine c;
+    app::CommandLine c;
     std::string err;
-    ASSERT_TRUE(sdl::CommandLine::parse({"--renderer", "software"}, c, err)) << err;
+    ASSERT_TRUE(app::CommandLine::parse({"--renderer", "software"}, c, err)) << err;
     EXPECT_EQ(c.renderer, "software");
-    ASSERT_TRUE(sdl::CommandLine::parse({"--renderer", "accelerated"}, c, err)) << err;
+    ASSERT_TRUE(app::CommandLine::parse({"--renderer", "accelerated"}, c, err)) << err;
     EXPECT_EQ(c.renderer, "accelerated");
-    EXPECT_FALSE(sdl::CommandLine::parse({"--renderer", "vulkan"}, c, err));
+    EXPECT_FALSE(app::CommandLine::parse({"--renderer", "vulkan"}, c, err));
     EXPECT_NE(err.find("software or accelerated"), std::string::npos) << err;
-    EXPECT_FALSE(sdl::CommandLine::parse({"--renderer"}, c, err));
+    EXPECT_FALSE(app::CommandLine::parse({"--renderer"}, c, err));
 }
 
 TEST(StartupArt, SlicedMusicIsTheWholeLoopAndSoundsComeOneAtATime) {

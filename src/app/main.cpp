@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Boot.h"
+#include "app/CommandLine.h"
 #include "app/ReplayCommand.h"
 #include "platform/DataDir.h"
 #include "platform/DataLock.h"
@@ -24,7 +25,6 @@
 #include "game/BuildSettings.h"
 #include "game/Version.h"
 #include "platform/UiEvents.h"
-#include "platform/sdl/CommandLine.h"
 #include "platform/sdl/FrontEnd.h"
 
 namespace {
@@ -102,7 +102,7 @@ void takeDataDir(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using platform::sdl::CommandLine;
+    using app::CommandLine;
     CommandLine options;
     std::string error;
     if (!CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         if (loaded == Load::Unreadable) return 1;
     }
 
-    platform::sdl::FrontEnd frontEnd(options);
+    platform::sdl::FrontEnd frontEnd(options.frontEnd());
     frontEnd.setScript(std::move(script));
     if (!frontEnd.open()) return 1;
 

@@ -51,7 +51,7 @@ double threadCpuSeconds() {
 const auto processStart = std::chrono::steady_clock::now();
 }  // namespace
 
-FrontEnd::FrontEnd(CommandLine options) : options_(std::move(options)) {}
+FrontEnd::FrontEnd(Options options) : options_(std::move(options)) {}
 
 FrontEnd::SdlSession::~SdlSession() {
     if (!started) return;
@@ -285,7 +285,7 @@ double FrontEnd::restSpan(double engineRest, double now, double nextScript, doub
 double FrontEnd::restFor() const {
     auto& e = Engine::get();
     // The built-in player keeps time of its own; so does a changing picture.
-    bool busy = options_.autoplay || pictureChanged_ || e.runAhead != nullptr;
+    bool busy = options_.busy || pictureChanged_ || e.runAhead != nullptr;
     double next = script_ ? script_->nextAt() : std::numeric_limits<double>::infinity();
     return restSpan(busy ? 0 : e.restFor(), e.unscaledTime(), next, options_.quitAfter, busy);
 }

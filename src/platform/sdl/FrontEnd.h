@@ -14,12 +14,12 @@
 // keeps are drawn.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <SDL_rect.h>
 
 #include "platform/sdl/AudioOut.h"
-#include "platform/sdl/CommandLine.h"
 #include "platform/sdl/EventPump.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/Renderer.h"
@@ -31,7 +31,19 @@ namespace platform::sdl {
 
 class FrontEnd {
 public:
-    explicit FrontEnd(CommandLine options);
+    // How the loop runs, as the program's command line chose it.
+    struct Options {
+        bool headless = false;   // no window shown; only screenshot frames drawn
+        bool fast = false;       // the simulated wall clock, no waiting
+        bool busy = false;       // never rest (something plays on its own)
+        std::string script;      // the script's file name, for its log lines
+        std::string screenshots; // folder for screenshots; empty: none
+        double quitAfter = -1;   // unscaled seconds; negative: never
+        int windowWidth = 540, windowHeight = 960;
+        std::string renderer;    // "software", "accelerated" or empty: chosen by the machine
+    };
+
+    explicit FrontEnd(Options options);
     ~FrontEnd();
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
@@ -83,7 +95,7 @@ private:
     void present();
 
     SdlSession sdl_;
-    CommandLine options_;
+    Options options_;
     Window window_;
     std::unique_ptr<EventPump> pump_;
     std::unique_ptr<Renderer> renderer_;

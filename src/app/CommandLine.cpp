@@ -1,9 +1,9 @@
-#include "platform/sdl/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace platform::sdl {
+namespace app {
 
 const char* CommandLine::usage() {
     return "usage: sixpockets [--data-dir DIR] [--headless] [--fast] [--autoplay] [--script FILE]\n"
@@ -106,4 +106,18 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
     return true;
 }
 
-}  // namespace platform::sdl
+platform::sdl::FrontEnd::Options CommandLine::frontEnd() const {
+    platform::sdl::FrontEnd::Options o;
+    o.headless = headless;
+    o.fast = fast;
+    o.busy = autoplay;
+    o.script = script;
+    o.screenshots = screenshots;
+    o.quitAfter = quitAfter;
+    o.windowWidth = windowWidth;
+    o.windowHeight = windowHeight;
+    o.renderer = renderer;
+    return o;
+}
+
+}  // namespace app

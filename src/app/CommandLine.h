@@ -6,12 +6,15 @@
 //              [--window-size WxH] [--verbose] [--renderer software|accelerated]
 //   sixpockets --play-replay FILE   (plays a replay, prints its scores, quits)
 //   sixpockets --version | --help
-// Parsing is pure; main.cpp applies the result.
+// Parsing is pure; main.cpp applies the result. The part the front end
+// needs (window, pacing, script, screenshots) it hands over as FrontEnd::Options.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace platform::sdl {
+#include "platform/sdl/FrontEnd.h"
+
+namespace app {
 
 struct CommandLine {
     std::string dataDir;
@@ -36,6 +39,8 @@ struct CommandLine {
     // False with `error` set for an unknown option or a missing or bad value.
     static bool parse(const std::vector<std::string>& args, CommandLine& out, std::string& error);
     static const char* usage();
+
+    platform::sdl::FrontEnd::Options frontEnd() const;
 };
 
-}  // namespace platform::sdl
+}  // namespace app
