@@ -205,8 +205,7 @@ struct HudBuilder {
     void pauseWindow();
     EndParts endScreen(const std::string& name);
     GameObject* busyOverlay(GameObject* screen);
-    template <class Screen>
-    void wireEnd(Screen& s, const EndParts& e);
+    void wireEnd(EndScreenParts& s, const EndParts& e);
     void namePrompt();
     void winnerScreen();
     void gameOverScreen();
@@ -493,8 +492,7 @@ GameObject* HudBuilder::busyOverlay(GameObject* screen) {
 }
 
 // What both screens are handed alike; the busy overlay comes last, above their buttons.
-template <class Screen>
-void HudBuilder::wireEnd(Screen& s, const EndParts& e) {
+void HudBuilder::wireEnd(EndScreenParts& s, const EndParts& e) {
     s.continueBut = e.cont;
     s.gPlay = e.gplay;
     s.infoText = e.score;

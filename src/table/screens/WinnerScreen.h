@@ -3,37 +3,16 @@
 // the black balls left, the celebration of new level records, then the way
 // back to the menu with the result marked for the local top list, or first
 // to the world rating with "Send Result in Top" when there is one.
-#include <string>
-
 #include "platform/Ops.h"
+#include "table/screens/EndScreenParts.h"
 
-namespace platform {
-class GameObject;
-}
-struct NamePrompt;
-
-struct WinnerScreen {
-    platform::GameObject* gameObject = nullptr;
-
-    platform::GameObject* gameLogic = nullptr;
-    platform::GameObject* infoText = nullptr;
-    platform::GameObject* myPopup = nullptr;
-    platform::GameObject* continueBut = nullptr;
-    platform::GameObject* backBut = nullptr;
-    platform::GameObject* gPlay = nullptr;  // online rating: no service behind it
-    platform::GameObject* busyOverlay = nullptr;
-    platform::GameObject* effects = nullptr;
-    platform::GameObject* warningText = nullptr;
-    NamePrompt* namePrompt = nullptr;  // the world rating's name, asked once
+struct WinnerScreen : EndScreenParts {
     platform::GameObject* plusTextEffect = nullptr;  // Animator with the state "TopAnim"
     // "Send Result in Top", shown once the bonus is booked when the world
     // rating takes this game; the popup's place moves below it then.
     platform::GameObject* sendBut = nullptr;
     platform::GameObject* popupSpot = nullptr;
     static constexpr float kPopupBelowSendY = -265;  // in the panel, clear of the send button
-    std::string fileCont;
-    bool isSave = false;
-    bool worldSent = false;  // this game went to the world rating
     // setWin has run and the black-ball bonus is not yet in the score.
     bool bonusPending = false;
 
